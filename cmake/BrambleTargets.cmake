@@ -1,0 +1,58 @@
+# Helpers that give every library, test, benchmark and fuzzer the same shape.
+
+# bramble_library(NAME SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
+# A static library whose public include root is the repository root, so headers are
+# included as "engine/base/Ref.h" or "src/storage/ZCsv.h".
+function(bramble_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# bramble_test(NAME SOURCES ... [DEPS ...]): a GoogleTest program registered test by test with CTest.
+function(bramble_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_compile_definitions(${name} PRIVATE
+    BRAMBLE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    BRAMBLE_BINARY_DIR="${CMAKE_BINARY_DIR}"
+    BRAMBLE_PYTHON="${BRAMBLE_PYTHON}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)
+endfunction()
+
+# bramble_bench(NAME SOURCES ... [DEPS ...]): a Google Benchmark program.
+function(bramble_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark Threads::Threads)
+  target_compile_definitions(${name} PRIVATE
+    BRAMBLE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    BRAMBLE_BINARY_DIR="${CMAKE_BINARY_DIR}"
+    BRAMBLE_PYTHON="${BRAMBLE_PYTHON}")
+endfunction()
+
+# bramble_fuzzer(NAME SOURCES ... [DEPS ...] [CORPUS dir] [RUNS n]): a libFuzzer target that
+# CTest runs over its seed corpus and then for a bounded number of generated inputs.
+function(bramble_fuzzer name)
+  cmake_parse_arguments(ARG "" "CORPUS;RUNS" "SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_RUNS)
+    set(ARG_RUNS 20000)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} Threads::Threads)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set(work ${CMAKE_BINARY_DIR}/fuzz-corpus/${name})
+  file(MAKE_DIRECTORY ${work})
+  set(seeds "")
+  if(ARG_CORPUS)
+    set(seeds ${ARG_CORPUS})
+  endif()
+  add_test(NAME fuzz.${name}
+           COMMAND ${name} -runs=${ARG_RUNS} -max_len=65536 -timeout=20 -rss_limit_mb=2048 ${work} ${seeds})
+  set_tests_properties(fuzz.${name} PROPERTIES TIMEOUT 600 LABELS fuzz)
+endfunction()
