@@ -56,3 +56,24 @@ function(bramble_fuzzer name)
            COMMAND ${name} -runs=${ARG_RUNS} -max_len=65536 -timeout=20 -rss_limit_mb=2048 ${work} ${seeds})
   set_tests_properties(fuzz.${name} PROPERTIES TIMEOUT 600 LABELS fuzz)
 endfunction()
+
+# bramble_add_all_below(DIR): add_subdirectory for every folder below DIR, at any depth, that has a
+# CMakeLists.txt. Such files never add each other, so two areas can grow side by side.
+function(bramble_add_all_below dir)
+  file(GLOB_RECURSE lists CONFIGURE_DEPENDS ${dir}/*/CMakeLists.txt)
+  list(SORT lists)
+  foreach(list_file ${lists})
+    get_filename_component(child ${list_file} DIRECTORY)
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${child})
+    add_subdirectory(${child} ${CMAKE_BINARY_DIR}/${rel})
+  endforeach()
+endfunction()
+
+# bramble_folder_library(NAME [DEPS ...] [PRIVATE_DEPS ...]): the static library of one folder, made of
+# every .cpp and .c file in it. Several people can add files to one folder without editing this call.
+function(bramble_folder_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  list(SORT sources)
+  bramble_library(${name} SOURCES ${sources} DEPS ${ARG_DEPS} PRIVATE_DEPS ${ARG_PRIVATE_DEPS})
+endfunction()
