@@ -1,0 +1,255 @@
+#include "engine/script/LuaStack.h"
+
+#include "engine/base/Log.h"
+#include "engine/base/Ref.h"
+
+#include <cstring>
+
+namespace engine {
+
+namespace {
+
+// Registry fields owned by the host.
+const char* const kHandlerTable = "engine.handlers";
+// Set in every object metatable whose __gc releases the engine object.
+const char* const kReleaseMark = "__engine_release";
+
+void logError(lua_State* L, const char* what)
+{
+    const char* message = lua_tostring(L, -1);
+    log("[LUA ERROR] %s: %s", what, message ? message : "(error object is not a string)");
+}
+
+// The plain file loader: "a/b.lua" names a file as it stands, "a.b" the file "a/b.lua".
+int loadPlainFile(lua_State* L)
+{
+    const char* name = luaL_checkstring(L, 1);
+    std::string file = name;
+    const size_t length = file.size();
+    if (length < 4 || file.compare(length - 4, 4, ".lua") != 0) {
+        for (char& c : file) {
+            if (c == '.')
+                c = '/';
+        }
+        file += ".lua";
+    }
+    const int status = luaL_loadfile(L, file.c_str());
+    if (status == 0)
+        return 1;
+    if (status == LUA_ERRFILE) {
+        lua_pushfstring(L, "\n\tno file '%s'", file.c_str());
+        return 1;
+    }
+    return luaL_error(L, "error loading module %s from file %s:\n\t%s", name, file.c_str(), lua_tostring(L, -1));
+}
+
+// __gc of object userdata: runs the metatable's earlier __gc (upvalue 1, if any), then releases.
+int releaseObject(lua_State* L)
+{
+    Ref** box = static_cast<Ref**>(lua_touserdata(L, 1));
+    if (lua_isfunction(L, lua_upvalueindex(1))) {
+        lua_pushvalue(L, lua_upvalueindex(1));
+        lua_pushvalue(L, 1);
+        lua_call(L, 1, 0);
+    }
+    if (box != nullptr && *box != nullptr) {
+        (*box)->release();
+        *box = nullptr;
+    }
+    return 0;
+}
+
+// Leaves the metatable registered under typeName on the stack, making sure its __gc releases.
+void pushObjectMetatable(lua_State* L, const char* typeName)
+{
+    luaL_newmetatable(L, typeName);
+    lua_getfield(L, -1, kReleaseMark);
+    const bool marked = lua_toboolean(L, -1) != 0;
+    lua_pop(L, 1);
+    if (marked)
+        return;
+    lua_getfield(L, -1, "__gc");
+    lua_pushcclosure(L, releaseObject, 1);
+    lua_setfield(L, -2, "__gc");
+    lua_pushboolean(L, 1);
+    lua_setfield(L, -2, kReleaseMark);
+}
+
+// Pushes package.loaders.
+void pushLoaders(lua_State* L)
+{
+    lua_getglobal(L, "package");
+    lua_getfield(L, -1, "loaders");
+    lua_remove(L, -2);
+}
+
+} // namespace
+
+LuaStack::LuaStack() : m_state(luaL_newstate())
+{
+    luaL_openlibs(m_state);
+    lua_newtable(m_state);
+    lua_setfield(m_state, LUA_REGISTRYINDEX, kHandlerTable);
+    addLuaLoader(loadPlainFile);
+}
+
+LuaStack::~LuaStack()
+{
+    lua_close(m_state);
+}
+
+int LuaStack::executeString(const char* code)
+{
+    if (luaL_loadbuffer(m_state, code, std::strlen(code), "[string]") != 0) {
+        logError(m_state, "executeString");
+        lua_pop(m_state, 1);
+        return 0;
+    }
+    return executeFunction(0);
+}
+
+int LuaStack::executeScriptFile(const char* path)
+{
+    const int top = lua_gettop(m_state);
+    int result = 0;
+    if (m_fileRunner != nullptr) {
+        result = m_fileRunner(m_state, path) != 0 ? 1 : 0;
+        if (result != 0 && lua_gettop(m_state) > top)
+            logError(m_state, path);
+    } else {
+        // require is called directly, so no path can change the code that runs.
+        lua_getglobal(m_state, "require");
+        lua_pushstring(m_state, path);
+        if (lua_pcall(m_state, 1, 0, 0) != 0) {
+            logError(m_state, path);
+            result = 1;
+        }
+    }
+    lua_settop(m_state, top);
+    return result;
+}
+
+void LuaStack::pushInt(int value)
+{
+    lua_pushinteger(m_state, value);
+}
+
+void LuaStack::pushString(const char* value)
+{
+    lua_pushstring(m_state, value);
+}
+
+void LuaStack::pushNil()
+{
+    lua_pushnil(m_state);
+}
+
+void LuaStack::pushBoolean(bool value)
+{
+    lua_pushboolean(m_state, value ? 1 : 0);
+}
+
+void LuaStack::pushObject(Ref* object, const char* typeName)
+{
+    if (object == nullptr) {
+        lua_pushnil(m_state);
+        return;
+    }
+    Ref** box = static_cast<Ref**>(lua_newuserdata(m_state, sizeof(Ref*)));
+    *box = object;
+    object->retain();
+    pushObjectMetatable(m_state, typeName);
+    lua_setmetatable(m_state, -2);
+}
+
+int LuaStack::executeFunction(int numArgs)
+{
+    const int functionIndex = lua_gettop(m_state) - numArgs;
+    if (functionIndex < 1 || !lua_isfunction(m_state, functionIndex)) {
+        log("[LUA ERROR] executeFunction: no function below %d arguments", numArgs);
+        lua_settop(m_state, functionIndex > 1 ? functionIndex - 1 : 0);
+        return 0;
+    }
+    if (lua_pcall(m_state, numArgs, 1, 0) != 0) {
+        logError(m_state, "executeFunction");
+        lua_pop(m_state, 1);
+        return 0;
+    }
+    int result = 0;
+    if (lua_isnumber(m_state, -1))
+        result = static_cast<int>(lua_tointeger(m_state, -1));
+    else if (lua_isboolean(m_state, -1))
+        result = lua_toboolean(m_state, -1);
+    lua_pop(m_state, 1);
+    return result;
+}
+
+int LuaStack::registerHandler(int stackIndex)
+{
+    if (!lua_isfunction(m_state, stackIndex)) {
+        log("[LUA ERROR] registerHandler: the value at %d is not a function", stackIndex);
+        return 0;
+    }
+    lua_pushvalue(m_state, stackIndex);
+    const int id = m_nextHandlerId++;
+    lua_getfield(m_state, LUA_REGISTRYINDEX, kHandlerTable);
+    lua_insert(m_state, -2);
+    lua_rawseti(m_state, -2, id);
+    lua_pop(m_state, 1);
+    return id;
+}
+
+void LuaStack::removeHandler(int id)
+{
+    lua_getfield(m_state, LUA_REGISTRYINDEX, kHandlerTable);
+    lua_pushnil(m_state);
+    lua_rawseti(m_state, -2, id);
+    lua_pop(m_state, 1);
+}
+
+int LuaStack::executeHandler(int id, int numArgs)
+{
+    lua_getfield(m_state, LUA_REGISTRYINDEX, kHandlerTable);
+    lua_rawgeti(m_state, -1, id);
+    lua_remove(m_state, -2);
+    if (!lua_isfunction(m_state, -1)) {
+        log("[LUA ERROR] executeHandler: no handler with id %d", id);
+        lua_pop(m_state, numArgs + 1);
+        return 0;
+    }
+    lua_insert(m_state, -(numArgs + 1));
+    return executeFunction(numArgs);
+}
+
+void LuaStack::addLuaLoader(lua_CFunction loader)
+{
+    pushLoaders(m_state);
+    // Shift every loader from the second on up by one, then put the new one second.
+    for (int i = static_cast<int>(lua_objlen(m_state, -1)); i >= 2; --i) {
+        lua_rawgeti(m_state, -1, i);
+        lua_rawseti(m_state, -2, i + 1);
+    }
+    lua_pushcfunction(m_state, loader);
+    lua_rawseti(m_state, -2, 2);
+    lua_pop(m_state, 1);
+}
+
+void LuaStack::setScriptFileRunner(ScriptFileRunner runner, lua_CFunction moduleLoader)
+{
+    m_fileRunner = runner;
+    pushLoaders(m_state);
+    const int count = static_cast<int>(lua_objlen(m_state, -1));
+    for (int i = 1; i <= count; ++i) {
+        lua_rawgeti(m_state, -1, i);
+        const bool plain = lua_tocfunction(m_state, -1) == loadPlainFile;
+        lua_pop(m_state, 1);
+        if (plain) {
+            lua_pushcfunction(m_state, moduleLoader);
+            lua_rawseti(m_state, -2, i);
+            break;
+        }
+    }
+    lua_pop(m_state, 1);
+}
+
+} // namespace engine
