@@ -1,0 +1,44 @@
+#include "host/bridge/HostDevice.h"
+
+#include "src/platform/HostBridge.h"
+
+namespace {
+
+const char* const kHelper = "org/platformInterface/PlatformHelper";
+
+struct DeviceMethod {
+    const char* name;
+    const char* signature;
+    HostValue (*answer)(const HostDeviceSettings& s);
+};
+
+const DeviceMethod kMethods[] = {
+    {"getNativeHeapSize", "()J", [](const HostDeviceSettings& s) { return HostValue::ofLong(s.nativeHeapSize); }},
+    {"getNativeHeapFreeSize", "()J",
+     [](const HostDeviceSettings& s) { return HostValue::ofLong(s.nativeHeapFreeSize); }},
+    {"getNativeHeapAllocatedSize", "()J",
+     [](const HostDeviceSettings& s) { return HostValue::ofLong(s.nativeHeapAllocatedSize); }},
+    {"getPhoneModel", "()Ljava/lang/String;",
+     [](const HostDeviceSettings& s) { return HostValue::ofText(s.phoneModel); }},
+    {"getPlatformName", "()Ljava/lang/String;",
+     [](const HostDeviceSettings& s) { return HostValue::ofText(s.platformName); }},
+    {"checkNetworkType", "()I", [](const HostDeviceSettings& s) { return HostValue::ofInt(s.networkType); }},
+};
+
+}  // namespace
+
+HostDevice::HostDevice() {
+    for (const DeviceMethod& method : kMethods) {
+        auto answer = method.answer;
+        HostBridge::getInstance().registerMethod(kHelper, method.name, method.signature,
+                                                 [this, answer](const std::vector<HostValue>&) {
+                                                     return answer(settings);
+                                                 });
+    }
+}
+
+HostDevice::~HostDevice() {
+    for (const DeviceMethod& method : kMethods) {
+        HostBridge::getInstance().unregisterMethod(kHelper, method.name, method.signature);
+    }
+}
