@@ -1,0 +1,3 @@
+-- Fails while it runs: the client logs the error and goes on with the next script.
+DemoJournal.write("broken.lua: about to fail")
+error("broken.lua fails on purpose")
