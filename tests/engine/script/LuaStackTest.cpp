@@ -15,20 +15,7 @@ namespace {
 
 class LuaStackTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        engine::setLogSink([this](const std::string& line) { lines.push_back(line); });
-    }
-    void TearDown() override { engine::setLogSink({}); }
-
-    bool logged(const std::string& part) const
-    {
-        for (const std::string& line : lines) {
-            if (line.find(part) != std::string::npos)
-                return true;
-        }
-        return false;
-    }
+    bool logged(const std::string& part) const { return log.contains(part); }
 
     std::string writeFile(const std::string& name, const std::string& text)
     {
@@ -39,9 +26,9 @@ protected:
         return path.string();
     }
 
+    engine::LogRecorder log;
     engine::LuaStack stack;
     lua_State* L = stack.getLuaState();
-    std::vector<std::string> lines;
 };
 
 TEST_F(LuaStackTest, ExecuteStringGivesFirstResultAndLogsErrors)
@@ -51,11 +38,11 @@ TEST_F(LuaStackTest, ExecuteStringGivesFirstResultAndLogsErrors)
     EXPECT_EQ(stack.executeString("return 'text'"), 0);
     EXPECT_EQ(stack.executeString("x = string.rep('a', 3)"), 0);
     EXPECT_EQ(stack.executeString("return x == 'aaa' and math.floor(2.5) == 2 and table.concat({1, 2}) == '12'"), 1);
-    EXPECT_TRUE(lines.empty());
+    EXPECT_TRUE(log.lines().empty());
 
     EXPECT_EQ(stack.executeString("return +"), 0);
     EXPECT_TRUE(logged("[LUA ERROR]"));
-    lines.clear();
+    log.clear();
     EXPECT_EQ(stack.executeString("error('boom')"), 0);
     EXPECT_TRUE(logged("boom"));
     EXPECT_EQ(lua_gettop(L), 0);
@@ -180,7 +167,7 @@ TEST_F(LuaStackTest, ScriptFileRunsThroughPlainLoader)
     const std::string broken = writeFile("broken.lua", "local = 1");
     EXPECT_EQ(stack.executeScriptFile(broken.c_str()), 1);
     EXPECT_TRUE(logged("error loading module"));
-    lines.clear();
+    log.clear();
     const std::string missing = path + ".missing.lua";
     EXPECT_EQ(stack.executeScriptFile(missing.c_str()), 1);
     EXPECT_TRUE(logged("no file"));
