@@ -1,0 +1,22 @@
+// Feeds arbitrary bytes to the TMX reader: it must fail cleanly or yield sizes that match its data.
+#include "engine/base/Log.h"
+#include "engine/tilemap/TMXMapInfo.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+void quiet(void*, const char*) {}
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    engine::setLogSink(quiet, nullptr);
+    engine::TMXMapInfo map;
+    if (map.parse(reinterpret_cast<const char*>(data), size)) {
+        for (const engine::TMXLayerInfo& layer : map.layers) {
+            if (layer.tiles.size() != static_cast<size_t>(layer.width) * static_cast<size_t>(layer.height)) abort();
+        }
+    }
+    return 0;
+}

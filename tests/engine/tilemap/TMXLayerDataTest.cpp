@@ -1,0 +1,122 @@
+#include "engine/tilemap/TMXLayerData.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string base64(const std::vector<unsigned char>& bytes) {
+    static const char* table = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
+        const unsigned v = (bytes[i] << 16) | (bytes[i + 1] << 8) | bytes[i + 2];
+        out += table[v >> 18];
+        out += table[(v >> 12) & 63];
+        out += table[(v >> 6) & 63];
+        out += table[v & 63];
+    }
+    if (i + 1 == bytes.size()) {
+        const unsigned v = bytes[i] << 16;
+        out += table[v >> 18];
+        out += table[(v >> 12) & 63];
+        out += "==";
+    } else if (i + 2 == bytes.size()) {
+        const unsigned v = (bytes[i] << 16) | (bytes[i + 1] << 8);
+        out += table[v >> 18];
+        out += table[(v >> 12) & 63];
+        out += table[(v >> 6) & 63];
+        out += '=';
+    }
+    return out;
+}
+
+std::vector<unsigned char> littleEndian(const std::vector<uint32_t>& ids) {
+    std::vector<unsigned char> bytes;
+    for (uint32_t id : ids)
+        for (int s = 0; s < 32; s += 8) bytes.push_back(static_cast<unsigned char>(id >> s));
+    return bytes;
+}
+
+std::vector<unsigned char> deflateWith(const std::vector<unsigned char>& in, int windowBits) {
+    z_stream s{};
+    deflateInit2(&s, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
+    std::vector<unsigned char> out(deflateBound(&s, in.size()) + 32);
+    s.next_in = const_cast<Bytef*>(in.data());
+    s.avail_in = static_cast<uInt>(in.size());
+    s.next_out = out.data();
+    s.avail_out = static_cast<uInt>(out.size());
+    deflate(&s, Z_FINISH);
+    out.resize(s.total_out);
+    deflateEnd(&s);
+    return out;
+}
+
+const std::vector<uint32_t> kIds = {0, 1, 2, 3, 0x80000005u, 6, 7, 0x40000000u | 8, 9, 10, 11, 0};
+const std::vector<uint32_t> kPlain = {0, 1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 0};
+
+TEST(TMXLayerData, EveryEncodingGivesTheSameIdsWithoutFlipFlags) {
+    const std::vector<unsigned char> raw = littleEndian(kIds);
+    struct Case {
+        const char* label;
+        std::string text;
+        const char* encoding;
+        const char* compression;
+    };
+    std::string csv;
+    for (size_t i = 0; i < kIds.size(); ++i) csv += (i ? (i % 4 == 0 ? ",\n" : ",") : "\n") + std::to_string(kIds[i]);
+    const Case cases[] = {
+        {"csv", csv + "\n", "csv", ""},
+        {"base64", "\n   " + base64(raw) + "\n  ", "base64", ""},
+        {"zlib", base64(deflateWith(raw, 15)), "base64", "zlib"},
+        {"gzip", base64(deflateWith(raw, 16 + 15)), "base64", "gzip"},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint32_t> out;
+        ASSERT_TRUE(engine::decodeTMXLayerData(c.text, c.encoding, c.compression, kIds.size(), out)) << c.label;
+        EXPECT_EQ(out, kPlain) << c.label;
+    }
+}
+
+TEST(TMXLayerData, DamagedDataFailsAndLeavesTheOutputAlone) {
+    const std::vector<unsigned char> raw = littleEndian(kIds);
+    std::string zlib = base64(deflateWith(raw, 15));
+    std::string truncatedZlib = base64([&] {
+        auto z = deflateWith(raw, 15);
+        z.resize(z.size() / 2);
+        return z;
+    }());
+    struct Case {
+        const char* label;
+        std::string text;
+        const char* encoding;
+        const char* compression;
+        size_t count;
+    };
+    const Case cases[] = {
+        {"csv too short", "1,2,3", "csv", "", kIds.size()},
+        {"csv too long", "1,2,3,4,5", "csv", "", 4},
+        {"csv not a number", "1,2,x,4", "csv", "", 4},
+        {"csv above 32 bits", "1,2,3,4294967296", "csv", "", 4},
+        {"base64 wrong length", base64(raw), "base64", "", kIds.size() + 1},
+        {"base64 bad character", "AAAA*AAA", "base64", "", 1},
+        {"base64 data after padding", "AA==AAAA", "base64", "", 1},
+        {"zlib truncated", truncatedZlib, "base64", "zlib", kIds.size()},
+        {"zlib more than expected", zlib, "base64", "zlib", kIds.size() - 1},
+        {"zlib fewer than expected", zlib, "base64", "zlib", kIds.size() + 1},
+        {"zlib read as gzip", zlib, "base64", "gzip", kIds.size()},
+        {"zlib claims a huge layer", zlib, "base64", "zlib", 1u << 30},
+        {"unknown compression", zlib, "base64", "zstd", kIds.size()},
+        {"unknown encoding", "1,2", "xml", "", 2},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint32_t> out = {42};
+        EXPECT_FALSE(engine::decodeTMXLayerData(c.text, c.encoding, c.compression, c.count, out)) << c.label;
+        EXPECT_EQ(out, std::vector<uint32_t>{42}) << c.label;
+    }
+}
+
+}  // namespace
