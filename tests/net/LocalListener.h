@@ -1,0 +1,81 @@
+#pragma once
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+// A listening socket on 127.0.0.1 with a port the system picks, for tests that play the peer.
+class LocalListener
+{
+public:
+    // listen=false binds the port without listening, so connecting to it is refused.
+    explicit LocalListener(bool listen = true)
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(m_fd, reinterpret_cast<sockaddr*>(&address), length) != 0
+            || (listen && ::listen(m_fd, 8) != 0)
+            || ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+    }
+    ~LocalListener()
+    {
+        closePeer();
+        ::close(m_fd);
+    }
+    LocalListener(const LocalListener&) = delete;
+    LocalListener& operator=(const LocalListener&) = delete;
+
+    int port() const { return m_port; }
+    std::string address() const { return "127.0.0.1:" + std::to_string(m_port); }
+
+    // Accepts the next connection, waiting up to timeoutMs; false when none came.
+    bool accept(int timeoutMs = 5000)
+    {
+        pollfd entry{m_fd, POLLIN, 0};
+        if (::poll(&entry, 1, timeoutMs) != 1)
+            return false;
+        closePeer();
+        m_peer = ::accept(m_fd, nullptr, nullptr);
+        return m_peer >= 0;
+    }
+    bool sendBytes(const std::string& bytes)
+    {
+        return ::send(m_peer, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
+    }
+    // Reads exactly n bytes from the peer, waiting up to timeoutMs for each piece.
+    bool readBytes(size_t n, std::vector<uint8_t>& out, int timeoutMs = 5000)
+    {
+        out.clear();
+        while (out.size() < n) {
+            pollfd entry{m_peer, POLLIN, 0};
+            if (::poll(&entry, 1, timeoutMs) != 1)
+                return false;
+            uint8_t chunk[4096];
+            const ssize_t got = ::recv(m_peer, chunk, std::min(sizeof chunk, n - out.size()), 0);
+            if (got <= 0)
+                return false;
+            out.insert(out.end(), chunk, chunk + got);
+        }
+        return true;
+    }
+    void closePeer()
+    {
+        if (m_peer >= 0)
+            ::close(m_peer);
+        m_peer = -1;
+    }
+
+private:
+    int m_fd = -1;
+    int m_peer = -1;
+    int m_port = 0;
+};
