@@ -20,27 +20,28 @@ void logError(lua_State* L, const char* what)
     log("[LUA ERROR] %s: %s", what, message ? message : "(error object is not a string)");
 }
 
-// The plain file loader: "a/b.lua" names a file as it stands, "a.b" the file "a/b.lua".
+// The plain file loader: "a/b.lua" names a file as it stands, "a.b" the file "a/b.lua". Lua errors
+// unwind without running destructors, so the names live on the Lua stack, not in C++ strings.
 int loadPlainFile(lua_State* L)
 {
     const char* name = luaL_checkstring(L, 1);
-    std::string file = name;
-    const size_t length = file.size();
-    if (length < 4 || file.compare(length - 4, 4, ".lua") != 0) {
-        for (char& c : file) {
-            if (c == '.')
-                c = '/';
-        }
-        file += ".lua";
+    const size_t length = std::strlen(name);
+    if (length >= 4 && std::strcmp(name + length - 4, ".lua") == 0) {
+        lua_pushvalue(L, 1);
+    } else {
+        luaL_gsub(L, name, ".", "/");
+        lua_pushliteral(L, ".lua");
+        lua_concat(L, 2);
     }
-    const int status = luaL_loadfile(L, file.c_str());
+    const char* file = lua_tostring(L, -1);
+    const int status = luaL_loadfile(L, file);
     if (status == 0)
         return 1;
     if (status == LUA_ERRFILE) {
-        lua_pushfstring(L, "\n\tno file '%s'", file.c_str());
+        lua_pushfstring(L, "\n\tno file '%s'", file);
         return 1;
     }
-    return luaL_error(L, "error loading module %s from file %s:\n\t%s", name, file.c_str(), lua_tostring(L, -1));
+    return luaL_error(L, "error loading module %s from file %s:\n\t%s", name, file, lua_tostring(L, -1));
 }
 
 // __gc of object userdata: runs the metatable's earlier __gc (upvalue 1, if any), then releases.
