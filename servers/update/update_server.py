@@ -139,6 +139,10 @@ class UpdateServer(http.server.ThreadingHTTPServer):
         self.log_lock = threading.Lock()  # guards requests
         self.stopping = threading.Event()
 
+    def handle_error(self, request, client_address):
+        # A client that gives up on a stalled or large transfer resets the connection; that is expected.
+        pass
+
 
 def main():
     parser = argparse.ArgumentParser(description="Reference update service on 127.0.0.1.")

@@ -1,0 +1,127 @@
+#include "src/update/ZipExtractor.h"
+
+#include "tests/update/support/TempFolder.h"
+#include "tests/update/support/ZipWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+namespace {
+
+class ZipExtractorTest : public ::testing::Test {
+protected:
+    std::string zipPath() const { return temp.path() + "pack.zip"; }
+    std::string storage() const { return temp.path() + "storage/"; }
+
+    TempFolder temp;
+};
+
+TEST_F(ZipExtractorTest, ExtractsEveryEntryBelowTheFolder) {
+    std::string big(300 * 1024, 'x');  // more than one read chunk
+    ASSERT_TRUE(writeZip(zipPath(), {{"config/ver.csv", "1,0,6\n"},
+                                     {"ui/", ""},
+                                     {"ui/deep/er/a.png", big},
+                                     {"empty.txt", ""}}));
+    temp.write("storage/config/ver.csv", "1,0,5,old and longer\n");
+
+    EXPECT_TRUE(ZipExtractor::ExtractAll(zipPath(), storage()));
+    EXPECT_EQ(readFileBytes(storage() + "config/ver.csv"), "1,0,6\n");
+    EXPECT_EQ(readFileBytes(storage() + "ui/deep/er/a.png"), big);
+    EXPECT_TRUE(fileExists(storage() + "empty.txt"));
+    struct stat info;
+    ASSERT_EQ(stat((storage() + "ui/deep").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777 & ~0755, 0u);  // never wider than 0755
+}
+
+TEST_F(ZipExtractorTest, HostileEntriesAreRefusedAndNothingLeavesTheFolder) {
+    struct Case {
+        const char* name;
+        unsigned mode;
+    } cases[] = {
+        {"../escaped.txt", 0},
+        {"ok/../../escaped.txt", 0},
+        {"..\\escaped.txt", 0},
+        {"ok\\..\\..\\escaped.txt", 0},
+        {"/tmp/bramble-absolute-escape.txt", 0},
+        {"\\escaped.txt", 0},
+        {"C:escaped.txt", 0},
+        {"link.txt", S_IFLNK | 0777},
+        {"fifo", S_IFIFO | 0644},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder run;
+        std::string zip = run.path() + "pack.zip";
+        ASSERT_TRUE(writeZip(zip, {{"first.txt", "fine"}, {c.name, "escaped", c.mode}, {"after.txt", "late"}}));
+        EXPECT_FALSE(ZipExtractor::ExtractAll(zip, run.path() + "a/storage/"));
+        EXPECT_TRUE(fileExists(run.path() + "a/storage/first.txt"));
+        EXPECT_FALSE(fileExists(run.path() + "a/storage/after.txt"));  // extraction stops at the refusal
+        EXPECT_FALSE(fileExists(run.path() + "a/escaped.txt"));
+        EXPECT_FALSE(fileExists(run.path() + "escaped.txt"));
+        EXPECT_FALSE(fileExists(run.path() + "a/storage/link.txt"));
+        EXPECT_FALSE(fileExists("/tmp/bramble-absolute-escape.txt"));
+    }
+}
+
+TEST_F(ZipExtractorTest, EntryNameChecks) {
+    const unsigned long unix = 3UL << 8;
+    EXPECT_TRUE(ZipExtractor::IsSafeEntry("a/b/c.txt", 9, 0, 0));
+    EXPECT_TRUE(ZipExtractor::IsSafeEntry("a..b/..c/d..", 12, 0, 0));  // dots inside names are fine
+    EXPECT_TRUE(ZipExtractor::IsSafeEntry("./a", 3, 0, 0));
+    EXPECT_TRUE(ZipExtractor::IsSafeEntry("dir/", 4, unix, (S_IFDIR | 0755UL) << 16));
+    EXPECT_TRUE(ZipExtractor::IsSafeEntry("f", 1, unix, (S_IFREG | 0644UL) << 16));
+    EXPECT_TRUE(ZipExtractor::IsSafeEntry("link", 4, 0, (S_IFLNK | 0777UL) << 16));  // not made on Unix
+    EXPECT_FALSE(ZipExtractor::IsSafeEntry("..", 2, 0, 0));
+    EXPECT_FALSE(ZipExtractor::IsSafeEntry("a/..", 4, 0, 0));
+    EXPECT_FALSE(ZipExtractor::IsSafeEntry("", 0, 0, 0));
+    EXPECT_FALSE(ZipExtractor::IsSafeEntry(nullptr, 0, 0, 0));
+    EXPECT_FALSE(ZipExtractor::IsSafeEntry("a\0/../../x", 10, 0, 0));  // the recorded length hides a zero byte
+    std::string longName(1024, 'a');
+    EXPECT_FALSE(ZipExtractor::IsSafeEntry(longName.c_str(), longName.size(), 0, 0));
+}
+
+TEST_F(ZipExtractorTest, DamagedArchivesFailWithoutPartialFiles) {
+    std::string bytes = "hello world, hello world";
+    unsigned long crc = crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size()));
+    struct Case {
+        const char* what;
+        unsigned long size;
+        unsigned long crc;
+    } cases[] = {
+        {"checksum does not match", bytes.size(), crc ^ 1},
+        {"recorded size larger than the data", bytes.size() + 10, crc},
+        {"recorded size smaller than the data", 5, crc},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder run;
+        ASSERT_TRUE(writeZipWithLyingEntry(run.path() + "pack.zip", "data.txt", bytes, c.size, c.crc));
+        EXPECT_FALSE(ZipExtractor::ExtractAll(run.path() + "pack.zip", run.path() + "storage/"));
+        EXPECT_FALSE(fileExists(run.path() + "storage/data.txt"));
+    }
+}
+
+TEST_F(ZipExtractorTest, TruncatedOrMissingArchiveFails) {
+    ASSERT_TRUE(writeZip(zipPath(), {{"a.txt", std::string(4096, 'a')}, {"b.txt", "b"}}));
+    std::string whole = readFileBytes(zipPath());
+    temp.write("half.zip", whole.substr(0, whole.size() / 2));
+    EXPECT_FALSE(ZipExtractor::ExtractAll(temp.path() + "half.zip", storage()));
+    EXPECT_FALSE(ZipExtractor::ExtractAll(temp.path() + "missing.zip", storage()));
+    temp.write("junk.zip", "PK\x03\x04 this is not really a zip");
+    EXPECT_FALSE(ZipExtractor::ExtractAll(temp.path() + "junk.zip", storage()));
+}
+
+TEST_F(ZipExtractorTest, AnExistingLinkInTheFolderIsNotFollowed) {
+    temp.write("outside.txt", "keep");
+    ASSERT_TRUE(writeZip(zipPath(), {{"a.txt", "new"}}));
+    mkdir(storage().c_str(), 0755);
+    ASSERT_EQ(symlink((temp.path() + "outside.txt").c_str(), (storage() + "a.txt").c_str()), 0);
+    EXPECT_FALSE(ZipExtractor::ExtractAll(zipPath(), storage()));
+    EXPECT_EQ(readFileBytes(temp.path() + "outside.txt"), "keep");
+}
+
+}  // namespace

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The reference update service as a child process on 127.0.0.1, serving one folder.
+class UpdateServerProcess {
+public:
+    explicit UpdateServerProcess(const std::string& root);
+    ~UpdateServerProcess();
+    UpdateServerProcess(const UpdateServerProcess&) = delete;
+    UpdateServerProcess& operator=(const UpdateServerProcess&) = delete;
+
+    // 0 when the service did not start.
+    int port() const { return m_port; }
+    // "http://127.0.0.1:<port>/"
+    std::string baseUrl() const;
+    // The request targets the service has seen, oldest first.
+    std::vector<std::string> requests() const;
+
+private:
+    int m_pid = -1;
+    int m_port = 0;
+};
+
+// Runs tools/updatepack/updatepack.py with the arguments; true when it exits with 0.
+bool runUpdatePack(const std::vector<std::string>& args);
+
+// A plain GET through libcurl; the body, or empty on failure.
+std::string httpGet(const std::string& url);
