@@ -15,6 +15,7 @@ std::atomic<int> g_runningTransfers{0};
 std::atomic<long> g_downloadStallSeconds{60};
 
 constexpr long kGetTimeoutSeconds = 10;
+constexpr long kDownloadBufferBytes = 512 * 1024;  // fewer, larger writes for big packs
 
 void endCurlAtExit() {
     if (g_runningTransfers.load() == 0) curl_global_cleanup();
@@ -127,6 +128,7 @@ bool CCNetwork::download(void* handle) {
     CURL* curl = static_cast<CURL*>(handle);
     FILE* file = fopen(m_fileName.c_str(), "wb");
     if (!file) return false;
+    curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kDownloadBufferBytes);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, downLoadPackage);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, file);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
