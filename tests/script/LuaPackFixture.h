@@ -1,0 +1,102 @@
+#pragma once
+
+#include "src/common/GlobalFlags.h"
+#include "src/script/LuaPack.h"
+#include "src/script/LuaPackCipher.h"
+
+#include "engine/base/Log.h"
+#include "engine/files/FileUtils.h"
+#include "engine/script/LuaStack.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+// A folder that is the only search path, a fresh script pack state and a script host with the pack
+// loader installed; helpers write packs, raw indexes and loose files into the folder.
+class LuaPackFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = std::filesystem::path(::testing::TempDir()) / "luapack" / (std::string(info->test_suite_name()) + "." + info->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir / "root");
+        engine::FileUtils::destroyInstance();
+        engine::FileUtils::getInstance()->setSearchPaths({root()});
+        LuaPack::shared().purge();
+        g_bIsUseLuaPack = true;
+        ASSERT_TRUE(LuaPack::installInto(&stack));
+    }
+
+    void TearDown() override
+    {
+        LuaPack::shared().purge();
+        engine::FileUtils::destroyInstance();
+    }
+
+    std::string root() const { return (dir / "root").string() + "/"; }
+
+    static std::vector<unsigned char> scrambled(const std::string& text, unsigned char key)
+    {
+        std::vector<unsigned char> bytes(text.begin(), text.end());
+        LuaPackCipher::scramble(bytes.data(), bytes.size(), key);
+        return bytes;
+    }
+
+    void writeBytes(const std::filesystem::path& path, const std::vector<unsigned char>& bytes)
+    {
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    }
+
+    // An index of the given text and a body of the given slices, each scrambled from its own start.
+    void writeRawPack(const std::string& indexText, const std::vector<std::string>& slices)
+    {
+        writeBytes(dir / "root" / "scriptPack.pri", scrambled(indexText, LuaPackCipher::kIndexKey));
+        std::vector<unsigned char> body;
+        for (const std::string& slice : slices) {
+            const std::vector<unsigned char> bytes = scrambled(slice, LuaPackCipher::kScriptKey);
+            body.insert(body.end(), bytes.begin(), bytes.end());
+        }
+        writeBytes(dir / "root" / "scriptPack.pack", body);
+    }
+
+    // A pack of the given (name, text) scripts, laid out one after the other.
+    void writePack(const std::vector<std::pair<std::string, std::string>>& scripts)
+    {
+        std::string index;
+        std::vector<unsigned char> body;
+        for (const auto& [name, text] : scripts) {
+            index += name + "," + std::to_string(body.size()) + "," + std::to_string(text.size()) + "\n";
+            const std::vector<unsigned char> slice = scrambled(text, LuaPackCipher::kScriptKey);
+            body.insert(body.end(), slice.begin(), slice.end());
+        }
+        writeBytes(dir / "root" / "scriptPack.pri", scrambled(index, LuaPackCipher::kIndexKey));
+        writeBytes(dir / "root" / "scriptPack.pack", body);
+    }
+
+    void writeEscript(const std::filesystem::path& path, const std::string& text)
+    {
+        writeBytes(path, scrambled(text, LuaPackCipher::kScriptKey));
+    }
+
+    // The value of a global as text: strings and numbers as they stand, "true", "false" or "nil".
+    std::string global(const char* name)
+    {
+        lua_getglobal(L, name);
+        const char* text = lua_tostring(L, -1);
+        const std::string value = text != nullptr ? text : lua_isboolean(L, -1) ? (lua_toboolean(L, -1) ? "true" : "false") : "nil";
+        lua_pop(L, 1);
+        return value;
+    }
+
+    std::filesystem::path dir;
+    engine::LogRecorder log;
+    engine::LuaStack stack;
+    lua_State* L = stack.getLuaState();
+};
