@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -65,6 +66,15 @@ public:
                 return false;
             out.insert(out.end(), chunk, chunk + got);
         }
+        return true;
+    }
+    // The framing reader's source shape, so tests can read whole frames the client sent.
+    bool recv(void* destination, size_t n)
+    {
+        std::vector<uint8_t> bytes;
+        if (!readBytes(n, bytes))
+            return false;
+        std::copy(bytes.begin(), bytes.end(), static_cast<uint8_t*>(destination));
         return true;
     }
     void closePeer()

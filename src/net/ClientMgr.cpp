@@ -1,0 +1,246 @@
+#include "src/net/ClientMgr.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <lua.hpp>
+#include <thread>
+
+#include "client.pb.h"
+#include "client_cmd_id.pb.h"
+#include "engine/script/LuaEngine.h"
+#include "src/net/PacketFrame.h"
+#include "src/net/ScriptNumber.h"
+#include "src/net/ScriptReplyRewriter.h"
+
+using namespace pb::client::cmd_id;
+
+namespace {
+
+const int kWorkerTimeoutMs = 50000;
+const int kWorkerWaitMs = 50;
+
+void pushLightPacket(lua_State* L, WorldPacket* packet)
+{
+    lua_pushlightuserdata(L, packet);
+}
+
+} // namespace
+
+ClientMgr::ClientMgr() : m_pusher(&pushLightPacket) {}
+
+ClientMgr::~ClientMgr()
+{
+    IOCmd command;
+    while (m_commands.pop(command))
+        freePayload(command);
+    while (m_events.pop(command))
+        freePayload(command);
+    unregisterScriptNetMsgHandler();
+}
+
+ClientMgr* ClientMgr::sharedClientMgr()
+{
+    static ClientMgr* const instance = new ClientMgr();
+    return instance;
+}
+
+void ClientMgr::freePayload(const IOCmd& command)
+{
+    if (command.kind == CMD_PACKET)
+        delete static_cast<WorldPacket*>(command.payload);
+    else if (command.kind == CMD_CONNECT)
+        delete static_cast<std::string*>(command.payload);
+}
+
+bool ClientMgr::shutdownThread()
+{
+    if (!ThreadBase::shutdownThread())
+        return false;
+    m_socket.abort();
+    return true;
+}
+
+int ClientMgr::run()
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    srand48(long(std::time(nullptr)));
+    m_socket.setTimeout(kWorkerTimeoutMs);
+    try {
+        while (getThreadState() != STATE_STOPPED) {
+            IOCmd command;
+            while (getThreadState() != STATE_STOPPED && m_commands.pop(command))
+                executeCommand(command);
+            if (!m_socket.valid()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(kWorkerWaitMs));
+                continue;
+            }
+            if (TcpSocket::waitSocket(m_socket.fd(), TcpSocket::WAIT_READ, kWorkerWaitMs, nullptr) != 1)
+                continue;
+            // A burst costs one readiness wait: frames are read while the buffer holds bytes.
+            while (readOneFrame() && m_socket.leftSize() > 0) {
+            }
+        }
+    } catch (...) {
+    }
+    if (m_socket.valid())
+        m_socket.close(true);
+    return 0;
+}
+
+void ClientMgr::executeCommand(const IOCmd& command)
+{
+    switch (command.kind) {
+    case CMD_CONNECT: {
+        std::unique_ptr<std::string> address(static_cast<std::string*>(command.payload));
+        const bool opened = m_socket.open(address->c_str());
+        pushEvent(EVENT_CONNECTED, reinterpret_cast<void*>(uintptr_t(opened)));
+        break;
+    }
+    case CMD_CLOSE:
+        if (m_socket.valid()) {
+            m_socket.close(true);
+            pushEvent(EVENT_CLOSED, nullptr);
+        }
+        break;
+    case CMD_PACKET: {
+        std::unique_ptr<WorldPacket> packet(static_cast<WorldPacket*>(command.payload));
+        // A failed send shows itself at the next read.
+        if (packet && m_socket.valid())
+            SendFrame(m_socket, *packet);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+bool ClientMgr::readOneFrame()
+{
+    std::unique_ptr<WorldPacket> packet = ReadFrame(m_socket);
+    if (!packet) {
+        m_socket.close(true);
+        pushEvent(EVENT_CLOSED, nullptr);
+        return false;
+    }
+    pushEvent(CMD_PACKET, packet.release());
+    return true;
+}
+
+void ClientMgr::pushEvent(uint32_t kind, void* payload)
+{
+    m_events.push(IOCmd{kind, payload});
+}
+
+void ClientMgr::Connect(const char* address)
+{
+    m_commands.push(IOCmd{CMD_CONNECT, new std::string(address ? address : "")});
+}
+
+void ClientMgr::Close()
+{
+    m_commands.push(IOCmd{CMD_CLOSE, nullptr});
+}
+
+void ClientMgr::SendPacket(const WorldPacket& packet)
+{
+    if (m_socket.valid())
+        m_commands.push(IOCmd{CMD_PACKET, new WorldPacket(packet)});
+}
+
+void ClientMgr::SendPacketExt(std::unique_ptr<WorldPacket> packet)
+{
+    if (packet && m_socket.valid())
+        m_commands.push(IOCmd{CMD_PACKET, packet.release()});
+}
+
+void ClientMgr::SendPBMessage(uint16_t opcode, const google::protobuf::MessageLite& message)
+{
+    const size_t size = message.ByteSizeLong();
+    std::unique_ptr<WorldPacket> packet(new WorldPacket(opcode, size));
+    packet->resize(size);
+    // Partial: the enter-game request may carry the empty certificate after a failed login.
+    message.SerializePartialToArray(packet->contents(), int(size));
+    SendPacketExt(std::move(packet));
+}
+
+void ClientMgr::SendPacketForLua(double messageId, const char* data, size_t length)
+{
+    if (!m_socket.valid())
+        return;
+    const uint32_t id = ScriptToUInt32(messageId);
+    pb::client::lua_message_msg message;
+    message.set_message_id(id);
+    message.set_data(data ? std::string(data, length) : std::string());
+    message.set_compressed(false);
+    SendPBMessage(id < MSG_TYPE_SOCIAL_MSG_TYPE_BEGIN ? MSG_TYPE_LUA_MESSAGE_TO_GAME_SERVER
+                                                      : MSG_TYPE_LUA_MESSAGE_TO_SOCIAL_SERVER,
+                  message);
+}
+
+void ClientMgr::registerScriptNetMsgHandler(int handler)
+{
+    unregisterScriptNetMsgHandler();
+    m_handler = handler;
+    m_scriptType = SCRIPT_TYPE_LUA;
+}
+
+void ClientMgr::unregisterScriptNetMsgHandler()
+{
+    if (m_handler != 0)
+        engine::LuaEngine::getInstance()->getLuaStack()->removeHandler(m_handler);
+    m_handler = 0;
+    m_scriptType = SCRIPT_TYPE_NONE;
+}
+
+void ClientMgr::excuteScriptNetMsgHandler(WorldPacket* packet)
+{
+    if (!packet || m_handler == 0 || m_scriptType == SCRIPT_TYPE_NONE)
+        return;
+    engine::LuaStack* stack = engine::LuaEngine::getInstance()->getLuaStack();
+    m_pusher(stack->getLuaState(), packet);
+    stack->executeHandler(m_handler, 1);
+}
+
+void ClientMgr::setScriptPacketPusher(ScriptPacketPusher pusher)
+{
+    m_pusher = pusher ? pusher : &pushLightPacket;
+}
+
+void ClientMgr::setServerNameSource(std::function<std::string()> source)
+{
+    m_serverNameSource = std::move(source);
+}
+
+void ClientMgr::onTick()
+{
+    IOCmd event;
+    if (!m_events.pop(event))
+        return;
+    switch (event.kind) {
+    case EVENT_CONNECTED: {
+        std::printf("socket connect\n");
+        WorldPacket packet(OPCODE_CONNECTED, 8);
+        packet.WriteBool(event.payload != nullptr);
+        packet.WriteBool(m_socket.valid());
+        excuteScriptNetMsgHandler(&packet);
+        break;
+    }
+    case EVENT_CLOSED: {
+        std::printf("socket closed\n");
+        WorldPacket packet(OPCODE_CLOSED, 0);
+        excuteScriptNetMsgHandler(&packet);
+        break;
+    }
+    case CMD_PACKET: {
+        std::unique_ptr<WorldPacket> packet(static_cast<WorldPacket*>(event.payload));
+        if (packet && RewriteForScripts(*packet, m_cert))
+            excuteScriptNetMsgHandler(packet.get());
+        break;
+    }
+    default:
+        break;
+    }
+}

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "client.pb.h"
+#include "src/net/ScriptReplyRewriter.h"
+
+namespace {
+
+using namespace pb::client;
+
+WorldPacket packetWith(uint16_t opcode, const std::string& bytes)
+{
+    WorldPacket packet(opcode, bytes.size());
+    packet.append(bytes.data(), bytes.size());
+    return packet;
+}
+
+template <class Message>
+WorldPacket packetOf(uint16_t opcode, const Message& message)
+{
+    return packetWith(opcode, message.SerializePartialAsString());
+}
+
+// The bytes the packet writers produce, built independently of them.
+struct Bytes
+{
+    std::string s;
+    Bytes& u16(uint32_t v) { return raw({char(v), char(v >> 8)}); }
+    Bytes& u32(uint32_t v) { return raw({char(v), char(v >> 8), char(v >> 16), char(v >> 24)}); }
+    Bytes& boolean(bool v) { return raw({char(v ? 1 : 0)}); }
+    Bytes& str(const std::string& v)
+    {
+        u16(uint32_t(v.size()));
+        s += v;
+        return *this;
+    }
+    Bytes& raw(std::initializer_list<char> bytes)
+    {
+        s.append(bytes.begin(), bytes.end());
+        return *this;
+    }
+};
+
+std::string dataOf(const WorldPacket& packet)
+{
+    return std::string(reinterpret_cast<const char*>(packet.contents()), packet.size());
+}
+
+c_auth_session_cert sampleCert()
+{
+    c_auth_session_cert cert;
+    cert.set_user_id(18446744073709551615ull);
+    cert.set_signature("sig");
+    cert.set_sign_timestamp(1);
+    cert.set_cert_timeout(2);
+    cert.set_username(std::string("ann\0x", 5));
+    return cert;
+}
+
+TEST(ScriptReplyRewriterTest, LoginRepliesAndTheStoredCertificate)
+{
+    c_auth_session_cert stored = sampleCert();
+
+    c_login_ack_msg refused;
+    refused.set_result(c_login_ack_msg::RESULT_ERROR_USERNAME_PASSWORD);
+    WorldPacket packet = packetOf(2, refused);
+    ASSERT_TRUE(RewriteForScripts(packet, stored));
+    EXPECT_EQ(packet.GetOpcode(), 16);
+    EXPECT_EQ(dataOf(packet), Bytes().u32(2).s);
+    EXPECT_EQ(stored.ByteSizeLong(), 0u);
+
+    c_login_ack_msg accepted;
+    accepted.set_result(c_login_ack_msg::RESULE_OK);
+    *accepted.mutable_session_cert() = sampleCert();
+    c_login_ack_msg::addr* gate = accepted.add_gate_addresses();
+    gate->set_host("127.0.0.1");
+    gate->set_port(7001);
+    gate = accepted.add_gate_addresses();
+    gate->set_host("localhost");
+    gate->set_port(7002);
+    packet = packetOf(2, accepted);
+    ASSERT_TRUE(RewriteForScripts(packet, stored));
+    EXPECT_EQ(packet.GetOpcode(), 16);
+    EXPECT_EQ(dataOf(packet), Bytes()
+                                  .u32(1)
+                                  .str("18446744073709551615")
+                                  .str(std::string("ann\0x", 5))
+                                  .u32(2)
+                                  .str("127.0.0.1")
+                                  .u32(7001)
+                                  .str("localhost")
+                                  .u32(7002)
+                                  .s);
+    EXPECT_EQ(packet.rPos(), 0u);
+    EXPECT_EQ(stored.SerializeAsString(), sampleCert().SerializeAsString());
+
+    // Without its required result the reply goes on as it came, and the stored certificate is gone.
+    c_login_ack_msg broken = accepted;
+    broken.clear_result();
+    const std::string brokenBytes = broken.SerializePartialAsString();
+    packet = packetWith(2, brokenBytes);
+    ASSERT_TRUE(RewriteForScripts(packet, stored));
+    EXPECT_EQ(packet.GetOpcode(), 2);
+    EXPECT_EQ(dataOf(packet), brokenBytes);
+    EXPECT_EQ(stored.ByteSizeLong(), 0u);
+}
+
+TEST(ScriptReplyRewriterTest, ResultRepliesAndRoleMessages)
+{
+    c_auth_ack_msg auth;
+    auth.set_result(c_auth_ack_msg::RESULT_SESSION_CERT_TIMEOUT);
+    c_register_account_ack_msg reg;
+    reg.set_result(c_register_account_ack_msg::RESULT_EXISTED_USERNAME);
+
+    role_list_notify_msg roles;
+    roles.set_max_role_number(3);
+    const struct
+    {
+        uint32_t id;
+        const char* name;
+        int banned;  // -1: absent
+    } roleRows[] = {{7, "first", -1}, {8, "second", 1}, {9, "third", 0}};
+    for (const auto& row : roleRows) {
+        role_info* role = roles.add_roles();
+        role->set_id(row.id);
+        role->set_name(row.name);
+        role->set_type(row.id * 10);
+        role->set_sex(1);
+        role->set_career(1);
+        role->set_level(1);
+        if (row.banned >= 0)
+            role->set_banned(row.banned == 1);
+    }
+    role_list_notify_msg noRoles;
+    noRoles.set_max_role_number(3);
+
+    create_role_result_msg failed;
+    failed.set_success(false);
+    failed.set_error_code(create_role_result_msg::eRENAME);
+    failed.set_role_id(99);
+    create_role_result_msg created;
+    created.set_success(true);
+    created.set_role_id(42);
+
+    const struct
+    {
+        const char* name;
+        WorldPacket packet;
+        uint16_t opcode;
+        std::string data;
+    } cases[] = {
+        {"auth", packetOf(4, auth), 12, Bytes().u32(2).s},
+        {"register", packetOf(8, reg), 36, Bytes().u32(2).s},
+        {"three roles", packetOf(11, roles), 31,
+         Bytes().u16(3).u32(7).str("first").u32(70).boolean(false).u32(8).str("second").u32(80).boolean(true)
+             .u32(9).str("third").u32(90).boolean(false).s},
+        {"no roles", packetOf(11, noRoles), 31, Bytes().u16(0).s},
+        {"create failed", packetOf(13, failed), 33, Bytes().boolean(false).u32(2).s},
+        {"created", packetOf(13, created), 33, Bytes().boolean(true).u32(42).s},
+    };
+    for (auto c : cases) {
+        c_auth_session_cert stored = sampleCert();
+        ASSERT_TRUE(RewriteForScripts(c.packet, stored)) << c.name;
+        EXPECT_EQ(c.packet.GetOpcode(), c.opcode) << c.name;
+        EXPECT_EQ(dataOf(c.packet), c.data) << c.name;
+        EXPECT_EQ(stored.ByteSizeLong(), sampleCert().ByteSizeLong()) << c.name;  // only login replies touch it
+    }
+}
+
+TEST(ScriptReplyRewriterTest, TunnelledScriptMessages)
+{
+    lua_message_msg message;
+    message.set_message_id(70000);
+    message.set_data(std::string("a\0b", 3));
+    message.set_compressed(true);  // not consulted
+    WorldPacket packet = packetOf(52, message);
+    c_auth_session_cert stored;
+    ASSERT_TRUE(RewriteForScripts(packet, stored));
+    EXPECT_EQ(packet.GetOpcode(), 4464);
+    EXPECT_EQ(dataOf(packet), Bytes().str(std::string("a\0b", 3)).s);
+
+    message.set_data("");
+    packet = packetOf(52, message);
+    ASSERT_TRUE(RewriteForScripts(packet, stored));
+    EXPECT_EQ(dataOf(packet), Bytes().u16(0).s);
+
+    message.clear_compressed();
+    const std::string incomplete = message.SerializePartialAsString();
+    packet = packetWith(52, incomplete);
+    ASSERT_TRUE(RewriteForScripts(packet, stored));
+    EXPECT_EQ(packet.GetOpcode(), 52);
+    EXPECT_EQ(dataOf(packet), incomplete);
+
+    packet = packetWith(52, "\xFF\xFF garbage");
+    ASSERT_TRUE(RewriteForScripts(packet, stored));
+    EXPECT_EQ(packet.GetOpcode(), 52);
+}
+
+TEST(ScriptReplyRewriterTest, OtherOpcodesNeverReachTheScripts)
+{
+    c_auth_session_cert stored = sampleCert();
+    for (uint16_t opcode : {0, 1, 3, 5, 12, 16, 20, 51, 2003, 10000, 10001}) {
+        WorldPacket packet = packetWith(opcode, "\x08\x01");
+        EXPECT_FALSE(RewriteForScripts(packet, stored)) << opcode;
+    }
+    EXPECT_EQ(stored.ByteSizeLong(), sampleCert().ByteSizeLong());
+}
+
+} // namespace
