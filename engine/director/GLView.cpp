@@ -1,0 +1,111 @@
+#include "engine/director/GLView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/Log.h"
+
+namespace engine {
+
+GLView* GLView::create() {
+    auto* view = new GLView();
+    view->autorelease();
+    return view;
+}
+
+GLView* GLView::createWithFrameSize(float width, float height) {
+    GLView* view = create();
+    view->setFrameSize(width, height);
+    return view;
+}
+
+void GLView::setFrameSize(float width, float height) {
+    frameSize_ = Size(width, height);
+    recompute();
+}
+
+void GLView::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
+    if (!(width > 0.0f) || !(height > 0.0f)) {
+        log("GLView::setDesignResolutionSize: refused %g x %g", width, height);
+        return;
+    }
+    if (policy == ResolutionPolicy::Unknown) {
+        log("GLView::setDesignResolutionSize: no policy given");
+        return;
+    }
+    requestedDesign_ = Size(width, height);
+    policy_ = policy;
+    recompute();
+}
+
+void GLView::setDesignResolutionSize(float width, float height, int policy) {
+    if (policy < 0 || policy > 4) {
+        log("GLView::setDesignResolutionSize: unknown policy %d", policy);
+        return;
+    }
+    setDesignResolutionSize(width, height, static_cast<ResolutionPolicy>(policy));
+}
+
+void GLView::recompute() {
+    if (policy_ == ResolutionPolicy::Unknown) {
+        designSize_ = frameSize_;
+        scaleX_ = scaleY_ = 1.0f;
+        viewPort_ = Rect(0, 0, frameSize_.width, frameSize_.height);
+        return;
+    }
+    designSize_ = requestedDesign_;
+    scaleX_ = frameSize_.width / designSize_.width;
+    scaleY_ = frameSize_.height / designSize_.height;
+    switch (policy_) {
+        case ResolutionPolicy::NoBorder:
+            scaleX_ = scaleY_ = std::max(scaleX_, scaleY_);
+            break;
+        case ResolutionPolicy::ShowAll:
+            scaleX_ = scaleY_ = std::min(scaleX_, scaleY_);
+            break;
+        case ResolutionPolicy::FixedHeight:
+            scaleX_ = scaleY_;
+            designSize_.width = std::ceil(frameSize_.width / scaleX_);
+            break;
+        case ResolutionPolicy::FixedWidth:
+            scaleY_ = scaleX_;
+            designSize_.height = std::ceil(frameSize_.height / scaleY_);
+            break;
+        default:
+            break;
+    }
+    float width = designSize_.width * scaleX_;
+    float height = designSize_.height * scaleY_;
+    viewPort_ = Rect((frameSize_.width - width) / 2.0f, (frameSize_.height - height) / 2.0f, width, height);
+}
+
+Size GLView::getVisibleSize() const {
+    if (policy_ == ResolutionPolicy::NoBorder) {
+        return Size(frameSize_.width / scaleX_, frameSize_.height / scaleY_);
+    }
+    return designSize_;
+}
+
+Vec2 GLView::getVisibleOrigin() const {
+    if (policy_ == ResolutionPolicy::NoBorder) {
+        return Vec2((designSize_.width - frameSize_.width / scaleX_) / 2.0f,
+                    (designSize_.height - frameSize_.height / scaleY_) / 2.0f);
+    }
+    return Vec2(0, 0);
+}
+
+Vec2 GLView::convertViewToDesign(const Vec2& viewPoint) const {
+    return Vec2((viewPoint.x - viewPort_.origin.x) / scaleX_, (viewPoint.y - viewPort_.origin.y) / scaleY_);
+}
+
+Vec2 GLView::convertViewToDrawing(const Vec2& viewPoint) const {
+    Vec2 design = convertViewToDesign(viewPoint);
+    return Vec2(design.x, designSize_.height - design.y);
+}
+
+Vec2 GLView::convertDrawingToView(const Vec2& drawingPoint) const {
+    return Vec2(drawingPoint.x * scaleX_ + viewPort_.origin.x,
+                (designSize_.height - drawingPoint.y) * scaleY_ + viewPort_.origin.y);
+}
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+
+namespace engine {
+
+// How the design area is fitted into the frame. The numbers are the ones applications pass.
+enum class ResolutionPolicy : int {
+    // Each axis scaled on its own: the design area fills the frame, distorted.
+    ExactFit = 0,
+    // Scaled uniformly by the larger ratio frame/design: the frame is filled, what overflows is cropped.
+    NoBorder = 1,
+    // Scaled uniformly by the smaller ratio: the whole design area shows, with borders.
+    ShowAll = 2,
+    // The design height fills the frame height; the design width follows the frame's shape.
+    FixedHeight = 3,
+    // The design width fills the frame width; the design height follows the frame's shape.
+    FixedWidth = 4,
+    // No design resolution chosen yet: the design size is the frame size, scale 1.
+    Unknown = 5,
+};
+
+// The view: the drawing surface's frame size in pixels and the design resolution that the game draws
+// in. It maps view points (pixels, origin top-left, y down, as touches arrive) to drawing points
+// (design units, origin bottom-left, y up) and back:
+//   drawing.x = (view.x - viewPort.x) / scaleX
+//   drawing.y = designHeight - (view.y - viewPort.y) / scaleY
+// where the view port is the design area's rectangle in the frame (centred; it extends beyond the frame
+// under NoBorder). The visible part of the design area is the whole of it except under NoBorder, where
+// it is the frame's size divided by the scale, centred.
+class GLView : public Ref {
+public:
+    // Autoreleased.
+    static GLView* create();
+    static GLView* createWithFrameSize(float width, float height);
+
+    // Keeps the chosen design resolution and policy and recomputes the scales.
+    void setFrameSize(float width, float height);
+    const Size& getFrameSize() const { return frameSize_; }
+
+    // Non-positive sizes are refused (logged; nothing changes).
+    void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
+    // The same with the policy's number (0 to 4); other numbers are refused.
+    void setDesignResolutionSize(float width, float height, int policy);
+    const Size& getDesignResolutionSize() const { return designSize_; }
+    ResolutionPolicy getResolutionPolicy() const { return policy_; }
+
+    float getScaleX() const { return scaleX_; }
+    float getScaleY() const { return scaleY_; }
+    const Rect& getViewPortRect() const { return viewPort_; }
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const;
+
+    // View pixels (y down) to design units, still y down (what a touch records first).
+    Vec2 convertViewToDesign(const Vec2& viewPoint) const;
+    // View pixels (y down) to drawing points (y up).
+    Vec2 convertViewToDrawing(const Vec2& viewPoint) const;
+    // Drawing points (y up) to view pixels (y down).
+    Vec2 convertDrawingToView(const Vec2& drawingPoint) const;
+
+    bool isOpenGLReady() const { return true; }
+
+private:
+    GLView() = default;
+    void recompute();
+
+    Size frameSize_;
+    Size requestedDesign_;
+    Size designSize_;
+    ResolutionPolicy policy_ = ResolutionPolicy::Unknown;
+    float scaleX_ = 1.0f;
+    float scaleY_ = 1.0f;
+    Rect viewPort_;
+};
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+
+namespace engine {
+
+class Node;
+class Scheduler;
+
+// Something that keeps per-node state elsewhere (the action manager, input dispatch) and must hear when
+// a node pauses, resumes or is cleaned up.
+class NodeCompanion {
+public:
+    virtual ~NodeCompanion() = default;
+    virtual void nodePaused(Node* node) = 0;
+    virtual void nodeResumed(Node* node) = 0;
+    virtual void nodeCleanedUp(Node* node) = 0;
+};
+
+// What nodes need from the director that runs them, filled in by the director: the scheduler that new
+// nodes use, the drawing size that new layers and scenes take, and the companions. Nodes made with no
+// director get no scheduler (their scheduling calls are logged and ignored) and a zero size.
+struct NodeEnvironment {
+    Scheduler* scheduler = nullptr;  // not retained here; each node retains the one it took
+    std::function<Size()> winSizeSource;     // the director's drawing size, asked when a layer is made
+    std::vector<NodeCompanion*> companions;  // not owned
+
+    static NodeEnvironment& get();
+    Size getWinSize() const { return winSizeSource ? winSizeSource() : Size(); }
+    void addCompanion(NodeCompanion* companion);
+    void removeCompanion(NodeCompanion* companion);
+};
+
+}  // namespace engine
