@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <cstdio>
 #include <sstream>
 #include <sys/wait.h>
@@ -60,8 +61,9 @@ std::vector<std::string> UpdateServerProcess::requests() const {
 bool runUpdatePack(const std::vector<std::string>& args) {
     std::vector<std::string> command = {BRAMBLE_PYTHON, BRAMBLE_SOURCE_DIR "/tools/updatepack/updatepack.py"};
     command.insert(command.end(), args.begin(), args.end());
-    int devNull = fileno(stderr);
-    int pid = spawn(command, devNull);
+    int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    int pid = spawn(command, quiet);
+    if (quiet >= 0) close(quiet);
     int status = 0;
     return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
