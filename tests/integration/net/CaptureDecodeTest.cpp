@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "src/net/PacketFrame.h"
+#include "tests/net/ClientMgrHarness.h"
+#include "tests/net/LocalListener.h"
+
+namespace {
+
+// Runs protoc --decode on bytes and returns its text output.
+std::string protocDecode(const std::string& type, const std::string& definition, const WorldPacket& payload)
+{
+    const std::string input = ::testing::TempDir() + "net_capture_" + std::to_string(getpid()) + ".bin";
+    std::ofstream(input, std::ios::binary)
+        .write(reinterpret_cast<const char*>(payload.contents()), std::streamsize(payload.size()));
+    const std::string command = std::string(BRAMBLE_PROTOC) + " --decode=" + type + " -I " BRAMBLE_SOURCE_DIR "/proto "
+                                + definition + " < '" + input + "'";
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char chunk[256];
+        while (size_t got = fread(chunk, 1, sizeof chunk, pipe))
+            output.append(chunk, got);
+        pclose(pipe);
+    }
+    std::remove(input.c_str());
+    return output;
+}
+
+TEST(CaptureDecodeTest, ProtocReadsCapturedFramePayloads)
+{
+    LocalListener listener;
+    ClientMgrHarness harness;
+    harness.mgr().Connect(listener.address().c_str());
+    ASSERT_TRUE(listener.accept());
+    ASSERT_TRUE(harness.tickUntil(1));
+
+    harness.mgr().SendRegisterPacket("ann", "pw");
+    harness.mgr().SendCreateRole("hero", 2, 7);
+    const std::string data("a\0b", 3);
+    harness.mgr().SendPacketForLua(2001, data.data(), data.size());
+
+    std::unique_ptr<WorldPacket> frame = ReadFrame(listener);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->GetOpcode(), 7);
+    EXPECT_EQ(protocDecode("c_register_account_req_msg", "auth.proto", *frame),
+              "username: \"ann\"\nencrypted_password: \"pw\"\n");
+
+    frame = ReadFrame(listener);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->GetOpcode(), 12);
+    EXPECT_EQ(protocDecode("pb.client.create_role_request_msg", "client.proto", *frame),
+              "role_name: \"hero\"\nrole_type: 2\nrole_career: 2\nrole_sex: 2\n");
+
+    frame = ReadFrame(listener);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->GetOpcode(), 2003);
+    EXPECT_EQ(protocDecode("pb.client.lua_message_msg", "client.proto", *frame),
+              "message_id: 2001\ndata: \"a\\000b\"\ncompressed: false\n");
+}
+
+} // namespace
