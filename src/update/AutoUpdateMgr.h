@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/base/Ref.h"
+#include "engine/nodes/Node.h"
 #include "src/update/CCNetwork.h"
 #include "src/update/DownloadVerInfo.h"
 #include "src/update/UpdateVersion.h"
@@ -20,7 +20,7 @@ class AutoUpdateListener;
 // States: 0 not started, 1 fetching the update list, 2 a new application is needed, 3 downloading,
 // 4 unpacking, 5 finished, 6 a request failed, 7 unpacking failed, 8 checking the version, 9 packs
 // waiting for the go-ahead (value: their total size in bytes).
-class AutoUpdateMgr : public engine::Ref {
+class AutoUpdateMgr : public engine::Node {
 public:
     // Set by the loading screen when it shows state 5; the application then loads its scripts.
     static bool GIsStartLoading;
