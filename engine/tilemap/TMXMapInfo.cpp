@@ -15,7 +15,7 @@ namespace {
 
 // Larger maps than this are taken for damaged files.
 constexpr int kMaxTilesPerSide = 1 << 15;
-constexpr long long kMaxTiles = 1LL << 24;
+constexpr long long kMaxTiles = 1LL << 22;
 
 int truncateCoordinate(double v) {
     constexpr double kLimit = 1.0e9;

@@ -1,0 +1,67 @@
+#include "engine/tilemap/TMXTiledMap.h"
+
+#include "engine/base/Log.h"
+#include "engine/files/FileUtils.h"
+#include "engine/tilemap/TMXLayer.h"
+
+#include <utility>
+
+namespace engine {
+
+TMXTiledMap* TMXTiledMap::create(const std::string& tmxFile) {
+    const std::vector<unsigned char> data = FileUtils::getInstance()->getDataFromFile(tmxFile);
+    if (data.empty()) {
+        log("TMX: cannot read %s", tmxFile.c_str());
+        return nullptr;
+    }
+    return createWithBytes(reinterpret_cast<const char*>(data.data()), data.size(), tmxFile);
+}
+
+TMXTiledMap* TMXTiledMap::createWithXML(const std::string& xml) {
+    return createWithBytes(xml.data(), xml.size(), "XML text");
+}
+
+TMXTiledMap* TMXTiledMap::createWithBytes(const char* data, size_t size, const std::string& label) {
+    TMXMapInfo info;
+    if (!info.parse(data, size)) {
+        log("TMX: %s is not a readable tile map", label.c_str());
+        return nullptr;
+    }
+    TMXTiledMap* map = new TMXTiledMap();
+    map->init();
+    map->mapSize_ = Size(static_cast<float>(info.mapWidth), static_cast<float>(info.mapHeight));
+    map->tileSize_ = Size(static_cast<float>(info.tileWidth), static_cast<float>(info.tileHeight));
+    map->setContentSize(Size(map->mapSize_.width * map->tileSize_.width, map->mapSize_.height * map->tileSize_.height));
+    int z = 0;
+    for (TMXLayerInfo& layerInfo : info.layers) {
+        TMXLayer* layer = TMXLayer::create(std::move(layerInfo), map->tileSize_);
+        map->addChild(layer, z++);
+        map->layers_.push_back(layer);
+    }
+    map->objectGroups_ = std::move(info.objectGroups);
+    map->tileProperties_ = std::move(info.tileProperties);
+    map->properties_ = std::move(info.properties);
+    map->autorelease();
+    return map;
+}
+
+TMXLayer* TMXTiledMap::getLayer(const std::string& name) const {
+    for (TMXLayer* layer : layers_) {
+        if (layer->getLayerName() == name) return layer;
+    }
+    return nullptr;
+}
+
+const TMXObjectGroup* TMXTiledMap::getObjectGroup(const std::string& name) const {
+    for (const TMXObjectGroup& group : objectGroups_) {
+        if (group.name == name) return &group;
+    }
+    return nullptr;
+}
+
+const TMXProperties* TMXTiledMap::getPropertiesForGID(uint32_t gid) const {
+    const auto it = tileProperties_.find(gid);
+    return it == tileProperties_.end() ? nullptr : &it->second;
+}
+
+}  // namespace engine

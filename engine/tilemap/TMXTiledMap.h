@@ -1,0 +1,44 @@
+#pragma once
+
+#include "engine/nodes/Node.h"
+#include "engine/tilemap/TMXMapInfo.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class TMXLayer;
+
+// A TMX tile map as a node: its tile layers are its children (in file order), its object groups and
+// tile properties are kept for queries. Object coordinates follow TMXObject's frame convention.
+class TMXTiledMap : public Node {
+public:
+    // Loads the file through the file utilities; null (with a log line) when it is missing or damaged.
+    static TMXTiledMap* create(const std::string& tmxFile);
+    // The same from the text of a TMX file.
+    static TMXTiledMap* createWithXML(const std::string& xml);
+
+    TMXLayer* getLayer(const std::string& name) const;
+    const TMXObjectGroup* getObjectGroup(const std::string& name) const;
+    const std::vector<TMXObjectGroup>& getObjectGroups() const { return objectGroups_; }
+    // Size in tiles, and the size of one tile in map units.
+    const Size& getMapSize() const { return mapSize_; }
+    const Size& getTileSize() const { return tileSize_; }
+    // The properties of a tile by global id; null when the tile has none.
+    const TMXProperties* getPropertiesForGID(uint32_t gid) const;
+    const TMXProperties& getProperties() const { return properties_; }
+
+private:
+    static TMXTiledMap* createWithBytes(const char* data, size_t size, const std::string& label);
+
+    Size mapSize_;
+    Size tileSize_;
+    std::vector<TMXLayer*> layers_;  // children of this node
+    std::vector<TMXObjectGroup> objectGroups_;
+    std::map<uint32_t, TMXProperties> tileProperties_;
+    TMXProperties properties_;
+};
+
+}  // namespace engine

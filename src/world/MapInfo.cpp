@@ -1,0 +1,367 @@
+#include "src/world/MapInfo.h"
+
+#include "engine/base/Log.h"
+#include "engine/nodes/Node.h"
+#include "engine/scene_reader/SceneComponent.h"
+#include "engine/scene_reader/SceneNode.h"
+#include "engine/scene_reader/SceneReader.h"
+#include "engine/tilemap/TMXLayer.h"
+#include "engine/tilemap/TMXTiledMap.h"
+#include "src/world/TruncToInt.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cstdlib>
+#include <map>
+#include <utility>
+
+namespace
+{
+// A way-point graph keeps an (N+2) x (N+2) matrix; beyond this many nodes it is taken for damage.
+const size_t kMaxDijkNodes = 8192;
+
+// Squared length in 32-bit integers, wrapping as the map data's own arithmetic does.
+int SquaredWeight(int dx, int dy)
+{
+    const uint32_t sum = static_cast<uint32_t>(dx) * static_cast<uint32_t>(dx) +
+                         static_cast<uint32_t>(dy) * static_cast<uint32_t>(dy);
+    return static_cast<int>(sum);
+}
+}
+
+MapInfo::MapInfo()
+    : m_pTemplate(nullptr), m_iZoneColumns(0), m_iZoneRows(0), m_fTileWidth(0.0f), m_fTileHeight(0.0f),
+      m_pTileMap(nullptr), m_pShadowLayer(nullptr), m_pEffectsLayer(nullptr), m_pLimitLayer(nullptr),
+      m_pMapRoot(nullptr)
+{
+}
+
+MapInfo::~MapInfo()
+{
+    SetMapRoot(nullptr);
+    PurgeCachedData();
+}
+
+void MapInfo::SetMapRoot(engine::Node* root)
+{
+    engine::assignRetained(m_pMapRoot, root);
+}
+
+void MapInfo::Reset()
+{
+    SetMapRoot(nullptr);
+    m_pTileMap = nullptr;
+    m_pShadowLayer = m_pEffectsLayer = m_pLimitLayer = nullptr;
+    m_iZoneColumns = m_iZoneRows = 0;
+    m_fTileWidth = m_fTileHeight = 0.0f;
+    m_vZones.clear();
+    m_vRegions.clear();
+    m_vRegionMarks.clear();
+    m_vDijkNodes.clear();
+    m_vDijkMatrix.clear();
+    m_vDijkNeighbours.clear();
+    m_vDistance.clear();
+}
+
+bool MapInfo::IsValidPosition(const fVector2& p) const
+{
+    if (m_pTileMap == nullptr)
+        return true;
+    return p.x >= 0.0f && p.x <= m_iZoneColumns * m_fTileWidth && p.y >= 0.0f && p.y <= m_iZoneRows * m_fTileHeight;
+}
+
+void MapInfo::Initial(const MapTemplInfo* templ)
+{
+    if (templ == nullptr)
+        return;
+    Reset();
+    m_pTemplate = templ;
+    engine::Node* root = nullptr;
+    switch (templ->m_iMapKind)
+    {
+    case 1:
+        root = TryGetPreLoadMap(templ->m_iId);
+        if (root == nullptr)
+            root = BuildMapNode(*templ);
+        if (root == nullptr)
+            return;
+        SetMapRoot(root);
+        m_pTileMap = FindSceneTileMap(root);
+        break;
+    case 3:
+        root = TryGetPreLoadMap(templ->m_iId);
+        if (root == nullptr)
+            root = BuildMapNode(*templ);
+        SetMapRoot(root);
+        m_pTileMap = dynamic_cast<engine::TMXTiledMap*>(root);
+        break;
+    default:
+        return;
+    }
+    if (m_pTileMap != nullptr)
+        SetUpTileMap();
+}
+
+engine::TMXTiledMap* MapInfo::FindSceneTileMap(engine::Node* root) const
+{
+    const auto* carrier = dynamic_cast<engine::SceneNode*>(root->getChildByTag(root->getTag()));
+    if (carrier == nullptr)
+        return nullptr;
+    const engine::SceneComponent* component = carrier->getComponent("TileMap");
+    if (component == nullptr)
+        return nullptr;
+    return dynamic_cast<engine::TMXTiledMap*>(component->getNode());
+}
+
+void MapInfo::SetUpTileMap()
+{
+    m_pShadowLayer = m_pTileMap->getLayer("shadow");
+    m_pEffectsLayer = m_pTileMap->getLayer("effects");
+    m_pLimitLayer = m_pTileMap->getLayer("limit");
+    for (engine::TMXLayer* layer : {m_pShadowLayer, m_pEffectsLayer, m_pLimitLayer})
+    {
+        if (layer != nullptr)
+            layer->setVisible(false);
+    }
+    m_iZoneColumns = TruncToInt(m_pTileMap->getMapSize().width);
+    m_iZoneRows = TruncToInt(m_pTileMap->getMapSize().height);
+    m_fTileWidth = m_pTileMap->getTileSize().width;
+    m_fTileHeight = m_pTileMap->getTileSize().height;
+    m_vZones.assign(static_cast<size_t>(m_iZoneColumns) * static_cast<size_t>(m_iZoneRows), PCZone());
+    LoadRegionBinary();
+    LoadDijk();
+}
+
+void MapInfo::EnterScene() {}
+
+void MapInfo::Tick() {}
+
+void MapInfo::LeaveScene()
+{
+    for (PCZone& zone : m_vZones)
+        zone.Initial();
+}
+
+void MapInfo::LoadRegionBinary()
+{
+    m_vRegions.clear();
+    m_vRegionMarks.clear();
+    const engine::TMXObjectGroup* blocks = m_pTileMap ? m_pTileMap->getObjectGroup("blocks") : nullptr;
+    if (blocks == nullptr || blocks->objects.empty())
+        return;
+    m_vRegions.reserve(blocks->objects.size());
+    int index = 0;
+    for (const engine::TMXObject& object : blocks->objects)
+    {
+        CRegion region;
+        region.SetId(index++);
+        for (const engine::TMXPoint& point : object.points)
+            region.AddPoint(fVector2(static_cast<float>(object.x + point.x), static_cast<float>(object.y - point.y)));
+        m_vRegions.push_back(region);
+    }
+    m_vRegionMarks.assign(m_vRegions.size(), 0);
+    RegisteAllRegion();
+}
+
+void MapInfo::RegisteAllRegion()
+{
+    const float w = m_fTileWidth;
+    const float h = m_fTileHeight;
+    const auto add = [this](int column, int row, int id) {
+        if (PCZone* zone = GetZone(column, row))
+            zone->AddRegion(id);
+    };
+    for (const CRegion& region : m_vRegions)
+    {
+        const int id = region.GetId();
+        for (int i = 0; i < region.GetPointCount(); ++i)
+        {
+            const fVector2& a = *region.GetPoint(i);
+            const fVector2& b = *region.GetPoint(i + 1);
+            const int ca = TruncToInt(a.x / w), ra = TruncToInt(a.y / h);
+            const int cb = TruncToInt(b.x / w), rb = TruncToInt(b.y / h);
+            // Cells outside the grid are skipped, so the loops run over the grid's part of each range.
+            if (ra == rb)
+            {
+                for (int c = std::max(std::min(ca, cb), 0); c <= std::min(std::max(ca, cb), m_iZoneColumns - 1); ++c)
+                    add(c, ra, id);
+                continue;
+            }
+            if (ca == cb)
+            {
+                for (int r = std::max(std::min(ra, rb), 0); r <= std::min(std::max(ra, rb), m_iZoneRows - 1); ++r)
+                    add(ca, r, id);
+                continue;
+            }
+            const float k = (a.y - b.y) / (a.x - b.x);
+            const float m = b.y - b.x * k;
+            // Boundary j touches rows j and j-1 (columns likewise), so j runs up to the row count.
+            for (int j = std::max(std::min(ra, rb) + 1, 0); j <= std::min(std::max(ra, rb), m_iZoneRows); ++j)
+            {
+                const float x = (j * h - m) / k;
+                const int q = TruncToInt(x / w);
+                add(q, j, id);
+                add(q, j - 1, id);
+            }
+            for (int j = std::max(std::min(ca, cb) + 1, 0); j <= std::min(std::max(ca, cb), m_iZoneColumns); ++j)
+            {
+                const float y = k * (j * w) + m;
+                const int s = TruncToInt(y / h);
+                add(j, s, id);
+                add(j - 1, s, id);
+            }
+        }
+    }
+}
+
+void MapInfo::LoadDijk()
+{
+    m_vDijkNodes.clear();
+    m_vDijkMatrix.clear();
+    m_vDijkNeighbours.clear();
+    m_vDistance.clear();
+    const engine::TMXObjectGroup* dijk = m_pTileMap ? m_pTileMap->getObjectGroup("dijk") : nullptr;
+    if (dijk == nullptr || dijk->objects.empty())
+        return;
+    std::vector<line> lines;
+    std::map<std::pair<float, float>, int> known; // exact coordinates to node index
+    for (const engine::TMXObject& object : dijk->objects)
+    {
+        if (!object.hasPoints)
+            break;
+        int previous = -1;
+        for (const engine::TMXPoint& point : object.points)
+        {
+            const fVector2 position(static_cast<float>(object.x + point.x), static_cast<float>(object.y - point.y));
+            const auto found = known.emplace(std::make_pair(position.x, position.y), static_cast<int>(m_vDijkNodes.size()));
+            if (found.second)
+                m_vDijkNodes.push_back(position);
+            const int index = found.first->second;
+            if (previous >= 0)
+            {
+                const fVector2& a = m_vDijkNodes[previous];
+                const fVector2& b = m_vDijkNodes[index];
+                lines.push_back(line{previous, index, SquaredWeight(TruncToInt(b.x - a.x), TruncToInt(b.y - a.y))});
+            }
+            previous = index;
+        }
+    }
+    if (m_vDijkNodes.size() > kMaxDijkNodes)
+    {
+        engine::log("map: %u way-point nodes are more than a map can hold; the map has no way-points",
+                    static_cast<unsigned>(m_vDijkNodes.size()));
+        m_vDijkNodes.clear();
+        return;
+    }
+    const int n = static_cast<int>(m_vDijkNodes.size());
+    if (n == 0)
+        return;
+    m_vDijkMatrix.assign(static_cast<size_t>(n + 2) * static_cast<size_t>(n + 2), FLT_MAX);
+    for (int i = 0; i < n + 2; ++i)
+        SetDijkWeight(i, i, 0.0f);
+    for (const line& l : lines)
+    {
+        SetDijkWeight(l.a + 1, l.b + 1, static_cast<float>(l.weight));
+        SetDijkWeight(l.b + 1, l.a + 1, static_cast<float>(l.weight));
+    }
+    m_vDijkNeighbours.assign(n, std::vector<DijkEdge>());
+    for (const line& l : lines)
+    {
+        if (l.a == l.b)
+            continue;
+        const float weight = GetDijkWeight(l.a + 1, l.b + 1);
+        m_vDijkNeighbours[l.a].push_back(DijkEdge{l.b + 1, weight});
+        m_vDijkNeighbours[l.b].push_back(DijkEdge{l.a + 1, weight});
+    }
+    m_vDistance.assign(n + 2, 0.0f);
+}
+
+unsigned int MapInfo::MarkerTileAt(const engine::TMXLayer* layer, float x, float y) const
+{
+    if (layer == nullptr)
+        return 0;
+    const int column = TruncToInt(x / m_fTileWidth);
+    if (column < 0 || column >= m_iZoneColumns)
+        return 0;
+    const float rowFromTop = static_cast<float>(m_iZoneRows) - y / m_fTileHeight - 1.0f;
+    const int row = TruncToInt(rowFromTop);
+    if (row < 0 || row >= m_iZoneRows)
+        return 0;
+    return layer->getTileGIDAt(column, row);
+}
+
+bool MapInfo::GetShadow(float x, float y) const
+{
+    return MarkerTileAt(m_pShadowLayer, x, y) != 0;
+}
+
+bool MapInfo::IsReachArea(float x, float y, int) const
+{
+    return MarkerTileAt(m_pLimitLayer, x, y) != 0;
+}
+
+bool MapInfo::IsShowFlash(float x, float y) const
+{
+    const unsigned int gid = MarkerTileAt(m_pEffectsLayer, x, y);
+    if (gid == 0)
+        return false;
+    const engine::TMXProperties* properties = m_pTileMap->getPropertiesForGID(gid);
+    if (properties == nullptr)
+        return false;
+    const auto id = properties->find("id");
+    if (id == properties->end())
+        return false;
+    if (m_fnPlaySceneAnimate)
+        m_fnPlaySceneAnimate(TruncToInt(std::strtod(id->second.c_str(), nullptr)), "play");
+    return true;
+}
+
+void MapInfo::SetSceneAnimatePlayer(std::function<void(int, const char*)> player)
+{
+    m_fnPlaySceneAnimate = std::move(player);
+}
+
+engine::Node* MapInfo::BuildMapNode(const MapTemplInfo& templ) const
+{
+    if (templ.m_iMapKind == 1)
+        return engine::SceneReader::getInstance()->createNodeWithSceneFile(templ.m_strMapFile);
+    if (templ.m_iMapKind == 3)
+        return engine::TMXTiledMap::create(templ.m_strMapFile);
+    return nullptr;
+}
+
+void MapInfo::PreLoadMap(const MapTemplInfo* templ, bool keep)
+{
+    if (templ == nullptr || m_mapPreLoad.count(templ->m_iId) != 0)
+        return;
+    engine::Node* node = BuildMapNode(*templ);
+    if (node == nullptr)
+        return;
+    // One entry without keep makes room, but never the node the visible map is made of: stripping it
+    // would leave the map without its layers and this object with dangling layer pointers.
+    for (auto it = m_mapPreLoad.begin(); it != m_mapPreLoad.end(); ++it)
+    {
+        if (!it->second.keep && it->second.node != m_pMapRoot)
+        {
+            it->second.node->removeAllChildrenWithCleanup(true);
+            it->second.node->release();
+            m_mapPreLoad.erase(it);
+            break;
+        }
+    }
+    node->retain();
+    m_mapPreLoad[templ->m_iId] = PreLoadInfo{node, keep};
+}
+
+engine::Node* MapInfo::TryGetPreLoadMap(int id) const
+{
+    const auto it = m_mapPreLoad.find(id);
+    return it == m_mapPreLoad.end() ? nullptr : it->second.node;
+}
+
+void MapInfo::PurgeCachedData()
+{
+    for (auto& entry : m_mapPreLoad)
+        entry.second.node->release();
+    m_mapPreLoad.clear();
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "engine/base/AutoreleasePool.h"
+#include "src/world/MapInfo.h"
+#include "src/world/MapTemplInfo.h"
+
+#include <string>
+
+// A scratch folder with maps written by the fixture builder (tools/mapbuilder), and a MapInfo that
+// is the current map while the fixture lives. Autoreleased engine objects go to the fixture's pool.
+class MapFixture
+{
+public:
+    MapFixture();
+    ~MapFixture();
+
+    // Writes a TMX file from a JSON map description; answers its full path.
+    std::string BuildTmx(const std::string& description, const std::string& name = "map.tmx");
+    // Writes a text file into the scratch folder; answers its full path.
+    std::string WriteFile(const std::string& name, const std::string& text);
+    // A template of the given kind for the file.
+    MapTemplInfo Template(int id, int kind, const std::string& file) const;
+    // Builds the description and makes it the current map (kind 3).
+    void Load(const std::string& description);
+
+    MapInfo map;
+    MapTemplInfo templ;
+
+private:
+    engine::AutoreleasePool m_pool;
+    std::string m_strFolder;
+};

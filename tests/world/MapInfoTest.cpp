@@ -1,0 +1,269 @@
+#include "MapFixture.h"
+
+#include "engine/nodes/Node.h"
+#include "engine/tilemap/TMXLayer.h"
+#include "engine/tilemap/TMXTiledMap.h"
+#include "src/world/MapInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Cells = std::set<std::pair<int, int>>;
+
+Cells CellsOf(const MapInfo& map, int id) {
+    Cells cells;
+    for (int c = 0; c < map.GetZoneColumns(); ++c)
+        for (int r = 0; r < map.GetZoneRows(); ++r)
+            for (int listed : map.GetZone(c, r)->GetRegions())
+                if (listed == id) cells.insert({c, r});
+    return cells;
+}
+
+TEST(MapInfoRegions, BlocksBecomeRegionsInTheUpwardFrame) {
+    MapFixture f;
+    f.Load(R"({"size": [10, 8], "tile": [32, 32],
+               "blocks": [[[64, 64], [128, 64], [128, 128]], {"at": [5, 5]}, [[200, 20], [220, 20], [210, 40]]]})");
+    const std::vector<CRegion>& regions = f.map.GetRegions();
+    ASSERT_EQ(regions.size(), 3u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(regions[i].GetId(), i);
+    ASSERT_EQ(regions[0].GetPointCount(), 3);
+    EXPECT_EQ(regions[0].GetPoint(1)->x, 128.0f);
+    EXPECT_EQ(regions[0].GetPoint(2)->y, 128.0f);
+    EXPECT_EQ(regions[1].GetPointCount(), 0);  // no points, but it keeps its id
+    EXPECT_EQ(regions[2].GetPoint(2)->x, 210.0f);
+    EXPECT_EQ(regions[2].GetPoint(2)->y, 40.0f);
+    EXPECT_EQ(f.map.GetZoneColumns(), 10);
+    EXPECT_EQ(f.map.GetZoneRows(), 8);
+    EXPECT_EQ(f.map.GetTileWidth(), 32.0f);
+    EXPECT_TRUE(CellsOf(f.map, 1).empty());
+    EXPECT_EQ(CellsOf(f.map, 2), (Cells{{6, 0}, {6, 1}}));
+}
+
+TEST(MapInfoRegions, ZoneRegistrationFollowsEdges) {
+    MapFixture f;
+    // Region 0: a two-point outline from the middle of cell (2,2) to the middle of cell (5,4).
+    // Region 1: a thin box whose long edges lie in row 6, from column 1 to column 8.
+    f.Load(R"({"size": [12, 10], "tile": [32, 32],
+               "blocks": [[[80, 80], [176, 144]], [[40, 200], [270, 200], [270, 210], [40, 210]]]})");
+    EXPECT_EQ(CellsOf(f.map, 0), (Cells{{2, 2}, {3, 2}, {3, 3}, {4, 3}, {4, 4}, {5, 4}}));
+    Cells row6;
+    for (int c = 1; c <= 8; ++c) row6.insert({c, 6});
+    EXPECT_EQ(CellsOf(f.map, 1), row6);
+    f.map.LeaveScene();
+    EXPECT_TRUE(CellsOf(f.map, 0).empty());
+    EXPECT_TRUE(f.map.GetZone(2, 2)->GetRegions().empty());
+}
+
+TEST(MapInfoRegions, NoBlocksLeavesEverythingEmpty) {
+    MapFixture f;
+    f.Load(R"({"size": [4, 4], "dijk": [[[1, 1], [2, 2]]]})");
+    EXPECT_TRUE(f.map.GetRegions().empty());
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) EXPECT_TRUE(f.map.GetZone(c, r)->GetRegions().empty());
+    EXPECT_EQ(f.map.GetZone(4, 0), nullptr);
+    EXPECT_EQ(f.map.GetZone(0, -1), nullptr);
+}
+
+TEST(MapInfoDijk, ChainsShareEndPointsAndStopAtAnObjectWithoutPoints) {
+    MapFixture f;
+    f.Load(R"({"size": [10, 10], "dijk": [
+        [[10, 10], [40, 50], [40, 90]],
+        [[100, 90], [40, 90]],
+        {"at": [5, 5]},
+        [[200, 200], [210, 210]]]})");
+    const std::vector<fVector2>& nodes = f.map.GetDijkNodes();
+    ASSERT_EQ(nodes.size(), 4u);  // the shared (40, 90) once; nothing after the object without points
+    EXPECT_EQ(nodes[2].x, 40.0f);
+    EXPECT_EQ(nodes[2].y, 90.0f);
+    EXPECT_EQ(nodes[3].x, 100.0f);
+    ASSERT_EQ(f.map.GetDijkMatrix().size(), 36u);
+    EXPECT_EQ(f.map.GetDijkWeight(1, 2), 30.0f * 30 + 40 * 40);  // squared lengths
+    EXPECT_EQ(f.map.GetDijkWeight(2, 1), 2500.0f);
+    EXPECT_EQ(f.map.GetDijkWeight(2, 3), 1600.0f);
+    EXPECT_EQ(f.map.GetDijkWeight(3, 4), 3600.0f);  // the second chain joins at the shared node
+    EXPECT_EQ(f.map.GetDijkWeight(1, 3), FLT_MAX);  // the chain is not closed
+    EXPECT_EQ(f.map.GetDijkWeight(0, 5), FLT_MAX);
+    EXPECT_EQ(f.map.GetDijkWeight(4, 4), 0.0f);
+    EXPECT_EQ(f.map.GetDistanceScratch().size(), 6u);
+}
+
+TEST(MapInfoMarkers, MarkerLayersAreHiddenAndLookedUpFromTheBottomRow) {
+    MapFixture f;
+    f.Load(R"({"size": [4, 3], "tile": [32, 16], "layers": ["ground"],
+               "shadow": [[0, 0], [3, 2]], "limit": [[1, 1]], "effects": [[2, 1, 7], [3, 1, 9]]})");
+    engine::TMXTiledMap* tiles = f.map.GetTileMap();
+    ASSERT_NE(tiles, nullptr);
+    EXPECT_EQ(f.map.GetMapRoot(), tiles);
+    EXPECT_TRUE(tiles->getLayer("ground")->isVisible());
+    for (const char* name : {"shadow", "effects", "limit"}) EXPECT_FALSE(tiles->getLayer(name)->isVisible()) << name;
+
+    // The row read is the truncation of (rows - y / tile height - 1), counted from the top: a point
+    // inside a tile row below the top one reads the row above it; y = 0 reads the bottom row.
+    struct Case {
+        float x, y;
+        bool shadow;
+    } cases[] = {
+        {1, 0, true},       {31.9f, 0, true},   {1, 1, false},     {100, 20, true}, {100, 47.9f, true},
+        {100, 16, false},   {128, 40, false},   // the column equal to the column count is outside
+        {100, 48, false},   // above the top row
+        {-0.5f, 0, true},   // truncation toward zero keeps column 0
+        {-40, 0, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(f.map.GetShadow(c.x, c.y), c.shadow) << c.x << "," << c.y;
+    EXPECT_TRUE(f.map.IsReachArea(40, 5, 0));
+    EXPECT_FALSE(f.map.IsReachArea(40, 20, 0));
+
+    std::vector<std::pair<int, std::string>> played;
+    f.map.SetSceneAnimatePlayer([&](int tag, const char* movement) { played.emplace_back(tag, movement); });
+    EXPECT_TRUE(f.map.IsShowFlash(70, 5));
+    EXPECT_TRUE(f.map.IsShowFlash(100, 5));
+    EXPECT_FALSE(f.map.IsShowFlash(10, 5));
+    EXPECT_EQ(played, (std::vector<std::pair<int, std::string>>{{7, "play"}, {9, "play"}}));
+}
+
+TEST(MapInfoMarkers, ATileWithoutAnIdPropertyShowsNothing) {
+    MapFixture f;
+    // The shadow tile (global id 1) has no properties; reuse it in the effects layer.
+    const std::string tmx = f.WriteFile("plain.tmx", R"(<map width="2" height="1" tilewidth="10" tileheight="10">
+        <tileset firstgid="1" name="t"><tile id="1"><properties><property name="other" value="3"/></properties></tile></tileset>
+        <layer name="effects"><data encoding="csv">1,2</data></layer></map>)");
+    f.templ = f.Template(1, 3, tmx);
+    f.map.Initial(&f.templ);
+    int calls = 0;
+    f.map.SetSceneAnimatePlayer([&](int, const char*) { ++calls; });
+    EXPECT_FALSE(f.map.IsShowFlash(5, 5));
+    EXPECT_FALSE(f.map.IsShowFlash(15, 5));
+    EXPECT_EQ(calls, 0);
+    EXPECT_FALSE(f.map.GetShadow(5, 5));  // no shadow layer
+}
+
+TEST(MapInfoLoading, ValidPositionsAndMissingMaps) {
+    MapFixture f;
+    EXPECT_TRUE(f.map.IsValidPosition(fVector2(-5, 1e9f)));  // no tile map: everything is valid
+    f.Load(R"({"size": [4, 3], "tile": [32, 16]})");
+    EXPECT_TRUE(f.map.IsValidPosition(fVector2(0, 0)));
+    EXPECT_TRUE(f.map.IsValidPosition(fVector2(128, 48)));
+    EXPECT_FALSE(f.map.IsValidPosition(fVector2(128.01f, 48)));
+    EXPECT_FALSE(f.map.IsValidPosition(fVector2(-0.01f, 1)));
+
+    MapTemplInfo missing = f.Template(2, 3, "no/such/map.tmx");
+    f.map.Initial(&missing);
+    EXPECT_EQ(f.map.GetMapRoot(), nullptr);
+    EXPECT_EQ(f.map.GetTileMap(), nullptr);
+    EXPECT_EQ(f.map.GetZoneColumns(), 0);
+    EXPECT_EQ(f.map.GetTemplate(), &missing);
+    MapTemplInfo odd = f.Template(3, 9, "whatever");
+    f.map.Initial(&odd);
+    EXPECT_EQ(f.map.GetMapRoot(), nullptr);
+    f.map.Initial(nullptr);  // nothing happens
+    EXPECT_EQ(f.map.GetTemplate(), &odd);
+}
+
+TEST(MapInfoLoading, SceneFileMapsFindTheirTileMapByTheRootTag) {
+    MapFixture f;
+    const std::string tmx = f.BuildTmx(R"({"size": [6, 6], "blocks": [[[10, 10], [50, 10], [50, 50]]]})");
+    const std::string scene = f.WriteFile("town.json", R"({"root": {"tag": 4, "children": [
+        {"tag": 2},
+        {"tag": 4, "position": [0, 0], "components": [{"type": "Armature", "file": "x"}, {"type": "TileMap", "file": ")" +
+                                                             tmx + R"("}]}]}})");
+    MapTemplInfo t = f.Template(5, 1, scene);
+    f.map.Initial(&t);
+    ASSERT_NE(f.map.GetMapRoot(), nullptr);
+    EXPECT_EQ(f.map.GetMapRoot()->getTag(), 4);
+    ASSERT_NE(f.map.GetTileMap(), nullptr);
+    EXPECT_EQ(f.map.GetRegions().size(), 1u);
+    EXPECT_EQ(f.map.GetZoneColumns(), 6);
+
+    const std::string noMap = f.WriteFile("empty.json", R"({"root": {"tag": 4, "children": [{"tag": 3}]}})");
+    MapTemplInfo t2 = f.Template(6, 1, noMap);
+    f.map.Initial(&t2);
+    EXPECT_NE(f.map.GetMapRoot(), nullptr);  // the root stays, without a tile map
+    EXPECT_EQ(f.map.GetTileMap(), nullptr);
+    EXPECT_TRUE(f.map.GetRegions().empty());
+}
+
+TEST(MapInfoPreload, ThreePreloadsWithoutKeepLeaveTheLast) {
+    MapFixture f;
+    const std::string tmx = f.BuildTmx(R"({"size": [2, 2]})");
+    MapTemplInfo t1 = f.Template(1, 3, tmx), t2 = f.Template(2, 3, tmx), t3 = f.Template(3, 3, tmx);
+    f.map.PreLoadMap(&t1, false);
+    f.map.PreLoadMap(&t2, false);
+    f.map.PreLoadMap(&t3, false);
+    EXPECT_EQ(f.map.TryGetPreLoadMap(1), nullptr);
+    EXPECT_EQ(f.map.TryGetPreLoadMap(2), nullptr);
+    EXPECT_NE(f.map.TryGetPreLoadMap(3), nullptr);
+
+    MapTemplInfo k4 = f.Template(4, 3, tmx), k5 = f.Template(5, 3, tmx), bad = f.Template(6, 3, "missing.tmx");
+    f.map.PreLoadMap(&k4, true);
+    f.map.PreLoadMap(&k5, true);
+    f.map.PreLoadMap(&bad, false);  // nothing built, nothing evicted
+    EXPECT_EQ(f.map.TryGetPreLoadMap(3), nullptr);  // the keep preload made room by evicting it
+    EXPECT_NE(f.map.TryGetPreLoadMap(4), nullptr);
+    EXPECT_NE(f.map.TryGetPreLoadMap(5), nullptr);
+    EXPECT_EQ(f.map.TryGetPreLoadMap(6), nullptr);
+    f.map.PurgeCachedData();
+    for (int id = 1; id <= 6; ++id) EXPECT_EQ(f.map.TryGetPreLoadMap(id), nullptr);
+}
+
+TEST(MapInfoPreload, TheCurrentMapIsServedFromTheCacheAndNeverEvicted) {
+    MapFixture f;
+    const std::string tmx = f.BuildTmx(R"({"size": [4, 4], "shadow": [[0, 0]], "blocks": [[[1, 1], [60, 1], [60, 60]]]})");
+    MapTemplInfo t1 = f.Template(1, 3, tmx), t2 = f.Template(2, 3, tmx);
+    f.map.PreLoadMap(&t1, false);
+    engine::Node* cached = f.map.TryGetPreLoadMap(1);
+    f.map.Initial(&t1);
+    EXPECT_EQ(f.map.GetMapRoot(), cached);
+    const size_t layers = cached->getChildrenCount();
+    ASSERT_GT(layers, 0u);
+
+    f.map.PreLoadMap(&t2, false);
+    EXPECT_EQ(f.map.TryGetPreLoadMap(1), cached);  // still cached while it is the visible map
+    EXPECT_EQ(cached->getChildrenCount(), layers);  // and still has its layers
+    EXPECT_TRUE(f.map.GetShadow(1, 0));
+
+    // After a purge the visible map still holds its root.
+    f.map.PurgeCachedData();
+    EXPECT_EQ(f.map.GetMapRoot(), cached);
+    EXPECT_TRUE(f.map.GetShadow(1, 0));
+}
+
+TEST(MapTemplInfo, TableRowsCarryNumbersAndSkipLinesWithoutAMapFile) {
+    std::map<int, MapTemplInfo> table;
+    ASSERT_TRUE(MapTemplInfo::LoadTableFromText("# id,map,music,kind,pictures\n"
+                                                "1,maps/town.tmx,town.mp3,3,pic/town\n"
+                                                "2,maps/cave.json,,1,cave\n"
+                                                "x,maps/field.jpg,,y,\n"
+                                                "9,,,2,\n"
+                                                "2,maps/cave2.json,,1,a/b/c\n",
+                                                table));
+    ASSERT_EQ(table.size(), 2u);
+    const MapTemplInfo& town = table.at(1);
+    EXPECT_EQ(town.m_strMapFile, "maps/town.tmx");
+    EXPECT_EQ(town.m_strMusicFile, "town.mp3");
+    EXPECT_EQ(town.m_iMapKind, 3);
+    EXPECT_EQ(town.m_strPicFolder, "pic/town");
+    EXPECT_EQ(town.m_strPicName, "town");
+    // "x" and "y" keep the previous line's id and kind; the later row with id 2 replaces it in turn.
+    const MapTemplInfo& two = table.at(2);
+    EXPECT_EQ(two.m_strMapFile, "maps/cave2.json");
+    EXPECT_EQ(two.m_strPicName, "c");
+    EXPECT_EQ(table.count(9), 0u);
+
+    std::map<int, MapTemplInfo> carried;
+    MapTemplInfo::LoadTableFromText("4,a.tmx,,3,p\nx,b.jpg,,y,q\n", carried);
+    EXPECT_EQ(carried.at(4).m_strMapFile, "b.jpg");
+    EXPECT_EQ(carried.at(4).m_iMapKind, 3);
+    EXPECT_EQ(carried.at(4).m_strPicName, "q");
+
+    std::map<int, MapTemplInfo> empty;
+    EXPECT_FALSE(MapTemplInfo::LoadTableFromText("", empty));
+    EXPECT_TRUE(empty.empty());
+}
+
+}  // namespace

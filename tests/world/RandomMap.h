@@ -1,0 +1,39 @@
+#pragma once
+
+#include "src/world/fVector2.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Deterministic random maps for comparing path finders: square maps of 32-unit tiles with
+// non-overlapping eight-edged obstacles ("blocks") and a way-point tree with a few extra links ("dijk")
+// whose nodes lie outside every obstacle. The same seed gives the same map on every platform.
+struct RandomMapSpec
+{
+    uint32_t seed = 1;
+    int size = 3072;   // map units across and up
+    int obstacles = 200;
+    int nodes = 200;
+    int extraLinks = 20;
+};
+
+class RandomMap
+{
+public:
+    explicit RandomMap(const RandomMapSpec& spec);
+
+    // The map as TMX text.
+    const std::string& Tmx() const { return m_strTmx; }
+    // count start/target pairs spread over the map, some inside obstacles.
+    std::vector<std::pair<fVector2, fVector2>> Queries(int count);
+
+private:
+    uint32_t Next();
+    int Uniform(int lo, int hi); // lo..hi inclusive
+
+    uint32_t m_uState;
+    int m_iSize;
+    std::string m_strTmx;
+};
