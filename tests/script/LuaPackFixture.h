@@ -23,7 +23,8 @@ protected:
     void SetUp() override
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = std::filesystem::path(::testing::TempDir()) / "luapack" / (std::string(info->test_suite_name()) + "." + info->name());
+        const std::string testName = std::string(info->test_suite_name()) + "." + info->name();
+        dir = std::filesystem::path(BRAMBLE_BINARY_DIR) / "test-tmp" / "luapack" / testName;
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "root");
         engine::FileUtils::destroyInstance();

@@ -19,7 +19,7 @@ protected:
 
     std::string writeFile(const std::string& name, const std::string& text)
     {
-        const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "engine_script_tests";
+        const std::filesystem::path dir = std::filesystem::path(BRAMBLE_BINARY_DIR) / "test-tmp" / "engine_script";
         std::filesystem::create_directories(dir);
         const std::filesystem::path path = dir / name;
         std::ofstream(path, std::ios::binary) << text;
