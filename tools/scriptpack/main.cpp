@@ -1,6 +1,8 @@
 // scriptpack: builds, lists and unpacks the game's script packs and writes loose ".escript" files.
 #include "tools/scriptpack/ScriptPackBuilder.h"
 
+#include "src/script/LuaPackCipher.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -24,7 +26,7 @@ void printHelp()
         "      writes every script of PACKDIR's pack to OUTDIR under its name\n"
         "Every script is compiled before it is packed; one that does not compile or holds a zero byte is\n"
         "refused. The scrambling constants are build settings (index %u, scripts %u).\n",
-        static_cast<unsigned>(BRAMBLE_LUAPACK_INDEX_KEY), static_cast<unsigned>(BRAMBLE_LUAPACK_SCRIPT_KEY));
+        static_cast<unsigned>(LuaPackCipher::kIndexKey), static_cast<unsigned>(LuaPackCipher::kScriptKey));
 }
 
 std::string escriptNameFor(const std::string& script)
