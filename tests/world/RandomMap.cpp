@@ -1,6 +1,5 @@
 #include "RandomMap.h"
 
-#include <cmath>
 #include <sstream>
 
 namespace
@@ -11,17 +10,6 @@ struct Octagon
     std::vector<std::pair<int, int>> points;
 };
 
-bool InsidePolygon(const std::vector<std::pair<int, int>>& poly, double x, double y)
-{
-    bool inside = false;
-    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
-    {
-        const double xi = poly[i].first, yi = poly[i].second, xj = poly[j].first, yj = poly[j].second;
-        if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi)
-            inside = !inside;
-    }
-    return inside;
-}
 }
 
 uint32_t RandomMap::Next()
@@ -49,8 +37,8 @@ RandomMap::RandomMap(const RandomMapSpec& spec) : m_uState(spec.seed * 265443576
         bool clear = true;
         for (const Octagon& other : obstacles)
         {
-            const double d = std::hypot(o.cx - other.cx, o.cy - other.cy);
-            if (d < o.r + other.r + 12)
+            const long long dx = o.cx - other.cx, dy = o.cy - other.cy, reach = o.r + other.r + 12;
+            if (dx * dx + dy * dy < reach * reach)
             {
                 clear = false;
                 break;
@@ -58,12 +46,12 @@ RandomMap::RandomMap(const RandomMapSpec& spec) : m_uState(spec.seed * 265443576
         }
         if (!clear)
             continue;
-        for (int k = 0; k < 8; ++k)
+        // Integer arithmetic only, so the map is the same wherever it is built.
+        static const int kDirections[8][2] = {{10, 0}, {7, 7}, {0, 10}, {-7, 7}, {-10, 0}, {-7, -7}, {0, -10}, {7, -7}};
+        for (const auto& d : kDirections)
         {
-            const double angle = (k * 45 + Uniform(-15, 15)) * M_PI / 180.0;
-            const double radius = o.r * (0.6 + Uniform(0, 40) / 100.0);
-            o.points.emplace_back(o.cx + static_cast<int>(std::lround(radius * std::cos(angle))),
-                                  o.cy + static_cast<int>(std::lround(radius * std::sin(angle))));
+            const int radius = o.r * Uniform(60, 100) / 100;
+            o.points.emplace_back(o.cx + d[0] * radius / 10 + Uniform(-4, 4), o.cy + d[1] * radius / 10 + Uniform(-4, 4));
         }
         obstacles.push_back(o);
     }
@@ -74,8 +62,11 @@ RandomMap::RandomMap(const RandomMapSpec& spec) : m_uState(spec.seed * 265443576
         const int x = Uniform(10, spec.size - 10), y = Uniform(10, spec.size - 10);
         bool free = true;
         for (const Octagon& o : obstacles)
-            if (std::hypot(x - o.cx, y - o.cy) < o.r + 6)
+        {
+            const long long dx = x - o.cx, dy = y - o.cy, reach = o.r + 10;
+            if (dx * dx + dy * dy < reach * reach)
                 free = false;
+        }
         if (free)
             nodes.emplace_back(x, y);
     }
@@ -84,12 +75,12 @@ RandomMap::RandomMap(const RandomMapSpec& spec) : m_uState(spec.seed * 265443576
     for (int i = 1; i < static_cast<int>(nodes.size()); ++i)
     {
         int best = 0;
-        double bestD = 1e18;
+        long long bestD = -1;
         for (int j = 0; j < i; ++j)
         {
-            const double d = std::hypot(nodes[i].first - nodes[j].first, nodes[i].second - nodes[j].second) +
-                             Uniform(0, 200);
-            if (d < bestD)
+            const long long dx = nodes[i].first - nodes[j].first, dy = nodes[i].second - nodes[j].second;
+            const long long d = dx * dx + dy * dy + Uniform(0, 40000);
+            if (bestD < 0 || d < bestD)
             {
                 bestD = d;
                 best = j;
