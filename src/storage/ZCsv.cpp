@@ -1,5 +1,6 @@
 #include "src/storage/ZCsv.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -73,6 +74,7 @@ ZCsv& ZCsv::ReadItem()
     if (p >= end || *p == '\0') {
         m_pos = end;
         m_item[0] = '\0';
+        m_itemLength = 0;
         return *this;
     }
 
@@ -108,12 +110,15 @@ ZCsv& ZCsv::ReadItem()
     } else if (*p == '\\') {
         ++p;
     }
-    while (p < end && *p != m_separator && *p != '\r' && *p != '\n' && *p != '\0') {
-        if (out < outEnd)
-            *out++ = *p;
+    // The unquoted part (all of an unquoted item, the tail of a quoted one) is copied in one piece.
+    const char* const start = p;
+    while (p < end && *p != m_separator && *p != '\r' && *p != '\n' && *p != '\0')
         ++p;
-    }
+    const size_t n = std::min(size_t(p - start), size_t(outEnd - out));
+    std::memcpy(out, start, n);
+    out += n;
     *out = '\0';
+    m_itemLength = unsigned(out - m_item);
     if (p < end && *p == m_separator)
         ++p;
     m_pos = p;
@@ -179,16 +184,17 @@ float ZCsv::ReadValue(float defaultValue)
 
 ZCsv& ZCsv::operator>>(char* dst)
 {
-    ReadItem();
-    std::memcpy(dst, m_item, std::strlen(m_item) + 1);
-    return *this;
+    return ReadString(dst, ITEM_SIZE);
 }
 
 ZCsv& ZCsv::ReadString(char* dst, size_t dstSize)
 {
     ReadItem();
-    if (dstSize > 0)
-        snprintf(dst, dstSize, "%s", m_item);
+    if (dstSize > 0) {
+        const size_t n = std::min(size_t(m_itemLength), dstSize - 1);
+        std::memcpy(dst, m_item, n);
+        dst[n] = '\0';
+    }
     return *this;
 }
 

@@ -32,7 +32,8 @@ public:
     unsigned int ReadValue(unsigned int defaultValue);
     float ReadValue(float defaultValue);
 
-    // Reads one item into `dst`, which must hold it (up to ITEM_SIZE bytes).
+    // Reads one item into `dst`, which must hold it (up to ITEM_SIZE bytes; ReadString is the
+    // bounded form).
     ZCsv& operator>>(char* dst);
     // Reads one item into `dst` of `dstSize` bytes, cut to fit and zero-terminated.
     ZCsv& ReadString(char* dst, size_t dstSize);
@@ -62,6 +63,7 @@ private:
     std::vector<char> m_data;  // m_length bytes and two zero bytes
     const char* m_pos = nullptr;
     char m_item[ITEM_SIZE] = {};
+    unsigned m_itemLength = 0;
     char m_name[NAME_SIZE] = {};
     char m_separator;
 };
