@@ -1,0 +1,181 @@
+#include "src/app/GameApplication.h"
+
+#include <cstdlib>
+#include <ctime>
+
+#include "engine/base/Log.h"
+#include "engine/base/Scheduler.h"
+#include "engine/director/Director.h"
+#include "engine/director/GLView.h"
+#include "engine/files/FileUtils.h"
+#include "engine/nodes/Scene.h"
+#include "engine/script/LuaEngine.h"
+#include "src/app/DesignResolution.h"
+#include "src/app/LoadingBarProgress.h"
+#include "src/common/GlobalFlags.h"
+#include "src/common/ThreadPool.h"
+#include "src/net/ClientMgr.h"
+#include "src/platform/GamePlatformMgr.h"
+#include "src/script/LuaPack.h"
+#include "src/storage/CCEngineFileSource.h"
+#include "src/storage/ZCsv.h"
+
+namespace {
+
+const int kScriptsPerFrame = 10;
+const int32_t kLowEndHeapSize = 524288;
+const int32_t kSmallHeapSize = 1023999;
+const int32_t kSmallHeapFree = 511999;
+const int32_t kLowMemFree = 204799;
+const int32_t kForegroundLowMemFree = 81919;
+
+}  // namespace
+
+GameApplication::GameApplication() {
+    g_bIsUseBFile = true;
+    g_bIsUseBTexture = true;
+    g_bIsUseLuaPack = true;
+    // The engine's file utilities read through the file layer and its packs from now on.
+    CCEngineFileSource::Install();
+}
+
+GameApplication::~GameApplication() {
+    engine::Director* director = engine::Director::getInstance();
+    if (director->getFrameHookContext() == this) {
+        director->setFrameHook(nullptr, nullptr);
+    }
+    ThreadPool.shutdown();
+}
+
+void GameApplication::ClassifyMemory(int32_t heapSize, int32_t freeHeap) {
+    if (heapSize < kLowEndHeapSize || (heapSize <= kSmallHeapSize && freeHeap <= kSmallHeapFree)) {
+        g_bIsLowEndPhone = true;
+    }
+    if (freeHeap <= kLowMemFree) {
+        g_bIsLowMem = true;
+    }
+}
+
+bool GameApplication::applicationDidFinishLaunching() {
+    engine::log("GameApplication::applicationDidFinishLaunching");
+    srand48(static_cast<long>(std::time(nullptr)));
+
+    engine::Director* director = engine::Director::getInstance();
+    engine::GLView* view = director->getOpenGLView();
+    if (view == nullptr) {
+        engine::log("GameApplication: the director has no view");
+        return false;
+    }
+    director->setOpenGLView(view);
+    director->setProjection(engine::Projection::TwoD);
+
+    const engine::Size& frame = view->getFrameSize();
+    const DesignResolution design = DesignResolution::forFrame(frame.width, frame.height);
+    view->setDesignResolutionSize(static_cast<float>(design.width), static_cast<float>(design.height),
+                                  design.policy);
+    engine::log("frame %gx%g, design resolution %dx%d, policy %d", frame.width, frame.height, design.width,
+                design.height, design.policy);
+
+    GamePlatformMgr* platform = GamePlatformMgr::shared();
+    const int32_t heapSize = platform->getNativeHeapSize();
+    const int32_t freeHeap = platform->getNativeHeapFreeSize();
+    ClassifyMemory(heapSize, freeHeap);
+    engine::log("native heap %d, free %d: low-end phone %d, low memory %d", heapSize, freeHeap,
+                g_bIsLowEndPhone ? 1 : 0, g_bIsLowMem ? 1 : 0);
+
+    director->setAnimationInterval(1.0 / 30);
+
+    engine::LuaStack* stack = engine::LuaEngine::getInstance()->getLuaStack();
+    if (LuaPack::installInto(stack)) {
+        engine::log("scripts run from the script pack");
+    }
+
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    engine::log("The most priority work path: %s", files->getMostPriorityWorkPaths().c_str());
+    files->setIsEnableWorkPaths(true);
+
+    director->getScheduler()->schedule(schedule_selector(GameApplication::waitNormalStart), this, 0.1f, false);
+    return true;
+}
+
+void GameApplication::waitNormalStart(float) {
+    engine::Director::getInstance()->getScheduler()->unschedule(schedule_selector(GameApplication::waitNormalStart),
+                                                                this);
+    StartGame();
+}
+
+void GameApplication::StartGame() {
+    ShowLoading();
+    engine::Director::getInstance()->setFrameHook(&GameApplication::onTick, this);
+    ThreadPool.execute(ClientMgr::sharedClientMgr(), -1);
+}
+
+void GameApplication::ShowLoading() {
+    engine::FileUtils::getInstance()->setIsEnableWorkPaths(true);
+    m_scriptQueue.clear();
+    engine::Scene* scene = engine::Scene::create();
+    if (scene == nullptr) {
+        return;
+    }
+    engine::Director::getInstance()->pushScene(scene);
+    engine::log("GameApplication::ShowLoading: first scene pushed");
+}
+
+void GameApplication::onTick(void* context) {
+    ClientMgr::sharedClientMgr()->onTick();
+    if (context != nullptr) {
+        static_cast<GameApplication*>(context)->LoadLuaTick();
+    }
+}
+
+void GameApplication::LoadScripts() {
+    LoadLuaFiles();
+    m_scriptQueue.push_back("scripts/strict.lua");
+    m_scriptQueue.push_back("scripts/main.lua");
+    m_scriptTotal += 2;
+}
+
+int GameApplication::LoadLuaFiles() {
+    ZCsv list("loadList2.csv", ',');
+    if (list.GetLength() == 0) {
+        return 0;
+    }
+    while (!list.IsEnd()) {
+        char path[256];
+        list.ReadString(path, sizeof(path));
+        m_scriptQueue.push_back(path);
+        ++m_scriptTotal;
+        list.ReadLine();
+    }
+    return 1;
+}
+
+void GameApplication::LoadLuaTick() {
+    for (int i = 0; i < kScriptsPerFrame && !m_scriptQueue.empty(); ++i) {
+        const std::string path = m_scriptQueue.front();
+        m_scriptQueue.pop_front();
+        const float percent =
+            LoadingBarProgress::percent(m_scriptTotal, static_cast<uint32_t>(m_scriptQueue.size()));
+        engine::log("LoadLuaTick: %s, bar %d", path.c_str(), static_cast<int>(percent));
+        DoFile(path.c_str());
+    }
+}
+
+void GameApplication::DoFile(const char* path) {
+    if (path == nullptr) {
+        return;
+    }
+    const std::string fullPath = engine::FileUtils::getInstance()->fullPathForFilename(path);
+    engine::LuaEngine::getInstance()->getLuaStack()->executeScriptFile(fullPath.c_str());
+}
+
+void GameApplication::applicationDidEnterBackground() {
+    engine::Director::getInstance()->stopAnimation();
+}
+
+void GameApplication::applicationWillEnterForeground() {
+    engine::Director::getInstance()->startAnimation();
+    if (GamePlatformMgr::shared()->getNativeHeapFreeSize() <= kForegroundLowMemFree) {
+        g_bIsLowMem = true;
+    }
+}

@@ -1,0 +1,97 @@
+#include "tests/app/AppTestWorld.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/files/FileUtils.h"
+#include "engine/script/LuaEngine.h"
+#include "src/common/GlobalFlags.h"
+#include "src/platform/HostBridge.h"
+#include "src/script/LuaPack.h"
+#include "src/script/LuaPackCipher.h"
+
+namespace {
+
+void resetProcessState() {
+    engine::Director::destroyInstance();
+    engine::FileUtils::destroyInstance();
+    LuaPack::shared().purge();
+    HostBridge::getInstance().unregisterAll();
+    HostBridge::getInstance().clearCalls();
+    g_bIsUseBFile = g_bIsUseBTexture = g_bIsUseLuaPack = false;
+    g_bIsLowEndPhone = g_bIsLowMem = false;
+}
+
+}  // namespace
+
+AppTestWorld::AppTestWorld() {
+    static int serial = 0;
+    m_root = ::testing::TempDir() + "app-world-" + std::to_string(getpid()) + "-" + std::to_string(++serial) + "/";
+    std::filesystem::remove_all(m_root);
+    std::filesystem::create_directories(m_root);
+    resetProcessState();
+    engine::FileUtils::getInstance()->setDefaultResourceRootPath(m_root);
+    engine::setLogSink(&AppTestWorld::collect, this);
+}
+
+AppTestWorld::~AppTestWorld() {
+    engine::setLogSink(nullptr, nullptr);
+    resetProcessState();
+    std::filesystem::remove_all(m_root);
+}
+
+void AppTestWorld::collect(void* context, const char* line) {
+    AppTestWorld* world = static_cast<AppTestWorld*>(context);
+    std::lock_guard<std::mutex> guard(world->m_linesLock);
+    world->m_lines.push_back(line);
+}
+
+std::vector<std::string> AppTestWorld::logLines() const {
+    std::lock_guard<std::mutex> guard(m_linesLock);
+    return m_lines;
+}
+
+void AppTestWorld::writeFile(const std::string& name, const std::string& text) const {
+    const std::filesystem::path path = m_root + name;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+void AppTestWorld::writeScriptPack(const std::map<std::string, std::string>& scripts) const {
+    std::string index;
+    std::string body;
+    for (const auto& script : scripts) {
+        std::string slice = script.second;
+        LuaPackCipher::scramble(reinterpret_cast<unsigned char*>(&slice[0]), slice.size(), LuaPackCipher::kScriptKey);
+        index += script.first + "," + std::to_string(body.size()) + "," + std::to_string(slice.size()) + "\n";
+        body += slice;
+    }
+    LuaPackCipher::scramble(reinterpret_cast<unsigned char*>(&index[0]), index.size(), LuaPackCipher::kIndexKey);
+    writeFile("scriptPack.pri", index);
+    writeFile("scriptPack.pack", body);
+}
+
+std::vector<std::string> AppTestWorld::logLinesStartingWith(const std::string& prefix) const {
+    std::vector<std::string> found;
+    for (const std::string& line : logLines()) {
+        if (line.compare(0, prefix.size(), prefix) == 0) {
+            found.push_back(line);
+        }
+    }
+    return found;
+}
+
+std::string AppTestWorld::scriptGlobal(const char* name) {
+    lua_State* L = engine::LuaEngine::getInstance()->getLuaStack()->getLuaState();
+    lua_getglobal(L, name);
+    const char* text = lua_isnil(L, -1) ? "" : lua_tostring(L, -1);
+    std::string value = text ? text : "";
+    lua_pop(L, 1);
+    return value;
+}

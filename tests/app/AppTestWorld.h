@@ -1,0 +1,35 @@
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// A small asset folder for tests of the application and the host entry points: loose files and a
+// script pack, written under a fresh temporary folder that becomes the engine's resource root. Also
+// puts the process-wide state the application touches back to its start (director, file utilities,
+// script pack, host bridge, flags), so each test starts as a fresh process would.
+class AppTestWorld {
+public:
+    AppTestWorld();
+    ~AppTestWorld();
+
+    const std::string& root() const { return m_root; }
+    void writeFile(const std::string& name, const std::string& text) const;
+    // Writes "scriptPack.pri" and "scriptPack.pack" holding these scripts (name with ".lua" -> text).
+    void writeScriptPack(const std::map<std::string, std::string>& scripts) const;
+
+    // Engine log lines seen since construction.
+    std::vector<std::string> logLines() const;
+    std::vector<std::string> logLinesStartingWith(const std::string& prefix) const;
+
+    // A global of the script host as text ("" when it is nil).
+    static std::string scriptGlobal(const char* name);
+
+private:
+    static void collect(void* context, const char* line);
+
+    std::string m_root;
+    mutable std::mutex m_linesLock;  // guards m_lines: the connection worker may log too
+    std::vector<std::string> m_lines;
+};
