@@ -101,8 +101,8 @@ bool LiteralPath::GetMinCrossPos(const fVector2& a, const fVector2& b, int exclu
     {
         if (r.GetId() == excludeId)
             continue;
-        float cx, cy, d;
-        int e;
+        float cx = 0.0f, cy = 0.0f, d = 0.0f;
+        int e = -1;
         if (CPath::CheckCross(a, b, &r, cx, cy, d, e) && d < best)
         {
             best = d;
@@ -243,8 +243,8 @@ bool LiteralPath::FindPath(const fVector2& p, bool reset, int R, int e1, int e2)
     }
     if (m_map.GetMapKind() == 2)
         return false;
-    float x, y;
-    int xr, xe;
+    float x = 0.0f, y = 0.0f;
+    int xr = -1, xe = -1;
     if (R == -1)
     {
         if (!GetMinCrossPos(p, m_vDestination, -1, x, y, xr, xe))

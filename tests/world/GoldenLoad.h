@@ -1,0 +1,10 @@
+#pragma once
+
+#include "RandomMap.h"
+
+#include <string>
+
+class MapFixture;
+
+// Writes the generated map into the fixture's folder and makes it the fixture's current map.
+void LoadRandomMap(MapFixture& fixture, const RandomMap& map);

@@ -1,0 +1,30 @@
+// Records the golden path lists with the literal path finder. Run once when the generated maps or the
+// rules change: world_golden_record writes tests/world/golden/paths.txt.
+#include "GoldenLoad.h"
+#include "GoldenPaths.h"
+#include "LiteralPath.h"
+#include "MapFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+TEST(RecordGolden, WritesTheGoldenFile)
+{
+    std::string text;
+    for (const GoldenMap& golden : GoldenMaps())
+    {
+        RandomMap random(golden.spec);
+        MapFixture f;
+        LoadRandomMap(f, random);
+        LiteralPath literal(f.map);
+        text += GoldenText(golden, random, [&](const fVector2& s, const fVector2& t, auto& legs, bool& inside) {
+            const bool found = literal.CreateMovePath(s, t);
+            for (const CPath::PathUnit& u : literal.GetPath())
+                legs.emplace_back(u.from, u.to);
+            inside = literal.IsPointInUnreachRegion(s);
+            return found;
+        });
+    }
+    std::ofstream(GoldenFilePath(), std::ios::binary) << text;
+}
