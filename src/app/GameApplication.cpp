@@ -19,10 +19,12 @@
 #include "src/script/LuaPack.h"
 #include "src/storage/CCEngineFileSource.h"
 #include "src/storage/ZCsv.h"
+#include "src/update/AutoUpdateMgr.h"
 
 namespace {
 
 const int kScriptsPerFrame = 10;
+const int kUpdateFinished = 5;  // the update manager's state once the game data is current
 const int32_t kLowEndHeapSize = 524288;
 const int32_t kSmallHeapSize = 1023999;
 const int32_t kSmallHeapFree = 511999;
@@ -111,6 +113,7 @@ void GameApplication::StartGame() {
 }
 
 void GameApplication::ShowLoading() {
+    AutoUpdateMgr::sharedAutoUpdateMgr()->TrySetUpdatePath();
     engine::FileUtils::getInstance()->setIsEnableWorkPaths(true);
     m_scriptQueue.clear();
     engine::Scene* scene = engine::Scene::create();
@@ -125,6 +128,10 @@ void GameApplication::onTick(void* context) {
     ClientMgr::sharedClientMgr()->onTick();
     if (context != nullptr) {
         static_cast<GameApplication*>(context)->LoadLuaTick();
+    }
+    AutoUpdateMgr* update = AutoUpdateMgr::sharedAutoUpdateMgr();
+    if (update->GetState() != kUpdateFinished) {
+        update->OnTick();
     }
 }
 
@@ -158,6 +165,10 @@ void GameApplication::LoadLuaTick() {
             LoadingBarProgress::percent(m_scriptTotal, static_cast<uint32_t>(m_scriptQueue.size()));
         engine::log("LoadLuaTick: %s, bar %d", path.c_str(), static_cast<int>(percent));
         DoFile(path.c_str());
+    }
+    if (AutoUpdateMgr::GIsStartLoading) {
+        LoadScripts();
+        AutoUpdateMgr::GIsStartLoading = false;
     }
 }
 

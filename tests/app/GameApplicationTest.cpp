@@ -12,6 +12,7 @@
 #include "src/common/GlobalFlags.h"
 #include "src/common/ThreadPool.h"
 #include "src/platform/HostBridge.h"
+#include "src/update/AutoUpdateMgr.h"
 #include "tests/app/AppTestWorld.h"
 
 namespace {
@@ -175,9 +176,14 @@ TEST_F(GameApplicationTest, TwentyFiveListedScriptsAndTheStartUpPairRunOverThree
     writeScripts(25, "scripts/s13.lua");
     createApp();
     launchAndStart();
-    app->LoadScripts();
+    // The loading screen raises the flag when the update is finished; the frame that sees it
+    // queues the list after running what was queued before (nothing here).
+    AutoUpdateMgr::GIsStartLoading = true;
+    director()->mainLoop(1.0f / 30);
+    EXPECT_FALSE(AutoUpdateMgr::GIsStartLoading);
     EXPECT_EQ(app->GetScriptQueueSize(), 27u);
     EXPECT_EQ(app->GetScriptTotal(), 27u);
+    EXPECT_TRUE(barReadings().empty());
 
     const size_t expectedLeft[] = {17, 7, 0};
     const int expectedBar[] = {37, 74, 100};
