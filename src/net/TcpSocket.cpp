@@ -206,23 +206,33 @@ bool TcpSocket::fill()
 {
     if (m_cursor < m_end)
         return true;
+    const size_t got = receiveSome(m_buffer, kBufferSize);
+    m_cursor = 0;
+    m_end = got;
+    return got > 0;
+}
+
+size_t TcpSocket::receiveSome(void* into, size_t most)
+{
     const int fd = m_fd.load();
     const int64_t start = nowMs();
     for (;;) {
-        const ssize_t got = ::recv(fd, m_buffer, kBufferSize, 0);
-        if (got > 0) {
-            m_cursor = 0;
-            m_end = size_t(got);
-            return true;
-        }
+        const ssize_t got = ::recv(fd, into, most, 0);
+        if (got > 0)
+            return size_t(got);
+        const char* problem = nullptr;
         if (got == 0)
-            return fail("end of stream");
-        if (!isRetriable(errno))
-            return fail("recv failed");
-        if (elapsedSince(start) >= m_timeoutMs)
-            return fail("recv timed out");
-        if (m_abort.load())
-            return fail("recv was aborted");
+            problem = "end of stream";
+        else if (!isRetriable(errno))
+            problem = "recv failed";
+        else if (elapsedSince(start) >= m_timeoutMs)
+            problem = "recv timed out";
+        else if (m_abort.load())
+            problem = "recv was aborted";
+        if (problem) {
+            fail(problem);
+            return 0;
+        }
         waitSocket(fd, WAIT_READ, kWakeMs, nullptr);
     }
 }
@@ -238,10 +248,18 @@ bool TcpSocket::recv(void* destination, size_t n)
 {
     if (!requireOpen())
         return false;
-    // Whole runs of the buffer at a time: the same bytes and the same failure points as fetching
-    // them one by one.
+    // Whole runs of the buffer at a time, and straight into the destination while it still wants
+    // a buffer's worth or more: the same bytes and the same failure points as fetching them one by one.
     uint8_t* out = static_cast<uint8_t*>(destination);
     while (n > 0) {
+        if (m_cursor == m_end && n >= kBufferSize) {
+            const size_t got = receiveSome(out, n);
+            if (got == 0)
+                return false;
+            out += got;
+            n -= got;
+            continue;
+        }
         if (!fill())
             return false;
         const size_t run = std::min(n, m_end - m_cursor);

@@ -61,6 +61,8 @@ private:
 
     // Makes sure at least one unread byte is in the buffer, waiting for the peer as needed.
     bool fill();
+    // One system receive of up to `most` bytes, waiting in 100 ms steps; 0 on failure (error set).
+    size_t receiveSome(void* into, size_t most);
     bool fail(const char* text);
     bool requireOpen();
     bool shutdownBoth();
