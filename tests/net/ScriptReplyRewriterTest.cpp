@@ -47,6 +47,15 @@ std::string dataOf(const WorldPacket& packet)
     return std::string(reinterpret_cast<const char*>(packet.contents()), packet.size());
 }
 
+// A reply that does not parse reaches the scripts with the opcode and bytes it came with.
+void expectPassedUnchanged(uint16_t opcode, const std::string& bytes, c_auth_session_cert& stored)
+{
+    WorldPacket packet = packetWith(opcode, bytes);
+    ASSERT_TRUE(RewriteForScripts(packet, stored));
+    EXPECT_EQ(packet.GetOpcode(), opcode);
+    EXPECT_EQ(dataOf(packet), bytes);
+}
+
 c_auth_session_cert sampleCert()
 {
     c_auth_session_cert cert;
@@ -98,11 +107,7 @@ TEST(ScriptReplyRewriterTest, LoginRepliesAndTheStoredCertificate)
     // Without its required result the reply goes on as it came, and the stored certificate is gone.
     c_login_ack_msg broken = accepted;
     broken.clear_result();
-    const std::string brokenBytes = broken.SerializePartialAsString();
-    packet = packetWith(2, brokenBytes);
-    ASSERT_TRUE(RewriteForScripts(packet, stored));
-    EXPECT_EQ(packet.GetOpcode(), 2);
-    EXPECT_EQ(dataOf(packet), brokenBytes);
+    expectPassedUnchanged(2, broken.SerializePartialAsString(), stored);
     EXPECT_EQ(stored.ByteSizeLong(), 0u);
 }
 
@@ -186,15 +191,8 @@ TEST(ScriptReplyRewriterTest, TunnelledScriptMessages)
     EXPECT_EQ(dataOf(packet), Bytes().u16(0).s);
 
     message.clear_compressed();
-    const std::string incomplete = message.SerializePartialAsString();
-    packet = packetWith(52, incomplete);
-    ASSERT_TRUE(RewriteForScripts(packet, stored));
-    EXPECT_EQ(packet.GetOpcode(), 52);
-    EXPECT_EQ(dataOf(packet), incomplete);
-
-    packet = packetWith(52, "\xFF\xFF garbage");
-    ASSERT_TRUE(RewriteForScripts(packet, stored));
-    EXPECT_EQ(packet.GetOpcode(), 52);
+    expectPassedUnchanged(52, message.SerializePartialAsString(), stored);
+    expectPassedUnchanged(52, "\xFF\xFF garbage", stored);
 }
 
 TEST(ScriptReplyRewriterTest, OtherOpcodesNeverReachTheScripts)
