@@ -9,7 +9,6 @@ struct HostDeviceSettings {
     int64_t nativeHeapSize = 2097152;
     int64_t nativeHeapFreeSize = 1048576;
     int64_t nativeHeapAllocatedSize = 1048576;
-    int language = 0;                        // the engine's language value; 1 is Chinese
     std::string phoneModel = "desktop host";
     std::string platformName;                // empty: no platform account service
     int32_t networkType = 1;                 // the platform's network kind, passed through unchanged

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// What one run of the desktop host is asked to do, from its command line.
+struct HostOptions {
+    int width = 1280;
+    int height = 720;
+    std::string workDir;     // the writable work folder (the phone's external storage)
+    std::string assetsDir;   // the packaged assets (read-only)
+    int frames = 90;
+    float frameTime = 1.0f / 30.0f;  // the fixed time step handed to every frame
+    std::string logPath;     // empty: standard output
+    long long heapSize = -1;  // KiB; -1 keeps the device default
+    long long heapFree = -1;
+    bool realTime = false;    // pace frames to the wall clock, so transfers have time to finish
+    int checkUpdateAt = -1;   // frame at which the host asks for the version check; -1 never
+
+    // Reads argv; false with a one-line reason in `error` on a bad or missing option.
+    bool parse(const std::vector<std::string>& args, std::string& error);
+    static const char* usage();
+};

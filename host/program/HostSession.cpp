@@ -1,0 +1,111 @@
+#include "host/program/HostSession.h"
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include "engine/director/Director.h"
+#include "engine/director/GLView.h"
+#include "engine/files/FileUtils.h"
+#include "host/bridge/HostDevice.h"
+#include "host/entry/HostEntryPoints.h"
+#include "host/program/HostLog.h"
+#include "host/program/HostUpdateDriver.h"
+#include "src/app/GameApplication.h"
+#include "src/common/GlobalFlags.h"
+#include "src/platform/HostBridge.h"
+#include "src/update/AutoUpdateMgr.h"
+
+namespace {
+
+// What the library asked of the host over the whole run, one line per method.
+void logHostCalls(HostLog& log) {
+    std::map<std::string, int> counts;
+    std::map<std::string, bool> missing;
+    for (const HostCall& call : HostBridge::getInstance().calls()) {
+        const std::string key = call.className + "." + call.method + " " + call.signature;
+        ++counts[key];
+        missing[key] = call.missing;
+    }
+    for (const auto& entry : counts) {
+        log.line("the library called %s %d time(s)%s", entry.first.c_str(), entry.second,
+                 missing[entry.first] ? " (not provided: neutral answer)" : "");
+    }
+}
+
+}  // namespace
+
+HostSession::HostSession(const HostOptions& options, std::FILE* log) : m_options(options), m_out(log) {}
+
+int HostSession::run() {
+    HostLog log(m_out);
+    std::error_code error;
+    if (!std::filesystem::is_directory(m_options.assetsDir, error)) {
+        log.line("no asset folder %s", m_options.assetsDir.c_str());
+        return 1;
+    }
+    std::filesystem::create_directories(m_options.workDir, error);
+    if (!std::filesystem::is_directory(m_options.workDir, error)) {
+        log.line("cannot make the work folder %s", m_options.workDir.c_str());
+        return 1;
+    }
+
+    HostDevice device;
+    if (m_options.heapSize >= 0) {
+        device.settings.nativeHeapSize = m_options.heapSize;
+    }
+    if (m_options.heapFree >= 0) {
+        device.settings.nativeHeapFreeSize = m_options.heapFree;
+    }
+    log.line("device: %dx%d, native heap %lld KiB, free %lld KiB, model \"%s\"", m_options.width, m_options.height,
+             static_cast<long long>(device.settings.nativeHeapSize),
+             static_cast<long long>(device.settings.nativeHeapFreeSize), device.settings.phoneModel.c_str());
+
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    files->setDefaultResourceRootPath(std::filesystem::absolute(m_options.assetsDir).string());
+    files->setWritablePath(std::filesystem::absolute(m_options.workDir).string());
+    log.line("assets %s, work folder %s", files->getDefaultResourceRootPath().c_str(),
+             files->getWritablePath().c_str());
+
+    log.line("library load: interface version 0x%x", static_cast<unsigned>(HostEntry_OnLoad()));
+    HostEntry_RendererInit(m_options.width, m_options.height);
+    engine::Director* director = engine::Director::getInstance();
+    if (engine::GLView* view = director->getOpenGLView()) {
+        log.line("view %gx%g, design %gx%g", view->getFrameSize().width, view->getFrameSize().height,
+                 view->getDesignResolutionSize().width, view->getDesignResolutionSize().height);
+    }
+
+    std::unique_ptr<HostUpdateDriver> update;
+    if (m_options.checkUpdateAt >= 0) {
+        update.reset(new HostUpdateDriver(log));
+    }
+    int frame = 0;
+    while (frame < m_options.frames && !director->hasEnded()) {
+        log.setFrame(++frame);
+        const auto frameStart = std::chrono::steady_clock::now();
+        director->mainLoop(m_options.frameTime);
+        if (update && frame == m_options.checkUpdateAt) {
+            update->checkUpdate();
+        }
+        if (m_options.realTime) {
+            std::this_thread::sleep_until(frameStart + std::chrono::duration<float>(m_options.frameTime));
+        }
+    }
+
+    log.line("ran %d frame(s) of %g s; scenes on the stack: %zu; director ended: %s", frame, m_options.frameTime,
+             director->getSceneCount(), director->hasEnded() ? "yes" : "no");
+    if (GameApplication* app = dynamic_cast<GameApplication*>(engine::Application::getInstance())) {
+        log.line("scripts: %u queued in all, %zu still waiting", app->GetScriptTotal(), app->GetScriptQueueSize());
+    }
+    log.line("update state %d; low-end phone %d, low memory %d", AutoUpdateMgr::sharedAutoUpdateMgr()->GetState(),
+             g_bIsLowEndPhone ? 1 : 0, g_bIsLowMem ? 1 : 0);
+    logHostCalls(log);
+    update.reset();
+    HostEntry_Exit();
+    log.line("exit");
+    return 0;
+}
