@@ -10,7 +10,8 @@ constexpr size_t kMaxPathLength = 1023;
 CCAloneFile::~CCAloneFile() { CCAloneFile::Close(); }
 
 bool CCAloneFile::Open(const char* name, const char* mode) {
-  Close();
+  // This class's own Close: a derived archive calls Open while holding its reader lock.
+  CCAloneFile::Close();
   if (!name || !mode || !*name || std::strlen(name) > kMaxPathLength) return false;
   m_pFile = std::fopen(name, mode);
   return m_pFile != nullptr;

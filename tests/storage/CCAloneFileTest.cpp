@@ -1,0 +1,58 @@
+#include "src/storage/CCAloneFile.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/storage/StorageTestUtil.h"
+
+using storage_test::TempDir;
+
+TEST(CCAloneFileTest, GetBufferReadsOnceAndKeepsTheSize) {
+  TempDir dir;
+  storage_test::WriteFile(dir / "a.bin", std::string(100, 'x'));
+  CCAloneFile file;
+  ASSERT_TRUE(file.Open((dir / "a.bin").c_str(), "rb"));
+  EXPECT_EQ(file.Seek(10, SEEK_SET), 10);
+  EXPECT_EQ(file.GetSize(), 100u);
+  EXPECT_EQ(file.Tell(), 10);  // the size query restores the position
+  void* buffer = file.GetBuffer();
+  ASSERT_NE(buffer, nullptr);
+  EXPECT_EQ(file.GetBuffer(), buffer);
+  EXPECT_EQ(file.GetSize(), 100u);
+  EXPECT_EQ(file.Tell(), 100);  // left at the end
+  file.Close();
+  EXPECT_EQ(file.GetSize(), 0u);
+}
+
+TEST(CCAloneFileTest, ClosedOrEmptyFilesGiveNeutralResults) {
+  TempDir dir;
+  CCAloneFile file;
+  char byte = 0;
+  EXPECT_EQ(file.Read(&byte, 1), 0u);
+  EXPECT_EQ(file.Write(&byte, 1), 0u);
+  EXPECT_EQ(file.Seek(0, SEEK_SET), -1);
+  EXPECT_EQ(file.Tell(), -1);
+  EXPECT_EQ(file.GetSize(), 0u);
+  EXPECT_EQ(file.GetBuffer(), nullptr);
+  EXPECT_FALSE(file.Open((dir / "missing").c_str(), "rb"));
+  EXPECT_FALSE(file.Open(nullptr, "rb"));
+  EXPECT_FALSE(file.Open(std::string(1024, 'a').c_str(), "rb"));
+
+  storage_test::WriteFile(dir / "empty", std::string());
+  ASSERT_TRUE(file.Open((dir / "empty").c_str(), "rb"));
+  EXPECT_EQ(file.GetBuffer(), nullptr);
+}
+
+TEST(CCAloneFileTest, CreateWritesAndReadsBack) {
+  TempDir dir;
+  CCAloneFile file;
+  ASSERT_TRUE(file.Create((dir / "new.bin").c_str()));
+  EXPECT_EQ(file.Write("hello", 5), 5u);
+  EXPECT_EQ(file.Seek(1, SEEK_SET), 1);
+  char text[8] = {};
+  EXPECT_EQ(file.Read(text, 8), 4u);
+  EXPECT_STREQ(text, "ello");
+  file.Close();
+  EXPECT_EQ(storage_test::ReadFile(dir / "new.bin"), storage_test::ToBytes("hello"));
+}

@@ -1,0 +1,98 @@
+#include "src/storage/CCFileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "src/storage/CCAloneFile.h"
+#include "src/storage/ICCFile.h"
+#include "src/storage/VFile.h"
+#include "tests/storage/StorageTestUtil.h"
+
+using storage_test::Bytes;
+using storage_test::TempDir;
+
+namespace {
+
+std::string Content(ICCFile* file) {
+  if (!file) return "<none>";
+  const char* data = static_cast<const char*>(file->GetBuffer());
+  std::string text = data ? std::string(data, file->GetSize()) : "<unreadable>";
+  vfclose(file);
+  return text;
+}
+
+// A loose file and a packed element under the same name, with the pack root as the game sets it.
+class FileLayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    storage_test::ResetFileLayer();
+    name_ = dir_ / "res/item.txt";
+    storage_test::WriteFile(name_, "disk");
+    // The element path is the root followed by the name as the caller asks for it.
+    storage_test::WriteFile(dir_ / "a.pak", storage_test::RawPack({storage_test::Plain("assets/" + name_, storage_test::ToBytes("pack")),
+                                                                    storage_test::Plain("assets/only/in/pack.txt", storage_test::ToBytes("packed only"))}));
+    ASSERT_TRUE(storage_test::LoadPacks(dir_, {dir_ / "a.pak"}));
+    CCf_SetRootPath("assets/");
+  }
+  void TearDown() override { storage_test::ResetFileLayer(); }
+
+  TempDir dir_;
+  std::string name_;
+};
+
+}  // namespace
+
+TEST_F(FileLayerTest, FindFileModeChoosesDiskOrPackFirst) {
+  EXPECT_EQ(Content(CCf_OpenFile(name_.c_str(), "rb", false)), "disk");
+  EXPECT_EQ(CCf_SetFindFileMode(5), 1);
+  EXPECT_EQ(Content(CCf_OpenFile(name_.c_str(), "rb", false)), "pack");
+  EXPECT_EQ(Content(CCf_OpenFile(name_.c_str(), "rb", true)), "disk");
+  EXPECT_EQ(Content(CCf_OpenFile("only/in/pack.txt", "rb", true)), "<none>");
+  EXPECT_EQ(Content(vfopen("only/in/pack.txt", "rb")), "packed only");
+  EXPECT_EQ(CCf_SetFindFileMode(0), 0);
+  EXPECT_EQ(Content(vfopen("ONLY\\in\\Pack.TXT", "rb")), "packed only");
+}
+
+TEST_F(FileLayerTest, ExistenceAsksTheDiskFirstThenThePacks) {
+  CCf_SetFindFileMode(1);
+  EXPECT_EQ(CCf_IsFileExist(name_.c_str(), true), 1);
+  EXPECT_EQ(CCf_IsFileExist("only/in/pack.txt", true), 0);
+  EXPECT_EQ(CCf_IsFileExist("only/in/pack.txt", false), 1);
+  EXPECT_EQ(CCf_IsFileExistInPack("only/in/pack.txt"), 1);
+  EXPECT_EQ(CCf_IsFileExistInPack("missing.txt"), 0);
+  EXPECT_EQ(CCf_IsFileExist("", false), 0);
+  // A root + name that cannot fit a path buffer is not looked up.
+  EXPECT_EQ(CCf_IsFileExistInPack(std::string(1020, 'a').c_str()), 0);
+  CCf_ClearPackageFiles();
+  EXPECT_EQ(CCf_IsFileExist("only/in/pack.txt", false), 0);
+}
+
+TEST_F(FileLayerTest, ClearingThePacksInvalidatesOpenElements) {
+  ICCFile* element = vfopen("only/in/pack.txt", "rb");
+  ASSERT_NE(element, nullptr);
+  CCf_ClearPackageFiles();
+  char buffer[8];
+  EXPECT_EQ(vfread(buffer, 1, 8, element), 0u);
+  EXPECT_EQ(element->GetBuffer(), nullptr);
+  vfclose(element);
+}
+
+TEST(CCFileSystemTest, PathsAndCreation) {
+  EXPECT_EQ(CCf_PathIsRelative(nullptr), 1);
+  EXPECT_EQ(CCf_PathIsRelative("a/b"), 1);
+  EXPECT_EQ(CCf_PathIsRelative("/a/b"), 0);
+  char full[1024];
+  EXPECT_STREQ(CCf_GetFullPath(full, "/abs/path.txt"), "/abs/path.txt");
+  EXPECT_EQ(CCf_LoadPackageFiles("", "paks"), 0);
+  EXPECT_EQ(CCf_LoadPackageFiles("/x", ""), 0);
+  EXPECT_EQ(CCf_LoadPackageFiles("/missing/list.txt", "paks"), 0);
+
+  TempDir dir;
+  CCAloneFile* created = CCf_CreateFile((dir / "new.txt").c_str());
+  ASSERT_NE(created, nullptr);
+  created->Write("abc", 3);
+  created->Release();
+  EXPECT_EQ(storage_test::ReadFile(dir / "new.txt"), storage_test::ToBytes("abc"));
+  EXPECT_EQ(CCf_CreateFile((dir / "no/such/folder/x").c_str()), nullptr);
+}

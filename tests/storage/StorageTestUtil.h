@@ -1,0 +1,166 @@
+#pragma once
+
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "src/storage/CCFileSystem.h"
+#include "src/storage/CCHash.h"
+#include "src/storage/CDCompress.h"
+#include "src/storage/XPackFormat.h"
+
+namespace storage_test {
+
+using Bytes = std::vector<unsigned char>;
+
+inline Bytes ToBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+// A fresh folder below /tmp, removed with its content at the end of the test.
+class TempDir {
+ public:
+  TempDir() {
+    char pattern[] = "/tmp/storage-test-XXXXXX";
+    path_ = mkdtemp(pattern);
+  }
+  ~TempDir() { std::system(("rm -rf '" + path_ + "'").c_str()); }
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+inline void MakeParents(const std::string& path) {
+  for (size_t pos = path.find('/', 1); pos != std::string::npos; pos = path.find('/', pos + 1)) {
+    ::mkdir(path.substr(0, pos).c_str(), 0755);
+  }
+}
+
+inline void WriteFile(const std::string& path, const Bytes& data) {
+  MakeParents(path);
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!data.empty()) std::fwrite(data.data(), 1, data.size(), f);
+  std::fclose(f);
+}
+
+inline void WriteFile(const std::string& path, const std::string& text) { WriteFile(path, ToBytes(text)); }
+
+inline Bytes ReadFile(const std::string& path) {
+  Bytes data;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return data;
+  unsigned char chunk[4096];
+  size_t n;
+  while ((n = std::fread(chunk, 1, sizeof(chunk), f)) > 0) data.insert(data.end(), chunk, chunk + n);
+  std::fclose(f);
+  return data;
+}
+
+// Overwrites bytes in place, as a damaged or replaced archive on disk would look.
+inline void PatchFile(const std::string& path, long offset, const Bytes& data) {
+  FILE* f = std::fopen(path.c_str(), "r+b");
+  std::fseek(f, offset, SEEK_SET);
+  std::fwrite(data.data(), 1, data.size(), f);
+  std::fclose(f);
+}
+
+// Text that LZMA shrinks, different for each seed.
+inline Bytes TextLike(size_t size, unsigned seed) {
+  Bytes out;
+  std::string line;
+  for (unsigned i = 0; out.size() < size; ++i) {
+    line = "line " + std::to_string(i * 7 + seed) + " of element " + std::to_string(seed) + "\n";
+    out.insert(out.end(), line.begin(), line.end());
+  }
+  out.resize(size);
+  return out;
+}
+
+// Bytes that LZMA cannot shrink.
+inline Bytes Noise(size_t size, unsigned seed) {
+  Bytes out(size);
+  uint32_t x = 2463534242u ^ (seed * 2654435761u);
+  for (auto& b : out) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    b = static_cast<unsigned char>(x);
+  }
+  return out;
+}
+
+// One element of a hand-written archive: stored bytes with the index entry's fields.
+struct RawElem {
+  std::string name;  // hashed with CC_GetFileNameHash unless id is set
+  Bytes stored;
+  uint32_t size = 0;
+  uint32_t flags = 0;
+  uint32_t id = 0;
+};
+
+inline RawElem Plain(const std::string& name, const Bytes& data) {
+  return RawElem{name, data, static_cast<uint32_t>(data.size()), 0, 0};
+}
+
+inline RawElem Lzma(const std::string& name, const Bytes& data) {
+  Bytes stored(data.size() * 2 + 1024);
+  unsigned int len = static_cast<unsigned int>(stored.size());
+  CD_Compress(const_cast<unsigned char*>(data.data()), static_cast<unsigned int>(data.size()), stored.data(), &len, 5);
+  stored.resize(len);
+  return RawElem{name, stored, static_cast<uint32_t>(data.size()), XPackFormat::kMethodLzma, 0};
+}
+
+// Writes an archive byte by byte (header, data, sorted index), so tests control every field.
+inline Bytes RawPack(std::vector<RawElem> elems) {
+  for (auto& e : elems) {
+    if (!e.id) e.id = CC_GetFileNameHash(e.name.c_str());
+  }
+  Bytes out(32, 0);
+  std::vector<XPackIndexInfo> index;
+  for (const auto& e : elems) {
+    XPackIndexInfo entry;
+    entry.uId = e.id;
+    entry.uOffset = static_cast<uint32_t>(out.size());
+    entry.uSize = e.size;
+    entry.uCompressSizeFlag = static_cast<uint32_t>(e.stored.size()) | e.flags;
+    index.push_back(entry);
+    out.insert(out.end(), e.stored.begin(), e.stored.end());
+  }
+  std::sort(index.begin(), index.end(), [](const XPackIndexInfo& a, const XPackIndexInfo& b) { return a.uId < b.uId; });
+  XPackFileHeader header;
+  header.uCount = static_cast<uint32_t>(index.size());
+  header.uIndexTableOffset = static_cast<uint32_t>(out.size());
+  header.uDataOffset = 32;
+  for (const auto& entry : index) {
+    unsigned char raw[16];
+    entry.Encode(raw);
+    out.insert(out.end(), raw, raw + 16);
+  }
+  header.Encode(out.data());
+  return out;
+}
+
+// Resets the file layer's process-wide state around each test.
+inline void ResetFileLayer() {
+  CCf_ClearPackageFiles();
+  CCf_SetRootPath("");
+  CCf_SetFindFileMode(0);
+}
+
+// Writes a list file naming the archives, one a line, and opens it as the file layer's pack list.
+inline bool LoadPacks(const TempDir& dir, const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& line : lines) text += line + "\n";
+  WriteFile(dir / "paklist.txt", text);
+  return CCf_LoadPackageFiles((dir / "paklist.txt").c_str(), "paks") != 0;
+}
+
+}  // namespace storage_test
