@@ -33,7 +33,7 @@ ClientMgr::ClientMgr() : m_pusher(&pushLightPacket) {}
 
 ClientMgr::~ClientMgr()
 {
-    IOCmd command;
+    IOCmd command{0, nullptr};
     while (m_commands.pop(command))
         freePayload(command);
     while (m_events.pop(command))
@@ -70,7 +70,7 @@ int ClientMgr::run()
     m_socket.setTimeout(kWorkerTimeoutMs);
     try {
         while (getThreadState() != STATE_STOPPED) {
-            IOCmd command;
+            IOCmd command{0, nullptr};
             while (getThreadState() != STATE_STOPPED && m_commands.pop(command))
                 executeCommand(command);
             if (!m_socket.valid()) {
@@ -216,7 +216,7 @@ void ClientMgr::setServerNameSource(std::function<std::string()> source)
 
 void ClientMgr::onTick()
 {
-    IOCmd event;
+    IOCmd event{0, nullptr};
     if (!m_events.pop(event))
         return;
     switch (event.kind) {

@@ -66,6 +66,15 @@ TEST_F(ClientMgrTest, RefusedConnectReportsFalseFalseAndNoClose)
     EXPECT_EQ(harness.received.size(), 2u);
 }
 
+TEST_F(ClientMgrTest, ConnectWhileOpenReportsFalseButOpen)
+{
+    connect();
+    harness.mgr().Connect(listener.address().c_str());
+    ASSERT_TRUE(harness.tickUntil(2));
+    EXPECT_EQ(harness.received[1].opcode, ClientMgr::OPCODE_CONNECTED);
+    EXPECT_EQ(harness.received[1].data, std::string("\x00\x01", 2));
+}
+
 TEST_F(ClientMgrTest, PeerCloseGivesOneCloseEvent)
 {
     connect();

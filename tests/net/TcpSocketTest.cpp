@@ -116,6 +116,60 @@ TEST(TcpSocketTest, RefusedConnectAndClosedSocketErrors)
     EXPECT_STREQ(socket.error(), "not opened");
 }
 
+// A listener that never accepts, with its accept queue already full: further connects stall.
+class StalledListener : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ASSERT_EQ(::bind(m_fd, reinterpret_cast<sockaddr*>(&address), length), 0);
+        ASSERT_EQ(::listen(m_fd, 0), 0);
+        ASSERT_EQ(::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length), 0);
+        m_address = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+        for (int& filler : m_fillers) {
+            filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            ::connect(filler, reinterpret_cast<sockaddr*>(&address), length);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    void TearDown() override
+    {
+        for (int filler : m_fillers)
+            ::close(filler);
+        ::close(m_fd);
+    }
+    int m_fd = -1;
+    int m_fillers[4] = {-1, -1, -1, -1};
+    std::string m_address;
+};
+
+TEST_F(StalledListener, ConnectTimesOutOrIsAborted)
+{
+    TcpSocket timed;
+    timed.setTimeout(300);
+    Clock::time_point start = Clock::now();
+    EXPECT_FALSE(timed.open(m_address.c_str()));
+    EXPECT_STREQ(timed.error(), "connect timed out");
+    EXPECT_GE(millisecondsSince(start), 300);
+    EXPECT_FALSE(timed.valid());
+
+    TcpSocket aborted;
+    std::thread aborter([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        aborted.abort();
+    });
+    start = Clock::now();
+    EXPECT_FALSE(aborted.open(m_address.c_str()));
+    aborter.join();
+    EXPECT_STREQ(aborted.error(), "connect was aborted");
+    EXPECT_LT(millisecondsSince(start), 1000);
+}
+
 TEST_F(ConnectedSocket, SecondOpenFailsAndCloseClearsTheError)
 {
     EXPECT_FALSE(socket.open(listener.address().c_str()));
