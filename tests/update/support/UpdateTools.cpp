@@ -61,6 +61,10 @@ std::vector<std::string> UpdateServerProcess::requests() const {
 bool runUpdatePack(const std::vector<std::string>& args) {
     std::vector<std::string> command = {BRAMBLE_PYTHON, BRAMBLE_SOURCE_DIR "/tools/updatepack/updatepack.py"};
     command.insert(command.end(), args.begin(), args.end());
+    return runTool(command);
+}
+
+bool runTool(const std::vector<std::string>& command) {
     int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
     int pid = spawn(command, quiet);
     if (quiet >= 0) close(quiet);

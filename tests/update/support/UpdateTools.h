@@ -23,7 +23,10 @@ private:
     int m_port = 0;
 };
 
-// Runs tools/updatepack/updatepack.py with the arguments; true when it exits with 0.
+// Runs a program (the first item, a path) with the arguments, its output discarded; true when it exits
+// with 0.
+bool runTool(const std::vector<std::string>& command);
+// Runs tools/updatepack/updatepack.py with the arguments.
 bool runUpdatePack(const std::vector<std::string>& args);
 
 // A plain GET through libcurl; the body, or empty on failure.
