@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -219,8 +220,8 @@ TEST_F(ClientMgrTest, RoleRequests)
 
 TEST_F(ClientMgrTest, LoginRequestsCarryThePublicKeyAndSkipNullTexts)
 {
-    const std::string root = ::testing::TempDir() + "net_client_key";
-    std::system(("mkdir -p '" + root + "/config'").c_str());
+    const std::string root = ::testing::TempDir() + "net_client_key_" + std::to_string(getpid());
+    std::filesystem::create_directories(root + "/config");
     std::ofstream(root + "/config/public_key.pem") << "-----BEGIN PUBLIC KEY-----\nAAAA\n";
     engine::FileUtils::getInstance()->setDefaultResourceRootPath(root);
     connect();
@@ -230,6 +231,7 @@ TEST_F(ClientMgrTest, LoginRequestsCarryThePublicKeyAndSkipNullTexts)
     harness.mgr().SendPlatformLoginPacket("plat", "ann", "secret", "iv");
     std::unique_ptr<WorldPacket> frame = ReadFrame(listener);
     engine::FileUtils::destroyInstance();
+    std::filesystem::remove_all(root);
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->GetOpcode(), 1);
     c_login_req_msg request;

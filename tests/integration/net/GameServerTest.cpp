@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -149,13 +150,14 @@ TEST_F(GameServerTest, RefusedConnectionReportsFalseFalseAndNoClose)
 TEST_F(GameServerTest, FullLoginAndTheScriptTunnel)
 {
     const std::string root = ::testing::TempDir() + "net_game_key_" + std::to_string(getpid());
-    ASSERT_EQ(std::system(("mkdir -p '" + root + "/config'").c_str()), 0);
+    std::filesystem::create_directories(root + "/config");
     std::ofstream(root + "/config/public_key.pem") << "PUBLIC KEY TEXT";
     engine::FileUtils::getInstance()->setDefaultResourceRootPath(root);
     harness.mgr().setServerNameSource([] { return std::string("north-1"); });
     startServer();
     loginToGame();
     engine::FileUtils::destroyInstance();
+    std::filesystem::remove_all(root);
 
     const ReceivedPacket plain = echo(5, std::string("a\0b", 3));
     EXPECT_EQ(plain.opcode, 5);
