@@ -238,7 +238,8 @@ TEST_F(AutoUpdateFlowTest, BuildNumbersCountMostInTheOrder) {
     std::string late = makePack("1.0.300", {{"x.txt", "300"}});
     std::string early = makePack("2.0.20", {{"x.txt", "2.0.20"}});
     makePack("1.1.0", {{"x.txt", "older by the build"}});
-    writeList({"1.0.300=" + late, "1.1.0=" + serve() + "data-1-1-0.zip", "1.0.20", "2.0.20=" + early});
+    // With checksums: packs that match them are unpacked as usual.
+    writeList({"--checksum", "1.0.300=" + late, "1.1.0=" + serve() + "data-1-1-0.zip", "1.0.20", "2.0.20=" + early});
 
     ASSERT_TRUE(manager->CheckUpdate());
     ASSERT_TRUE(driveToState(9));
