@@ -28,6 +28,7 @@ import time
 
 BROADCAST_ID = 900
 RAW_FRAME_ID = 901
+MAX_BROADCAST = 10000
 FAULTS = ("none", "refuse", "silent", "drip", "mid-frame", "bad-length", "burst")
 
 
@@ -222,7 +223,8 @@ class Connection:
         if not complete or self.selected_role is None:
             return
         if message.message_id == BROADCAST_ID:
-            count = int(message.data or b"0")
+            count = int(message.data) if message.data.isdigit() else 0
+            count = min(count, MAX_BROADCAST)
             frames = [wire.encode_frame(cmd.MSG_TYPE_LUA_MESSAGE_TO_CLIENT, self.tunnel(BROADCAST_ID, b"%d" % i))
                       for i in range(count)]
             self.send_bytes(b"".join(frames))
