@@ -1,0 +1,67 @@
+#include "src/storage/CCEngineFileSource.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/files/FileUtils.h"
+#include "src/storage/CCFileSystem.h"
+#include "tests/storage/StorageTestUtil.h"
+
+using storage_test::TempDir;
+
+namespace {
+
+// The engine's file utilities over the file layer: a package folder with a pack list and packs,
+// as the update manager sets it up at start-up.
+class CCEngineFileSourceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    storage_test::ResetFileLayer();
+    files_ = engine::FileUtils::getInstance();
+    CCEngineFileSource::Install();
+    files_->setSearchPaths({dir_.path()});
+    storage_test::WriteFile(dir_ / "paks/game.pak",
+                            storage_test::RawPack({storage_test::Lzma("assets/ui/button.png", storage_test::TextLike(4000, 1)),
+                                                   storage_test::Plain("assets/config/shadowed.csv", storage_test::ToBytes("from pack"))}));
+    storage_test::WriteFile(dir_ / "ini/paklist.ini", "\n" + (dir_ / "paks/game.pak") + "\n");
+    storage_test::WriteFile(dir_ / "config/shadowed.csv", "from search path");
+    files_->setPackageRoot("assets/");
+    ASSERT_TRUE(files_->loadPackageFiles("ini/paklist.ini"));
+  }
+  void TearDown() override {
+    files_->setFileSource(nullptr);
+    engine::FileUtils::destroyInstance();
+    storage_test::ResetFileLayer();
+  }
+
+  static std::string Text(const std::vector<unsigned char>& data) { return std::string(data.begin(), data.end()); }
+
+  TempDir dir_;
+  engine::FileUtils* files_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(CCEngineFileSourceTest, PacksServeNamesTheDiskLacks) {
+  EXPECT_EQ(files_->getDataFromFile("ui/button.png"), storage_test::TextLike(4000, 1));
+  EXPECT_TRUE(files_->isFileExist("UI\\Button.png"));
+  EXPECT_FALSE(files_->isFileExist("ui/none.png"));
+  // Packs win over the search paths in full-path resolution, so the later load reaches them.
+  EXPECT_EQ(files_->fullPathForFilename("config/shadowed.csv"), "config/shadowed.csv");
+  EXPECT_EQ(Text(files_->getDataFromFile("config/shadowed.csv")), "from pack");
+}
+
+TEST_F(CCEngineFileSourceTest, LooseFilesComeFirstByTheirOwnName) {
+  const std::string loose = dir_ / "loose.txt";
+  storage_test::WriteFile(loose, "loose");
+  EXPECT_EQ(Text(files_->getDataFromFile(loose)), "loose");
+  EXPECT_TRUE(files_->isFileExist(loose));
+  // An empty file cannot give a buffer, so the engine falls back to its own search.
+  storage_test::WriteFile(dir_ / "empty.txt", "");
+  std::vector<unsigned char> out;
+  CCEngineFileSource* source = CCEngineFileSource::Install();
+  EXPECT_FALSE(source->load(dir_ / "empty.txt", out));
+  EXPECT_TRUE(source->exists(dir_ / "empty.txt"));
+  EXPECT_FALSE(source->loadPackageList(dir_ / "missing.ini"));
+}

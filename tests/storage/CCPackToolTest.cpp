@@ -1,0 +1,205 @@
+#include "src/storage/CCPackTool.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "src/storage/CCFileSystem.h"
+#include "src/storage/XPackFile.h"
+#include "tests/storage/StorageTestUtil.h"
+
+using storage_test::Bytes;
+using storage_test::TempDir;
+
+namespace {
+
+class CCPackToolTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Pak_Initialize();
+    XPackFile::Initialize();
+  }
+  void TearDown() override {
+    Pak_Unitialize();
+    XPackFile::Terminate();
+  }
+
+  // Packs name -> content below root/assets into archive.
+  void Build(const std::string& archive, const std::map<std::string, Bytes>& files) {
+    const std::string root = dir_ / ("src-" + std::to_string(builds_++));
+    for (const auto& f : files) storage_test::WriteFile(root + "/assets/" + f.first, f.second);
+    storage_test::MakeParents(archive);
+    ASSERT_EQ(PakFolder(archive.c_str(), root.c_str(), "assets"), 0);
+  }
+
+  // Partner-list name -> decoded content of every element.
+  std::map<std::string, Bytes> Contents(const std::string& archive) {
+    struct Collect {
+      CCPackFileManager* manager;
+      std::map<std::string, Bytes> out;
+    };
+    CCPackFileManager manager;
+    Collect collect{&manager, {}};
+    if (manager.CreatePack(archive.c_str(), 1, 0) < 0) return collect.out;
+    int count = 0;
+    manager.ScanAllPack(
+        [](ELEM_FILE_INFO& e, void* ctx) {
+          Collect& c = *static_cast<Collect*>(ctx);
+          unsigned int size = 0;
+          unsigned char* data = static_cast<unsigned char*>(
+              c.manager->AllocBufferAndReadElemFile(e.nPakIndex, static_cast<unsigned int>(e.nElemIndex), size));
+          c.out[e.szFileName] = Bytes(data, data + size);
+          std::free(data);
+          return 1;
+        },
+        &collect, count, nullptr);
+    return collect.out;
+  }
+
+  TempDir dir_;
+  int builds_ = 0;
+};
+
+}  // namespace
+
+TEST_F(CCPackToolTest, CombineAddsNewAndChangedElementsOnly) {
+  const std::string target = dir_ / "target.pak";
+  const std::string source = dir_ / "source.pak";
+  Build(target, {{"same.txt", storage_test::ToBytes("same")}, {"changed.txt", storage_test::ToBytes("old!")}});
+  Build(source, {{"same.txt", storage_test::ToBytes("same")},
+                 {"changed.txt", storage_test::ToBytes("new!")},
+                 {"added.txt", storage_test::ToBytes("added")}});
+  ASSERT_EQ(CombinePak(target.c_str(), source.c_str()), 0);
+  auto contents = Contents(target);
+  EXPECT_EQ(contents.size(), 3u);
+  EXPECT_EQ(contents["/assets/changed.txt"], storage_test::ToBytes("new!"));
+  EXPECT_EQ(contents["/assets/added.txt"], storage_test::ToBytes("added"));
+  EXPECT_EQ(CombinePak(target.c_str(), (dir_ / "missing.pak").c_str()), 1);
+  EXPECT_EQ(PackCombin(target.c_str(), (dir_ / "missing.pak").c_str(), 0), 0);
+}
+
+TEST_F(CCPackToolTest, CombineWithoutCrcsComparesStoredBytes) {
+  const std::string target = dir_ / "target.pak";
+  const std::string source = dir_ / "source.pak";
+  Build(target, {{"a.txt", storage_test::ToBytes("aaaa")}, {"b.txt", storage_test::ToBytes("bbbb")}});
+  Build(source, {{"a.txt", storage_test::ToBytes("aaaa")}, {"b.txt", storage_test::ToBytes("BBBB")}});
+  // Without partner lists both sides lack CRCs: same sizes, but b differs in its bytes.
+  std::remove((target + ".txt").c_str());
+  std::remove((source + ".txt").c_str());
+  ASSERT_EQ(PackCombin(target.c_str(), source.c_str(), 0), 1);
+  XPackFile pack;
+  ASSERT_TRUE(pack.Open(target.c_str(), 0));
+  XPackFile::XPackElemFileRef ref;
+  ASSERT_TRUE(pack.FindElemFile(CC_GetFileNameHash("assets/b.txt"), ref));
+  char out[4];
+  ASSERT_EQ(pack.ElemFileRead(ref, out, 4), 4u);
+  EXPECT_EQ(std::string(out, 4), "BBBB");
+}
+
+TEST_F(CCPackToolTest, DiffKeepsWhatTheOldSideLacks) {
+  const std::string oldPack = dir_ / "old.pak";
+  const std::string newPack = dir_ / "new.pak";
+  const std::string out = dir_ / "diff.pak";
+  Build(oldPack, {{"same.txt", storage_test::ToBytes("same")}, {"changed.txt", storage_test::ToBytes("v1")}});
+  Build(newPack, {{"same.txt", storage_test::ToBytes("same")},
+                  {"changed.txt", storage_test::ToBytes("v2")},
+                  {"added.txt", storage_test::ToBytes("added")}});
+  ASSERT_EQ(DiffPak(out.c_str(), oldPack.c_str(), newPack.c_str()), 0);
+  auto contents = Contents(out);
+  ASSERT_EQ(contents.size(), 2u);
+  EXPECT_EQ(contents["/assets/changed.txt"], storage_test::ToBytes("v2"));
+  EXPECT_EQ(contents["/assets/added.txt"], storage_test::ToBytes("added"));
+  EXPECT_EQ(DiffPak(out.c_str(), (dir_ / "missing.pak").c_str(), newPack.c_str()), 1);
+}
+
+TEST_F(CCPackToolTest, UpdateDiffsTheArchivesOfTwoLists) {
+  Build(dir_ / "v1/paks/a.pak", {{"a.txt", storage_test::ToBytes("a1")}});
+  Build(dir_ / "v1/paks/b.pak", {{"b.txt", storage_test::ToBytes("b1")}});
+  Build(dir_ / "v2/paks/a.pak", {{"a.txt", storage_test::ToBytes("a1")}});
+  Build(dir_ / "v2/paks/b.pak", {{"b.txt", storage_test::ToBytes("b2")}, {"c.txt", storage_test::ToBytes("c")}});
+  const std::string list = "; archives of this version\n[Package]\nPath = paks\n0 = a.pak\n1 = b.pak\n2 =\n3 = never.pak\n";
+  storage_test::WriteFile(dir_ / "v1/list.ini", list);
+  storage_test::WriteFile(dir_ / "v2/list.ini", list);
+  const std::string out = dir_ / "update.pak";
+  ASSERT_EQ(UpdatePak(out.c_str(), (dir_ / "v1/list.ini").c_str(), (dir_ / "v2/list.ini").c_str()), 0);
+  auto contents = Contents(out);
+  ASSERT_EQ(contents.size(), 2u);
+  EXPECT_EQ(contents["/assets/b.txt"], storage_test::ToBytes("b2"));
+  EXPECT_EQ(contents["/assets/c.txt"], storage_test::ToBytes("c"));
+  storage_test::WriteFile(dir_ / "v3/list.ini", "[Package]\n0 = gone.pak\n");
+  EXPECT_EQ(UpdatePak(out.c_str(), (dir_ / "v1/list.ini").c_str(), (dir_ / "v3/list.ini").c_str()), 1);
+  // A missing list is an empty one.
+  CCPackFileManager* empty = LoadPackFileList((dir_ / "v1/missing.ini").c_str(), "Package");
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(empty->GetElemCountInPak(0), 0);
+  empty->Release();
+}
+
+TEST_F(CCPackToolTest, ExtractOneOrAllElementsRefusingUnsafeNames) {
+  const std::string archive = dir_ / "x.pak";
+  Build(archive, {{"ui/a.png", storage_test::Noise(300, 1)}, {"b.txt", storage_test::ToBytes("bee")}});
+  ASSERT_EQ(ExtractPak(archive.c_str(), "", "assets/ui/a.png", (dir_ / "one.png").c_str()), 0);
+  EXPECT_EQ(storage_test::ReadFile(dir_ / "one.png"), storage_test::Noise(300, 1));
+  EXPECT_EQ(ExtractPak(archive.c_str(), "", "assets/none.png", (dir_ / "none.png").c_str()), 1);
+
+  ASSERT_EQ(ExtractPak(archive.c_str(), (dir_ / "all").c_str(), "", ""), 0);
+  EXPECT_EQ(storage_test::ReadFile(dir_ / "all/assets/ui/a.png"), storage_test::Noise(300, 1));
+  EXPECT_EQ(storage_test::ReadFile(dir_ / "all/assets/b.txt"), storage_test::ToBytes("bee"));
+
+  // A partner list whose names try to leave the output folder.
+  const Bytes partner = storage_test::ReadFile(archive + ".txt");
+  std::string text(partner.begin(), partner.end());
+  for (const auto& swap : {std::make_pair(std::string("/assets/b.txt"), std::string("/../evil.txt")),
+                           std::make_pair(std::string("/assets/ui/a.png"), std::string("//etc/x.png"))}) {
+    text.replace(text.find(swap.first), swap.first.size(), swap.second);
+  }
+  storage_test::WriteFile(archive + ".txt", text);
+  EXPECT_EQ(ExtractPak(archive.c_str(), (dir_ / "unsafe").c_str(), "", ""), 1);
+  EXPECT_TRUE(storage_test::ReadFile(dir_ / "evil.txt").empty());
+  EXPECT_TRUE(storage_test::ReadFile(dir_ / "unsafe/evil.txt").empty());
+}
+
+TEST(CCPackToolArgsTest, FilterTakesNamesWithAnExtensionOtherThanScc) {
+  const std::pair<const char*, int> cases[] = {{"a.png", 1}, {"a.scc", 0}, {"README", 0}, {"a.scc.png", 1}, {"dir.x/noext", 1}, {"", 0}};
+  for (const auto& c : cases) EXPECT_EQ(AddFileToPakFilter(c.first) != 0, c.second != 0) << c.first;
+  EXPECT_EQ(AddFileToPakFilter(nullptr), 0);
+}
+
+TEST(CCPackToolArgsTest, CheckArgsNeedsTheOperationsStrings) {
+  struct Case {
+    PACK_OPER_INDEX index;
+    const char* second;
+    const char* third;
+    const char* fourth;
+    int result;
+  };
+  const Case cases[] = {
+      {PACK_OPER_COMBINE, "src.pak", "", "", PACK_OPER_COMBINE},
+      {PACK_OPER_COMBINE, "", "", "", 0},
+      {PACK_OPER_DIFF, "old", "new", "", PACK_OPER_DIFF},
+      {PACK_OPER_DIFF, "old", "", "", 0},
+      {PACK_OPER_UPDATE, "old.ini", "new.ini", "", PACK_OPER_UPDATE},
+      {PACK_OPER_EXTRACT, "folder", "", "", PACK_OPER_EXTRACT},
+      {PACK_OPER_EXTRACT, "", "elem", "out", PACK_OPER_EXTRACT},
+      {PACK_OPER_EXTRACT, "", "elem", "", 0},
+      {PACK_OPER_PAK_FOLDER, "/root", "assets", "", PACK_OPER_PAK_FOLDER},
+  };
+  for (const Case& c : cases) {
+    std::snprintf(g_szPakArgs[0], kPakArgSize, "%s", "");
+    std::snprintf(g_szPakArgs[1], kPakArgSize, "%s", c.second);
+    std::snprintf(g_szPakArgs[2], kPakArgSize, "%s", c.third);
+    std::snprintf(g_szPakArgs[3], kPakArgSize, "%s", c.fourth);
+    char arg[] = "/out/first.pak";
+    EXPECT_EQ(CheckArgs(c.index, arg), c.result) << c.index << " " << c.second << " " << c.third;
+    if (c.result) {
+      EXPECT_STREQ(g_szPakArgs[0], "/out/first.pak");
+    }
+  }
+  char empty[] = "";
+  EXPECT_EQ(CheckArgs(PACK_OPER_COMBINE, empty), 0);
+  EXPECT_EQ(CheckArgs(static_cast<PACK_OPER_INDEX>(9), empty), 9);
+  EXPECT_EQ(CheckArgs(PACK_OPER_NONE, empty), 0);
+  CCf_SetRootPath("");
+}
