@@ -68,7 +68,6 @@ bool GameApplication::applicationDidFinishLaunching() {
         engine::log("GameApplication: the director has no view");
         return false;
     }
-    director->setOpenGLView(view);
     director->setProjection(engine::Projection::TwoD);
 
     const engine::Size& frame = view->getFrameSize();
