@@ -5,6 +5,8 @@
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 #include "src/platform/HostBridge.h"
+#include "src/storage/CCEngineFileSource.h"
+#include "src/storage/CCFileSystem.h"
 #include "src/storage/ZCsv.h"
 #include "src/update/AutoUpdateListener.h"
 #include "src/update/CCNetwork.h"
@@ -130,7 +132,9 @@ protected:
     }
     // Only the test's own folders are in the temporary folder: nothing was unpacked beside the storage.
     void expectNothingOutsideStorage() {
-        EXPECT_EQ(folderNames(temp.path()), (std::vector<std::string>{"packs", "res", "serve", "storage"}));
+        std::vector<std::string> names = folderNames(temp.path());
+        names.erase(std::remove(names.begin(), names.end(), "packsrc"), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"packs", "res", "serve", "storage"}));
         EXPECT_FALSE(fileExists("/tmp/escaped-absolute.txt"));
     }
 
@@ -205,6 +209,39 @@ TEST_F(AutoUpdateFlowTest, NewerPacksDownloadInOrderAndUnpackOnePerTick) {
     ZCsv installed("ver.csv", ',');
     EXPECT_EQ(UpdateVersion::Read(installed).Packed(), UpdateVersion::Make(1, 0, 7).Packed());
     expectNothingOutsideStorage();
+}
+
+// The pack list is read again once the last pack is unpacked, so packs that came with the update serve
+// their files through the engine's file utilities.
+TEST_F(AutoUpdateFlowTest, PackListIsReloadedAfterTheLastPack) {
+    CCEngineFileSource::Install();
+    temp.write("packsrc/assets/ui/new.txt", "from the updated pack");
+    FolderUtil::Create(temp.path() + "packs/1.0.7");
+    ASSERT_TRUE(runTool({PACKTOOL_PATH, "pack", temp.path() + "packs/1.0.7/update.pak", temp.path() + "packsrc",
+                         "assets"}));
+    installVersion("1.0.5");
+    announce("1.0.7");
+    std::string six = makePack("1.0.6", {{"ini/paklist.ini", "missing.pak\n"}});
+    std::string seven = makePack("1.0.7", {{"ini/paklist.ini", "update.pak\n"}});
+    writeList({"1.0.5", "1.0.6=" + six, "1.0.7=" + seven});
+    ASSERT_TRUE(manager->TrySetUpdatePath());
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    EXPECT_TRUE(files->getDataFromFile("ui/new.txt").empty());
+
+    ASSERT_TRUE(manager->CheckUpdate());
+    ASSERT_TRUE(driveUntil([&] {
+        if (manager->GetState() == 9) manager->UpdatePack();
+        return manager->GetState() == 4;
+    }));
+    tick();  // the second pack
+    EXPECT_TRUE(files->getDataFromFile("ui/new.txt").empty());  // the list is not read between packs
+    tick();
+    ASSERT_EQ(manager->GetState(), 5);
+    files->purgeCachedEntries();
+    std::vector<unsigned char> bytes = files->getDataFromFile("ui/new.txt");
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "from the updated pack");
+    files->setFileSource(nullptr);
+    CCf_ClearPackageFiles();
 }
 
 TEST_F(AutoUpdateFlowTest, NewApplicationNeeded) {
