@@ -182,6 +182,8 @@ void ClientMgr::SendPacketForLua(double messageId, const char* data, size_t leng
 
 void ClientMgr::registerScriptNetMsgHandler(int handler)
 {
+    if (handler == m_handler)
+        return;
     unregisterScriptNetMsgHandler();
     m_handler = handler;
     m_scriptType = SCRIPT_TYPE_LUA;

@@ -268,6 +268,7 @@ TEST_F(ClientMgrTest, ScriptHandlerWrittenInLua)
     lua_pop(L, 1);
     harness.mgr().setScriptPacketPusher(&pushPacketTable);
     harness.mgr().registerScriptNetMsgHandler(handler);
+    harness.mgr().registerScriptNetMsgHandler(handler);  // the same handler again stays registered
 
     harness.mgr().Connect(listener.address().c_str());
     ASSERT_TRUE(listener.accept());
