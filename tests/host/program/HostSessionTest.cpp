@@ -1,0 +1,70 @@
+#include "host/program/HostSession.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "engine/director/Application.h"
+
+namespace {
+
+// Runs a session with its log in a temporary file and returns the exit status and the log.
+int runSession(const HostOptions& options, std::string& log) {
+    std::FILE* out = std::tmpfile();
+    const int status = HostSession(options, out).run();
+    std::rewind(out);
+    log.clear();
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof(buffer), out)) > 0;) {
+        log.append(buffer, n);
+    }
+    std::fclose(out);
+    return status;
+}
+
+std::string scratch(const char* name) {
+    return ::testing::TempDir() + "host-session-" + std::to_string(getpid()) + "-" + name;
+}
+
+TEST(HostSessionTest, AnEmptyWorldLaunchesRunsItsFramesAndExits) {
+    HostOptions options;
+    options.assetsDir = scratch("assets");
+    options.workDir = scratch("work") + "/nested";  // made when missing
+    options.frames = 4;
+    options.width = 2560;
+    options.height = 1440;
+    options.heapFree = 100000;
+    std::filesystem::create_directories(options.assetsDir);
+
+    std::string log;
+    EXPECT_EQ(runSession(options, log), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(options.workDir));
+    EXPECT_NE(log.find("[frame    0] host   library load: interface version 0x10004"), std::string::npos) << log;
+    EXPECT_NE(log.find("[frame    0] engine frame 2560x1440, design resolution 1280x720, policy 1"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("free 100000: low-end phone 0, low memory 1"), std::string::npos) << log;
+    EXPECT_NE(log.find("[frame    3] engine GameApplication::ShowLoading: first scene pushed"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("ran 4 frame(s)"), std::string::npos) << log;
+    EXPECT_NE(log.find("scripts: 0 queued in all, 0 still waiting"), std::string::npos) << log;
+    EXPECT_NE(log.find("] host   exit"), std::string::npos) << log;
+    std::filesystem::remove_all(options.assetsDir);
+    std::filesystem::remove_all(scratch("work"));
+}
+
+TEST(HostSessionTest, AMissingAssetFolderStopsBeforeTheLibraryLoads) {
+    HostOptions options;
+    options.assetsDir = scratch("absent");
+    options.workDir = scratch("work-unused");
+    std::string log;
+    EXPECT_EQ(runSession(options, log), 1);
+    EXPECT_NE(log.find("no asset folder"), std::string::npos) << log;
+    EXPECT_EQ(log.find("library load"), std::string::npos) << log;
+    EXPECT_EQ(engine::Application::getInstance(), nullptr);
+}
+
+}  // namespace
