@@ -12,6 +12,8 @@ tests reach through the path:
   /_fault/empty/<file>          status 200 with an empty body
   /_fault/stall/<file>          half the file, then no more bytes until the client gives up
   /_fault/truncate/<file>       the first half of the file, complete as far as HTTP is concerned
+  /_fault/redirect/<file>       a redirect to /<file>
+  /_fault/loop/<name>           a redirect to itself, for ever
   /_fault/hostile/<kind>/<name> a zip with one harmless entry and one hostile entry of the given
                                 kind: parent, absolute, backslash, link, nested-parent
 
@@ -99,7 +101,17 @@ class UpdateHandler(http.server.BaseHTTPRequestHandler):
             return self.send_body(404, b"<html><body>not found</body></html>", "text/html")
         return self.send_body(200, body)
 
+    def redirect(self, location):
+        self.send_response(302)
+        self.send_header("Location", location)
+        self.send_header("Content-Length", "0")
+        self.end_headers()
+
     def fault(self, mode, rest):
+        if mode == "redirect":
+            return self.redirect("/" + "/".join(rest))
+        if mode == "loop":
+            return self.redirect(self.path)
         if mode == "hostile":
             body = hostile_zip(rest[0])
             if body is None:

@@ -15,6 +15,7 @@ std::atomic<int> g_runningTransfers{0};
 std::atomic<long> g_downloadStallSeconds{60};
 
 constexpr long kGetTimeoutSeconds = 10;
+constexpr long kMaxRedirects = 10;
 constexpr long kDownloadBufferBytes = 512 * 1024;  // fewer, larger writes for big packs
 
 void endCurlAtExit() {
@@ -36,13 +37,14 @@ int progressAdapter(void* network, curl_off_t total, curl_off_t now, curl_off_t 
                                    static_cast<double>(upTotal), static_cast<double>(upNow));
 }
 
-// Settings shared by every transfer: only http and https, redirects followed, certificates verified
-// (libcurl's default, left on), and an HTTP error status counted as failure.
+// Settings shared by every transfer: only http and https, redirects followed (a bounded number),
+// certificates verified (libcurl's default, left on), and an HTTP error status counted as failure.
 void setCommon(CURL* curl, const std::string& url) {
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);  // a redirect loop ends too
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
 }

@@ -62,8 +62,15 @@ TEST_F(CCNetworkTest, GetCollectsTheBody) {
     EXPECT_EQ(got->GetVersion(), 4);
 }
 
+TEST_F(CCNetworkTest, GetFollowsRedirects) {
+    CCNetwork* got = transfer(server->baseUrl() + "_fault/redirect/list.csv", EOprType::EWebOpr, nullptr);
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(got->GetStatus(), 0);
+    EXPECT_EQ(got->GetResponse(), "1,0,6,a,0,x,10\n");
+}
+
 TEST_F(CCNetworkTest, FailedGetsReportStatusOneWithoutResponse) {
-    const char* paths[] = {"_fault/error/list.csv", "_fault/empty/list.csv", "missing.csv"};
+    const char* paths[] = {"_fault/error/list.csv", "_fault/empty/list.csv", "missing.csv", "_fault/loop/list.csv"};
     for (const char* path : paths) {
         SCOPED_TRACE(path);
         engine::safeRelease(request);
@@ -85,7 +92,7 @@ TEST_F(CCNetworkTest, DownloadWritesTheFileWithProgress) {
 
 TEST_F(CCNetworkTest, FailedDownloadsKeepNoFile) {
     std::string target = temp.path() + "got.zip";
-    const char* paths[] = {"_fault/error/pack.zip", "missing.zip"};
+    const char* paths[] = {"_fault/error/pack.zip", "missing.zip", "_fault/loop/pack.zip"};
     for (const char* path : paths) {
         SCOPED_TRACE(path);
         engine::safeRelease(request);
