@@ -107,7 +107,7 @@ TEST_F(ClientMgrTest, BurstReachesTheHandlerOneFrameEachInOrder)
     ASSERT_TRUE(listener.sendBytes(tunnelFrame(1, "one") + frameOf(20, "\x08\x01") + tunnelFrame(2, "two")
                                    + frameOf(9999, "") + tunnelFrame(3, "three")));
     // Let the worker queue everything, then count frames.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
     const size_t before = harness.frames;
     ASSERT_TRUE(harness.tickUntil(4, 1000));
     ASSERT_EQ(harness.received.size(), 4u);

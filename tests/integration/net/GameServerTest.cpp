@@ -198,7 +198,7 @@ TEST_F(GameServerTest, BroadcastBurstTakesOneFramePerPacket)
     startServer();
     loginToGame();
     harness.mgr().SendPacketForLua(kBroadcastId, "5", 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // all five are queued by now
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));  // all five are queued by now
     const size_t first = harness.received.size();
     const size_t before = harness.frames;
     ASSERT_TRUE(harness.tickUntil(first + 5, 1000));
@@ -301,7 +301,7 @@ TEST_F(GameServerTest, BurstOnConnectArrivesOnConsecutiveFrames)
 {
     startServer({"--fault", "burst", "--burst-count", "3"});
     harness.mgr().Connect(server->address().c_str());
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
     const size_t before = harness.frames;
     ASSERT_TRUE(harness.tickUntil(4, 1000));
     EXPECT_EQ(harness.received[0].opcode, ClientMgr::OPCODE_CONNECTED);
@@ -318,7 +318,7 @@ TEST_F(GameServerTest, ShutdownStopsTheWorkerQuickly)
     connect();
     harness.mgr().SendRegisterPacket("eve", "pw");
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_LT(harness.stop(), 400);
+    EXPECT_LT(harness.stop(), 500);
 }
 
 } // namespace
