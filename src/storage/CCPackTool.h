@@ -5,7 +5,7 @@
 // The pack tool operations over one process-wide manager (Pak_Initialize / Pak_Unitialize).
 // Results: 0 on success, 1 on failure, except PackCombin (1 on success).
 
-enum PACK_OPER_INDEX {
+enum PACK_OPER_INDEX : int {
   PACK_OPER_NONE = 0,
   PACK_OPER_PAK_FOLDER = 1,  // table: [0] archive, [1] element root, [2] folder
   PACK_OPER_COMBINE = 2,     // [0] target, [1] source

@@ -1,0 +1,98 @@
+"""Builds a pack with the pack tool and reads it back independently: header, sorted index, index
+CRC, partner list, and every element decoded with Python's own lzma module."""
+import lzma
+import os
+import random
+import shutil
+import struct
+import subprocess
+import sys
+import zlib
+
+import packformat
+
+
+def fail(message):
+    print("FAIL: " + message)
+    sys.exit(1)
+
+
+def make_sources(assets):
+    rng = random.Random(7)
+    files = {}
+    words = ["sword", "shield", "potion", "dragon", "forest", "castle", "gold"]
+    files["config/items.csv"] = "\n".join(
+        "%d,%s,%d" % (i, rng.choice(words), rng.randrange(1000)) for i in range(3000)).encode()
+    files["ui/Button.PNG"] = bytes(rng.randrange(256) for _ in range(5000))
+    files["maps/deep/nested/map.tmx"] = (b"<tile gid=\"1\"/>\n" * 2000)
+    files["scripts/one.lua"] = b"print('one')\n"
+    files["big/blob.bin"] = bytes(rng.randrange(4) for _ in range(300000))
+    for rel, data in files.items():
+        path = os.path.join(assets, rel)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(data)
+    # Neither of these becomes an element: a skipped extension and an empty file.
+    with open(os.path.join(assets, "ui", "cache.scc"), "wb") as f:
+        f.write(b"skip me")
+    open(os.path.join(assets, "ui", "empty.txt"), "wb").close()
+    return files
+
+
+def main():
+    packtool, work = sys.argv[1], sys.argv[2]
+    shutil.rmtree(work, ignore_errors=True)
+    root = os.path.join(work, "root")
+    files = make_sources(os.path.join(root, "assets"))
+    archive = os.path.join(work, "game.pak")
+    run = subprocess.run([packtool, "pack", archive, root, "assets"], capture_output=True, text=True)
+    if run.returncode != 0:
+        fail("packtool pack: %s %s" % (run.stdout, run.stderr))
+
+    if packformat.file_name_hash("res/a.png") != 0x16F0138C:
+        fail("reference hash")
+    # At run time the name asked for follows the pack root "assets/".
+    by_id = {packformat.file_name_hash("assets/" + rel): rel for rel in files}
+
+    data = open(archive, "rb").read()
+    sig, count, index_offset, data_offset, crc, pack_time, reserved = packformat.HEADER.unpack_from(data)
+    if sig != b"PACK" or count != len(files) or data_offset != 32 or reserved != bytes(8) or pack_time == 0:
+        fail("header %r" % ((sig, count, index_offset, data_offset, pack_time, reserved),))
+    table = data[index_offset:index_offset + count * 16]
+    if len(table) != count * 16 or zlib.crc32(table) != crc:
+        fail("index CRC")
+    entries = [packformat.ENTRY.unpack_from(table, i * 16) for i in range(count)]
+    ids = [e[0] for e in entries]
+    if ids != sorted(set(ids)):
+        fail("index not sorted by id")
+    methods = set()
+    for elem_id, offset, size, stored_flags in entries:
+        if elem_id not in by_id:
+            fail("unknown id %08x" % elem_id)
+        source = files[by_id[elem_id]]
+        method = stored_flags & packformat.METHOD_MASK
+        stored = data[offset:offset + (stored_flags & packformat.STORED_MASK)]
+        if method == packformat.PLAIN:
+            decoded = stored
+        elif method == packformat.LZMA:
+            decoded = lzma.decompress(packformat.LZMA_PROPS + struct.pack("<Q", size) + stored,
+                                      format=lzma.FORMAT_ALONE)
+        else:
+            fail("method %x" % method)
+        if size != len(source) or decoded != source:
+            fail("content of " + by_id[elem_id])
+        methods.add(method)
+    if methods != {packformat.PLAIN, packformat.LZMA}:
+        fail("expected plain and LZMA elements, got %r" % methods)
+
+    lines = open(archive + ".txt", "rb").read().decode().split("\r\n")
+    if not lines[0].startswith("TotalFile:%d\t" % count) or not lines[0].endswith("\tCRC:%x" % crc):
+        fail("partner header " + lines[0])
+    names = sorted(line.split("\t")[3] for line in lines[2:] if line)
+    if names != sorted("/assets/" + rel for rel in files):
+        fail("partner names %r" % names)
+    print("ok: %d elements" % count)
+
+
+if __name__ == "__main__":
+    main()
