@@ -10,6 +10,7 @@
 #include <cmath>
 #include <functional>
 #include <queue>
+#include <utility>
 
 namespace
 {
@@ -296,44 +297,34 @@ bool CPath::IsPointInUnreachRegion(const fVector2& p)
     const int c1 = std::min(map->GetZoneColumns() - 1, column + kZoneWindow);
     const int r0 = std::max(0, row - kZoneWindow);
     const int r1 = std::min(map->GetZoneRows() - 1, row + kZoneWindow);
-    // The answer is whether any region registered in the window has an odd crossing count, so the
-    // order of the regions does not matter; cells are walked row by row for memory order, and each
-    // region is tested once, when it is first met.
-    std::vector<unsigned char>& seen = map->GetRegionMarks();
-    std::vector<int> tested;
+    if (c0 > c1 || r0 > r1)
+        return false;
+    // The answer is whether some region registered in the window has an odd crossing count, so the
+    // order does not matter. Only regions whose extent holds p.y can have crossings (the ray is
+    // horizontal and the crossing test's box rejection is strict), and those list under p.y's row.
     const fVector2 far(kFarX, p.y);
-    bool inside = false;
-    for (int r = r0; r <= r1 && !inside; ++r)
+    const float rayMinX = std::min(p.x, far.x);
+    const float rayMaxX = std::max(p.x, far.x);
+    const int band = std::min(std::max(row, 0), map->GetZoneRows() - 1);
+    for (int id : map->GetRowRegions(band))
     {
-        for (int c = c0; c <= c1 && !inside; ++c)
+        const CRegion& region = map->GetRegions()[id];
+        if (region.GetRegionLevel() < -1 || p.y <= region.GetMinY() || p.y >= region.GetMaxY() ||
+            rayMaxX <= region.GetMinX() || rayMinX >= region.GetMaxX())
+            continue;
+        if (!map->IsRegisteredWithin(id, c0, c1, r0, r1))
+            continue;
+        int crossings = 0;
+        const int n = region.GetPointCount();
+        for (int i = 0; i < n; ++i)
         {
-            for (int id : map->GetZone(c, r)->GetRegions())
-            {
-                if (seen[id])
-                    continue;
-                seen[id] = 1;
-                tested.push_back(id);
-                const CRegion& region = map->GetRegions()[id];
-                if (region.GetRegionLevel() < -1 || p.y <= region.GetMinY() || p.y >= region.GetMaxY())
-                    continue;
-                int crossings = 0;
-                const int n = region.GetPointCount();
-                for (int i = 0; i < n; ++i)
-                {
-                    if (CheckCross(p, far, *region.GetPoint(i), *region.GetPoint(i + 1)))
-                        ++crossings;
-                }
-                if (crossings % 2 == 1)
-                {
-                    inside = true;
-                    break;
-                }
-            }
+            if (CheckCross(p, far, *region.GetPoint(i), *region.GetPoint(i + 1)))
+                ++crossings;
         }
+        if (crossings % 2 == 1)
+            return true;
     }
-    for (int id : tested)
-        seen[id] = 0;
-    return inside;
+    return false;
 }
 
 bool CPath::AppendStraightLeg(const fVector2& p)
@@ -363,8 +354,9 @@ int CPath::BuildDijkPath(const fVector2& start, const fVector2& target, int minL
     MapInfo* map = SearchableMap();
     if (map == nullptr || map->GetDijkNodes().empty())
         return 0;
+    ConnectWayPointEnds(*map, start, target);
     std::vector<int> nodes;
-    if (!ShortestWayPointPath(*map, start, target, nodes))
+    if (!SearchWayPointGraph(*map, nodes))
         return 0;
     const std::vector<fVector2>& points = map->GetDijkNodes();
     fVector2 from = start;
@@ -377,7 +369,7 @@ int CPath::BuildDijkPath(const fVector2& start, const fVector2& target, int minL
     return static_cast<int>(nodes.size()) + 1;
 }
 
-bool CPath::ShortestWayPointPath(MapInfo& map, const fVector2& start, const fVector2& target, std::vector<int>& nodes)
+void CPath::ConnectWayPointEnds(MapInfo& map, const fVector2& start, const fVector2& target)
 {
     const std::vector<fVector2>& points = map.GetDijkNodes();
     const std::vector<CRegion>& regions = map.GetRegions();
@@ -403,23 +395,30 @@ bool CPath::ShortestWayPointPath(MapInfo& map, const fVector2& start, const fVec
         map.SetDijkWeight(j + 1, end, endCost);
         map.SetDijkWeight(end, j + 1, endCost);
     }
+}
 
+bool CPath::SearchWayPointGraph(MapInfo& map, std::vector<int>& nodes)
+{
+    const int n = static_cast<int>(map.GetDijkNodes().size());
+    const int end = n + 1;
     // Every vertex but the start must be reached; the vertex taken next is the one of lowest
     // distance, the lowest index among equals, and a distance only changes on a strict improvement.
     std::vector<float>& dist = map.GetDistanceScratch();
     std::vector<unsigned char> visited(n + 2, 0);
     std::vector<int> parent(n + 2, 0);
     using Entry = std::pair<float, int>;
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
+    std::vector<Entry> first;
+    first.reserve(n);
     dist[0] = 0.0f;
     visited[0] = 1;
     for (int i = 1; i <= n; ++i)
     {
         dist[i] = map.GetDijkWeight(0, i);
         if (dist[i] < FLT_MAX)
-            open.push(Entry(dist[i], i));
+            first.push_back(Entry(dist[i], i));
     }
     dist[end] = FLT_MAX;
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open(std::greater<Entry>(), std::move(first));
     const auto relax = [&](int u, int v, float w) {
         if (visited[v])
             return;
@@ -442,8 +441,9 @@ bool CPath::ShortestWayPointPath(MapInfo& map, const fVector2& start, const fVec
         visited[u] = 1;
         if (u == end)
         {
+            // The end costs are written symmetrically; the end's own row is read in memory order.
             for (int v = 1; v <= n; ++v)
-                relax(u, v, map.GetDijkWeight(v, end));
+                relax(u, v, map.GetDijkWeight(end, v));
             continue;
         }
         for (const MapInfo::DijkEdge& edge : map.GetDijkNeighbours(u))

@@ -63,6 +63,13 @@ public:
     // The next leg serial: 1, 2, ... 255, 0, 1, ...
     static int RequestIndexFactory();
 
+    // The way-point stage's two steps. Connecting writes the start and end costs of every node into
+    // the map's matrix (squared length, or FLT_MAX when a region is in the way). The search then finds
+    // the cheapest way from start to end through the nodes; it fails when any node cannot be reached.
+    // nodes receives the way-point node indices in walking order.
+    static void ConnectWayPointEnds(MapInfo& map, const fVector2& start, const fVector2& target);
+    static bool SearchWayPointGraph(MapInfo& map, std::vector<int>& nodes);
+
 private:
     void AppendLeg(const fVector2& from, const fVector2& to);
     // Whether the straight way from p to the destination is free and at least 0.01 long; appends it.
@@ -70,10 +77,6 @@ private:
     // Appends p -> X and goes on around the region X lies on, remembering (region, edge) as left.
     bool GoOnFromCrossing(const fVector2& p, float x, float y, int crossRegion, int crossEdge, int region,
                           int edge);
-    // Connects start and target to every way-point node, then finds the cheapest way over the graph;
-    // nodes receives the way-point node indices in walking order.
-    static bool ShortestWayPointPath(MapInfo& map, const fVector2& start, const fVector2& target,
-                                     std::vector<int>& nodes);
 
     std::vector<PathUnit> m_vPath;
     fVector2 m_vDestination;

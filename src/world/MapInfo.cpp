@@ -56,7 +56,8 @@ void MapInfo::Reset()
     m_fTileWidth = m_fTileHeight = 0.0f;
     m_vZones.clear();
     m_vRegions.clear();
-    m_vRegionMarks.clear();
+    m_vRegionCells.clear();
+    m_vRowRegions.clear();
     m_vDijkNodes.clear();
     m_vDijkMatrix.clear();
     m_vDijkNeighbours.clear();
@@ -140,12 +141,15 @@ void MapInfo::LeaveScene()
 {
     for (PCZone& zone : m_vZones)
         zone.Initial();
+    for (std::vector<int>& cells : m_vRegionCells)
+        cells.clear();
 }
 
 void MapInfo::LoadRegionBinary()
 {
     m_vRegions.clear();
-    m_vRegionMarks.clear();
+    m_vRegionCells.clear();
+    IndexRegionRows();
     const engine::TMXObjectGroup* blocks = m_pTileMap ? m_pTileMap->getObjectGroup("blocks") : nullptr;
     if (blocks == nullptr || blocks->objects.empty())
         return;
@@ -159,17 +163,48 @@ void MapInfo::LoadRegionBinary()
             region.AddPoint(fVector2(static_cast<float>(object.x + point.x), static_cast<float>(object.y - point.y)));
         m_vRegions.push_back(region);
     }
-    m_vRegionMarks.assign(m_vRegions.size(), 0);
+    IndexRegionRows();
     RegisteAllRegion();
+}
+
+void MapInfo::IndexRegionRows()
+{
+    m_vRowRegions.assign(std::max(m_iZoneRows, 0), std::vector<int>());
+    if (m_iZoneRows <= 0)
+        return;
+    const auto clampRow = [this](float y) { return std::min(std::max(TruncToInt(y / m_fTileHeight), 0), m_iZoneRows - 1); };
+    for (const CRegion& region : m_vRegions)
+    {
+        if (region.GetPointCount() == 0)
+            continue;
+        for (int r = clampRow(region.GetMinY()); r <= clampRow(region.GetMaxY()); ++r)
+            m_vRowRegions[r].push_back(region.GetId());
+    }
+}
+
+bool MapInfo::IsRegisteredWithin(int id, int c0, int c1, int r0, int r1) const
+{
+    for (int cell : m_vRegionCells[id])
+    {
+        const int column = cell % m_iZoneColumns;
+        const int row = cell / m_iZoneColumns;
+        if (column >= c0 && column <= c1 && row >= r0 && row <= r1)
+            return true;
+    }
+    return false;
 }
 
 void MapInfo::RegisteAllRegion()
 {
     const float w = m_fTileWidth;
     const float h = m_fTileHeight;
+    m_vRegionCells.assign(m_vRegions.size(), std::vector<int>());
     const auto add = [this](int column, int row, int id) {
-        if (PCZone* zone = GetZone(column, row))
-            zone->AddRegion(id);
+        PCZone* zone = GetZone(column, row);
+        if (zone == nullptr)
+            return;
+        zone->AddRegion(id);
+        m_vRegionCells[id].push_back(column + row * m_iZoneColumns);
     };
     for (const CRegion& region : m_vRegions)
     {
@@ -211,6 +246,9 @@ void MapInfo::RegisteAllRegion()
                 add(j - 1, s, id);
             }
         }
+        std::vector<int>& cells = m_vRegionCells[id];
+        std::sort(cells.begin(), cells.end());
+        cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
     }
 }
 

@@ -99,8 +99,11 @@ public:
     const std::vector<DijkEdge>& GetDijkNeighbours(int vertex) const { return m_vDijkNeighbours[vertex - 1]; }
     // The N+2 floats the graph search uses as its distance list.
     std::vector<float>& GetDistanceScratch() { return m_vDistance; }
-    // One mark per region, all clear between uses, for gathering each region once.
-    std::vector<unsigned char>& GetRegionMarks() const { return m_vRegionMarks; }
+    // The regions whose vertical extent reaches zone row `row` (rows outside the grid are clamped to
+    // its edge rows), registered or not. Any region holding a height y lists under the row of y.
+    const std::vector<int>& GetRowRegions(int row) const { return m_vRowRegions[row]; }
+    // Whether the region is registered in some zone cell of columns c0..c1 and rows r0..r1.
+    bool IsRegisteredWithin(int id, int c0, int c1, int r0, int r1) const;
 
 private:
     void Reset();
@@ -108,6 +111,7 @@ private:
     engine::Node* BuildMapNode(const MapTemplInfo& templ) const;
     engine::TMXTiledMap* FindSceneTileMap(engine::Node* root) const;
     void SetUpTileMap();
+    void IndexRegionRows();
     // The tile of a marker layer under a point; 0 when the layer is absent or the point outside it.
     unsigned int MarkerTileAt(const engine::TMXLayer* layer, float x, float y) const;
 
@@ -120,7 +124,8 @@ private:
     std::vector<float> m_vDijkMatrix;
     std::vector<std::vector<DijkEdge>> m_vDijkNeighbours;
     std::vector<float> m_vDistance;
-    mutable std::vector<unsigned char> m_vRegionMarks;
+    std::vector<std::vector<int>> m_vRegionCells; // per region, the zone cells it is registered in
+    std::vector<std::vector<int>> m_vRowRegions;  // per zone row, regions whose extent reaches it
     float m_fTileWidth;
     float m_fTileHeight;
     engine::TMXTiledMap* m_pTileMap;
