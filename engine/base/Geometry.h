@@ -74,3 +74,25 @@ struct AffineTransform {
 };
 
 }  // namespace engine
+
+namespace engine {
+
+struct Color3B {
+    unsigned char r = 255, g = 255, b = 255;
+
+    Color3B() = default;
+    Color3B(unsigned char r_, unsigned char g_, unsigned char b_) : r(r_), g(g_), b(b_) {}
+    bool operator==(const Color3B& o) const { return r == o.r && g == o.g && b == o.b; }
+    bool operator!=(const Color3B& o) const { return !(*this == o); }
+};
+
+struct Color4B {
+    unsigned char r = 255, g = 255, b = 255, a = 255;
+
+    Color4B() = default;
+    Color4B(unsigned char r_, unsigned char g_, unsigned char b_, unsigned char a_) : r(r_), g(g_), b(b_), a(a_) {}
+    bool operator==(const Color4B& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
+    bool operator!=(const Color4B& o) const { return !(*this == o); }
+};
+
+}  // namespace engine

@@ -4,6 +4,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
 #include "engine/director/GLView.h"
+#include "engine/nodes/DrawContext.h"
 #include "engine/nodes/NodeEnvironment.h"
 #include "engine/nodes/Scene.h"
 
@@ -209,7 +210,9 @@ void Director::drawScene(float dt) {
     if (!paused_) scheduler_->update(deltaTime_);
     if (hook_ && hookContext_) hook_(hookContext_);
     if (nextScene_) setNextScene();
+    if (drawContext_) drawContext_->beginFrame();
     if (runningScene_) runningScene_->visit(drawContext_, AffineTransform::identity());
+    if (drawContext_) drawContext_->endFrame();
     ++totalFrames_;
 }
 
