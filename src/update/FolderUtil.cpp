@@ -34,6 +34,21 @@ bool FolderUtil::Create(const std::string& path) {
     return path.back() == '/' || makeOne(path);
 }
 
+bool FolderUtil::CreateBelow(const std::string& root, const std::string& relative) {
+    std::string path = root.empty() || root.back() == '/' ? root : root + "/";
+    for (size_t start = 0; start < relative.size();) {
+        size_t end = relative.find('/', start);
+        if (end == std::string::npos) end = relative.size();
+        if (end > start) {
+            path += relative.substr(start, end - start);
+            if (isLink(path) || !makeOne(path)) return false;
+            path += '/';
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
 bool FolderUtil::RemoveContents(const std::string& path) {
     DIR* folder = opendir(path.c_str());
     if (!folder) return false;

@@ -8,6 +8,9 @@ class FolderUtil {
 public:
     // Makes the folder and every missing parent. True when it exists as a folder afterwards.
     static bool Create(const std::string& path);
+    // Makes the folders of `relative` (components separated by "/") below `root`, which must exist.
+    // A component that is a link is refused, so nothing made here can lead outside `root`.
+    static bool CreateBelow(const std::string& root, const std::string& relative);
     // Deletes every file and folder below path; path itself stays. False when something could not go.
     static bool RemoveContents(const std::string& path);
     // Deletes one file. True when it is gone (or was never there).

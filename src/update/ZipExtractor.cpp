@@ -61,8 +61,10 @@ bool extractCurrent(unzFile archive, const std::string& base, const std::string&
         engine::log("ZipExtractor: refused entry \"%s\" in %s", name, zipPath.c_str());
         return false;
     }
-    std::string target = base + name;
-    bool ok = FolderUtil::Create(target.substr(0, target.find_last_of('/') + 1)) &&
+    std::string relative = name;
+    std::string target = base + relative;
+    size_t lastSlash = relative.find_last_of('/');
+    bool ok = FolderUtil::CreateBelow(base, lastSlash == std::string::npos ? "" : relative.substr(0, lastSlash)) &&
               (target.back() == '/' || writeEntry(archive, target, info.uncompressed_size, chunk));
     if (!ok) engine::log("ZipExtractor: cannot write \"%s\" from %s", name, zipPath.c_str());
     return ok;

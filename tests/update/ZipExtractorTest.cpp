@@ -115,13 +115,18 @@ TEST_F(ZipExtractorTest, TruncatedOrMissingArchiveFails) {
     EXPECT_FALSE(ZipExtractor::ExtractAll(temp.path() + "junk.zip", storage()));
 }
 
-TEST_F(ZipExtractorTest, AnExistingLinkInTheFolderIsNotFollowed) {
+TEST_F(ZipExtractorTest, ExistingLinksInTheFolderAreNotFollowed) {
     temp.write("outside.txt", "keep");
-    ASSERT_TRUE(writeZip(zipPath(), {{"a.txt", "new"}}));
     mkdir(storage().c_str(), 0755);
+    mkdir((temp.path() + "outdir").c_str(), 0755);
     ASSERT_EQ(symlink((temp.path() + "outside.txt").c_str(), (storage() + "a.txt").c_str()), 0);
+    ASSERT_EQ(symlink((temp.path() + "outdir").c_str(), (storage() + "d").c_str()), 0);
+    ASSERT_TRUE(writeZip(zipPath(), {{"a.txt", "new"}}));
     EXPECT_FALSE(ZipExtractor::ExtractAll(zipPath(), storage()));
     EXPECT_EQ(readFileBytes(temp.path() + "outside.txt"), "keep");
+    ASSERT_TRUE(writeZip(temp.path() + "dir.zip", {{"d/x.txt", "new"}}));
+    EXPECT_FALSE(ZipExtractor::ExtractAll(temp.path() + "dir.zip", storage()));
+    EXPECT_FALSE(fileExists(temp.path() + "outdir/x.txt"));
 }
 
 }  // namespace
