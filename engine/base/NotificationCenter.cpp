@@ -18,43 +18,35 @@ void NotificationCenter::destroyInstance() {
     instance = nullptr;
 }
 
+void NotificationCenter::add(Ref* target, SEL_CallFuncO selector, const NotificationCallback* callback,
+                             const std::string& name, Ref* sender) {
+    auto observer = std::make_shared<Observer>();
+    observer->target = target;
+    observer->selector = selector;
+    if (callback) observer->callback = *callback;
+    observer->name = name;
+    observer->sender = sender;
+    observers_.push_back(std::move(observer));
+}
+
 void NotificationCenter::addObserver(Ref* target, SEL_CallFuncO selector, const std::string& name, Ref* sender) {
     if (!target || !selector) return;
     for (const auto& o : observers_) {
         if (!o->removed && o->target == target && o->selector == selector && o->name == name) return;
     }
-    auto observer = std::make_shared<Observer>();
-    observer->target = target;
-    observer->selector = selector;
-    observer->name = name;
-    observer->sender = sender;
-    observers_.push_back(std::move(observer));
+    add(target, selector, nullptr, name, sender);
 }
 
 void NotificationCenter::addObserver(Ref* target, const NotificationCallback& callback, const std::string& name,
                                      Ref* sender) {
     if (!callback) return;
-    auto observer = std::make_shared<Observer>();
-    observer->target = target;
-    observer->callback = callback;
-    observer->name = name;
-    observer->sender = sender;
-    observers_.push_back(std::move(observer));
+    add(target, nullptr, &callback, name, sender);
 }
 
-void NotificationCenter::removeObserver(Ref* target, const std::string& name) {
-    for (auto& o : observers_) {
-        if (o->target == target && o->name == name) o->removed = true;
-    }
-    observers_.erase(std::remove_if(observers_.begin(), observers_.end(),
-                                    [](const std::shared_ptr<Observer>& o) { return o->removed; }),
-                     observers_.end());
-}
-
-int NotificationCenter::removeAllObservers(Ref* target) {
+int NotificationCenter::remove(Ref* target, const std::string* name) {
     int count = 0;
     for (auto& o : observers_) {
-        if (o->target == target && !o->removed) {
+        if (!o->removed && o->target == target && (!name || o->name == *name)) {
             o->removed = true;
             ++count;
         }
@@ -63,6 +55,14 @@ int NotificationCenter::removeAllObservers(Ref* target) {
                                     [](const std::shared_ptr<Observer>& o) { return o->removed; }),
                      observers_.end());
     return count;
+}
+
+void NotificationCenter::removeObserver(Ref* target, const std::string& name) {
+    remove(target, &name);
+}
+
+int NotificationCenter::removeAllObservers(Ref* target) {
+    return remove(target, nullptr);
 }
 
 void NotificationCenter::postNotification(const std::string& name, Ref* object) {

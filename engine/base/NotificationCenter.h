@@ -27,7 +27,7 @@ public:
 
     // Adding the same target, name and selector again does nothing.
     void addObserver(Ref* target, SEL_CallFuncO selector, const std::string& name, Ref* sender = nullptr);
-    // Adding the same target and name with a callback replaces nothing: each call adds an observer.
+    // Each call adds an observer (callbacks cannot be compared).
     void addObserver(Ref* target, const NotificationCallback& callback, const std::string& name,
                      Ref* sender = nullptr);
     // Removes every observer of `target` for `name`.
@@ -49,6 +49,11 @@ private:
         Ref* sender = nullptr;
         bool removed = false;
     };
+
+    void add(Ref* target, SEL_CallFuncO selector, const NotificationCallback* callback, const std::string& name,
+             Ref* sender);
+    // Removes the target's observers of `name` (of every name when null); returns how many.
+    int remove(Ref* target, const std::string* name);
 
     std::vector<std::shared_ptr<Observer>> observers_;
 };

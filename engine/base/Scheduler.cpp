@@ -179,6 +179,12 @@ void Scheduler::unscheduleCallback(unsigned int id) {
     }
 }
 
+void Scheduler::setCallbackPaused(unsigned int id, bool paused) {
+    for (const auto& step : untargeted_->steps) {
+        if (step->id == id && !step->removed) step->paused = paused;
+    }
+}
+
 Scheduler::UpdateEntry* Scheduler::findUpdate(Ref* target) const {
     for (const auto& entry : updates_) {
         if (entry->target == target && !entry->removed) return entry.get();

@@ -62,6 +62,7 @@ public:
     // Steps without a target (script handlers use these); the id unschedules them. Ids start at 1.
     unsigned int scheduleCallback(const ScheduleCallback& callback, float interval, bool paused);
     void unscheduleCallback(unsigned int id);
+    void setCallbackPaused(unsigned int id, bool paused);
 
     // Per-frame updates: target->update(dt) every frame. Scheduling a target twice keeps the first.
     void scheduleUpdate(Ref* target, int priority, bool paused);

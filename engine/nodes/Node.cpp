@@ -171,6 +171,12 @@ void Node::setUserObject(Ref* object) {
     assignRetained(userObject_, object);
 }
 
+void Node::setUpFullWindow() {
+    setIgnoreAnchorPointForPosition(true);
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    setContentSize(NodeEnvironment::get().getWinSize());
+}
+
 void Node::notify(NodeEvent event) {
     if (eventHandler_) eventHandler_(this, event);
 }

@@ -150,6 +150,8 @@ public:
 
 protected:
     void notify(NodeEvent event);
+    // What layers and scenes are: the drawing size, anchor point in the middle but ignored for positioning.
+    void setUpFullWindow();
     void insertChild(Node* child, int zOrder);
 
 private:

@@ -233,6 +233,10 @@ TEST_F(SchedulerTest, KeyedCallbacksAndUntargetedCallbacks) {
     frames(2, 0.25f);
     EXPECT_EQ(keyed, std::vector<float>{0.5f});
     EXPECT_EQ(loose, (std::vector<float>{0.25f, 0.25f}));
+    scheduler->setCallbackPaused(pausedId, false);
+    scheduler->setCallbackPaused(id, true);
+    frames(1, 0.25f);
+    EXPECT_EQ(loose, (std::vector<float>{0.25f, 0.25f, -1}));
     scheduler->unschedule("k", a);
     scheduler->unscheduleCallback(id);
     scheduler->unscheduleCallback(pausedId);
