@@ -24,19 +24,23 @@ Bytes Compress(const Bytes& data) {
 void* Alloc(void*, size_t size) { return std::malloc(size); }
 void Free(void*, void* p) { std::free(p); }
 
-// The same settings with an end marker, as other encoders write it.
-Bytes CompressWithEndMarker(const Bytes& data) {
+// The SDK's encoder called directly with the same settings and the system allocator.
+Bytes SdkEncode(const Bytes& data, int endMark) {
   CLzmaEncProps props;
   LzmaEncProps_Init(&props);
   props.level = 5;
   props.dictSize = 1 << 24;
+  props.lc = 3;
+  props.lp = 0;
+  props.pb = 2;
+  props.fb = 32;
   props.numThreads = 1;
   Bytes out(data.size() * 2 + 1024);
   SizeT len = out.size();
   unsigned char propsOut[5];
   SizeT propsSize = 5;
   ISzAlloc alloc = {Alloc, Free};
-  EXPECT_EQ(LzmaEncode(out.data(), &len, data.data(), data.size(), &props, propsOut, &propsSize, 1, nullptr, &alloc, &alloc),
+  EXPECT_EQ(LzmaEncode(out.data(), &len, data.data(), data.size(), &props, propsOut, &propsSize, endMark, nullptr, &alloc, &alloc),
             SZ_OK);
   out.resize(len);
   return out;
@@ -73,7 +77,7 @@ TEST(CDCompressTest, DecoderAcceptsEndMarkerAndNeverWritesPastCapacity) {
   // With an end marker the stream may be given more room than it fills; without one the room is
   // the element size, as the pack reader gives it.
   const std::pair<Bytes, size_t> streams[] = {{Compress(data), data.size()},
-                                              {CompressWithEndMarker(data), data.size() + 16}};
+                                              {SdkEncode(data, 1), data.size() + 16}};
   for (const auto& [stored, room] : streams) {
     Bytes decoded(data.size() + 16, 0xEE);
     unsigned int len = static_cast<unsigned int>(room);
@@ -100,4 +104,13 @@ TEST(CDCompressTest, TruncatedStreamFails) {
   unsigned int len = static_cast<unsigned int>(decoded.size());
   EXPECT_EQ(CD_Decompress(stored.data(), static_cast<unsigned int>(stored.size() / 2), decoded.data(), &len), 0);
   EXPECT_LT(len, data.size());
+}
+
+TEST(CDCompressTest, ReusedEncoderMemoryGivesTheSameStream) {
+  const Bytes first = storage_test::TextLike(30000, 6);
+  const Bytes other = storage_test::Noise(50000, 7);
+  const Bytes once = Compress(first);
+  Compress(other);
+  EXPECT_EQ(Compress(first), once);
+  EXPECT_EQ(once, SdkEncode(first, 0));
 }
