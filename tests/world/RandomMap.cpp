@@ -51,7 +51,9 @@ RandomMap::RandomMap(const RandomMapSpec& spec) : m_uState(spec.seed * 265443576
         for (const auto& d : kDirections)
         {
             const int radius = o.r * Uniform(60, 100) / 100;
-            o.points.emplace_back(o.cx + d[0] * radius / 10 + Uniform(-4, 4), o.cy + d[1] * radius / 10 + Uniform(-4, 4));
+            const int jx = Uniform(-4, 4);
+            const int jy = Uniform(-4, 4);
+            o.points.emplace_back(o.cx + d[0] * radius / 10 + jx, o.cy + d[1] * radius / 10 + jy);
         }
         obstacles.push_back(o);
     }
@@ -125,9 +127,12 @@ std::vector<std::pair<fVector2, fVector2>> RandomMap::Queries(int count)
     std::vector<std::pair<fVector2, fVector2>> queries;
     for (int i = 0; i < count; ++i)
     {
-        const fVector2 a(Uniform(0, m_iSize * 4) / 4.0f, Uniform(0, m_iSize * 4) / 4.0f);
-        const fVector2 b(Uniform(0, m_iSize * 4) / 4.0f, Uniform(0, m_iSize * 4) / 4.0f);
-        queries.emplace_back(a, b);
+        // One draw per statement: argument evaluation order differs between compilers.
+        const float ax = Uniform(0, m_iSize * 4) / 4.0f;
+        const float ay = Uniform(0, m_iSize * 4) / 4.0f;
+        const float bx = Uniform(0, m_iSize * 4) / 4.0f;
+        const float by = Uniform(0, m_iSize * 4) / 4.0f;
+        queries.emplace_back(fVector2(ax, ay), fVector2(bx, by));
     }
     return queries;
 }
