@@ -8,7 +8,7 @@ using engine::AffineTransform;
 using engine::Rect;
 using engine::Vec2;
 
-TEST(GeometryTest, TransformsComposeInnerFirst) {
+TEST(EngineGeometryTest, TransformsComposeInnerFirst) {
     AffineTransform scale = AffineTransform::make(2, 0, 0, 3, 0, 0);
     AffineTransform move = AffineTransform::make(1, 0, 0, 1, 10, 20);
     Vec2 p = scale.then(move).apply(Vec2(1, 1));
@@ -17,7 +17,7 @@ TEST(GeometryTest, TransformsComposeInnerFirst) {
     EXPECT_EQ(q, Vec2(22, 63));
 }
 
-TEST(GeometryTest, InverseUndoes) {
+TEST(EngineGeometryTest, InverseUndoes) {
     AffineTransform t = AffineTransform::make(0, 2, -2, 0, 5, 7);  // 90 degrees, scale 2, moved
     Vec2 p = t.apply(Vec2(3, 4));
     Vec2 back = t.inverted().apply(p);
@@ -26,7 +26,7 @@ TEST(GeometryTest, InverseUndoes) {
     EXPECT_EQ(AffineTransform::make(0, 0, 0, 0, 1, 1).inverted(), AffineTransform::identity());
 }
 
-TEST(GeometryTest, RectContainsAndBox) {
+TEST(EngineGeometryTest, RectContainsAndBox) {
     Rect r(0, 0, 10, 5);
     EXPECT_TRUE(r.containsPoint(Vec2(10, 5)));
     EXPECT_FALSE(r.containsPoint(Vec2(10.5f, 5)));

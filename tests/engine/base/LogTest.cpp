@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(LogTest, RecorderKeepsFormattedLinesWithoutTrailingNewline) {
+TEST(EngineLogTest, RecorderKeepsFormattedLinesWithoutTrailingNewline) {
     engine::LogRecorder recorder;
     engine::log("The most priority work path: %s", "/sd/game/");
     engine::log("count %d\n", 3);
@@ -21,7 +21,7 @@ TEST(LogTest, RecorderKeepsFormattedLinesWithoutTrailingNewline) {
     EXPECT_TRUE(recorder.lines().empty());
 }
 
-TEST(LogTest, NestedRecordersRestoreThePreviousSinkAndCanForward) {
+TEST(EngineLogTest, NestedRecordersRestoreThePreviousSinkAndCanForward) {
     engine::LogRecorder outer;
     {
         engine::LogRecorder inner(true);
@@ -35,7 +35,7 @@ TEST(LogTest, NestedRecordersRestoreThePreviousSinkAndCanForward) {
     EXPECT_EQ(lines[1], "outer only");
 }
 
-TEST(LogTest, LongLinesAreCut) {
+TEST(EngineLogTest, LongLinesAreCut) {
     engine::LogRecorder recorder;
     std::string longText(engine::kMaxLogLine + 100, 'x');
     engine::log("%s", longText.c_str());
@@ -43,7 +43,7 @@ TEST(LogTest, LongLinesAreCut) {
     EXPECT_EQ(recorder.lines()[0].size(), engine::kMaxLogLine);
 }
 
-TEST(LogTest, CustomSinkAndThreads) {
+TEST(EngineLogTest, CustomSinkAndThreads) {
     struct Counter {
         int lines = 0;
     } counter;

@@ -150,7 +150,7 @@ TEST_F(SoftwareRendererTest, PngRoundTrip) {
     EXPECT_EQ(back.getWidth(), 200);  // unchanged by the failures
 }
 
-TEST(ImageTest, PixelsOutsideAreHarmless) {
+TEST(EngineImageTest, PixelsOutsideAreHarmless) {
     engine::Image image(3, 2, Color4B(1, 2, 3, 4));
     EXPECT_EQ(image.getPixel(2, 1), Color4B(1, 2, 3, 4));
     EXPECT_EQ(image.getPixel(3, 0), Color4B(0, 0, 0, 0));
