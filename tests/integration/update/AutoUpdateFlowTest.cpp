@@ -55,8 +55,12 @@ std::vector<std::string> folderNames(const std::string& path) {
     return names;
 }
 
+struct FaultCase;
+
 class AutoUpdateFlowTest : public ::testing::Test {
 protected:
+    void runFaults(const std::vector<FaultCase>& cases);
+
     void SetUp() override {
         engine::FileUtils::destroyInstance();
         engine::FileUtils::getInstance()->setSearchPaths({res()});
@@ -287,36 +291,24 @@ TEST_F(AutoUpdateFlowTest, BuildNumbersCountMostInTheOrder) {
     EXPECT_EQ(readFileBytes(storage() + "x.txt"), "300");
 }
 
-// Each fault of the service ends the run in its state, keeps nothing it should not and writes nothing
-// outside the storage folder.
-TEST_F(AutoUpdateFlowTest, FaultsEndInTheirStates) {
-    struct Case {
-        const char* what;
-        const char* newVerPath;
-        const char* listPath;
-        const char* packPath;  // where the list sends the 1.0.6 pack
-        bool checksum;
-        int finalState;
-    } cases[] = {
-        {"version check answers an error page", "_fault/error/newVer.csv", "updateVerList.csv", "", false, 5},
-        {"version check answers nothing", "_fault/empty/newVer.csv", "updateVerList.csv", "", false, 5},
-        {"update list is an error page that looks valid", "newVer.csv", "_fault/error/updateVerList.csv", "", false, 6},
-        {"update list is empty", "newVer.csv", "_fault/empty/updateVerList.csv", "", false, 6},
-        {"pack is missing", "newVer.csv", "updateVerList.csv", "missing/data-1-0-6.zip", false, 6},
-        {"pack is an error page", "newVer.csv", "updateVerList.csv", "_fault/error/data-1-0-6.zip", false, 6},
-        {"pack stalls", "newVer.csv", "updateVerList.csv", "_fault/stall/data-1-0-6.zip", false, 6},
-        {"pack does not match its checksum", "newVer.csv", "updateVerList.csv", "_fault/truncate/data-1-0-6.zip", true, 6},
-        {"pack is truncated", "newVer.csv", "updateVerList.csv", "_fault/truncate/data-1-0-6.zip", false, 7},
-        {"pack climbs out", "newVer.csv", "updateVerList.csv", "_fault/hostile/parent/data-1-0-6.zip", false, 7},
-        {"pack climbs out twice", "newVer.csv", "updateVerList.csv", "_fault/hostile/nested-parent/x.zip", false, 7},
-        {"pack climbs with a backslash", "newVer.csv", "updateVerList.csv", "_fault/hostile/backslash/x.zip", false, 7},
-        {"pack has an absolute name", "newVer.csv", "updateVerList.csv", "_fault/hostile/absolute/x.zip", false, 7},
-        {"pack holds a link", "newVer.csv", "updateVerList.csv", "_fault/hostile/link/x.zip", false, 7},
-    };
+// One fault of the service: where the version check, the update list and the 1.0.6 pack are fetched
+// from, and the state the run must end in.
+struct FaultCase {
+    const char* what;
+    const char* newVerPath;
+    const char* listPath;
+    const char* packPath;  // empty: the pack itself
+    bool checksum;
+    int finalState;
+};
+
+// Each fault ends the run in its state, keeps nothing it should not and writes nothing outside the
+// storage folder.
+void AutoUpdateFlowTest::runFaults(const std::vector<FaultCase>& cases) {
     CCNetwork::SetDownloadStallSeconds(1);
     announce("1.0.6");
     std::string six = makePack("1.0.6", {{"a.txt", std::string(20000, 's')}, {"config/ver.csv", "1,0,6,u,a,b,c\n"}});
-    for (const Case& c : cases) {
+    for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.what);
         manager->release();
         pool.clear();
@@ -352,6 +344,31 @@ TEST_F(AutoUpdateFlowTest, FaultsEndInTheirStates) {
         expectNothingOutsideStorage();
     }
     CCNetwork::SetDownloadStallSeconds(60);
+}
+
+TEST_F(AutoUpdateFlowTest, VersionCheckAndListFaults) {
+    runFaults({
+        {"version check answers an error page", "_fault/error/newVer.csv", "updateVerList.csv", "", false, 5},
+        {"version check answers nothing", "_fault/empty/newVer.csv", "updateVerList.csv", "", false, 5},
+        {"version check stalls past its time-out", "_fault/stall/newVer.csv", "updateVerList.csv", "", false, 5},
+        {"update list is an error page that looks valid", "newVer.csv", "_fault/error/updateVerList.csv", "", false, 6},
+        {"update list is empty", "newVer.csv", "_fault/empty/updateVerList.csv", "", false, 6},
+    });
+}
+
+TEST_F(AutoUpdateFlowTest, PackFaults) {
+    runFaults({
+        {"pack is missing", "newVer.csv", "updateVerList.csv", "missing/data-1-0-6.zip", false, 6},
+        {"pack is an error page", "newVer.csv", "updateVerList.csv", "_fault/error/data-1-0-6.zip", false, 6},
+        {"pack stalls", "newVer.csv", "updateVerList.csv", "_fault/stall/data-1-0-6.zip", false, 6},
+        {"pack does not match its checksum", "newVer.csv", "updateVerList.csv", "_fault/truncate/data-1-0-6.zip", true, 6},
+        {"pack is truncated", "newVer.csv", "updateVerList.csv", "_fault/truncate/data-1-0-6.zip", false, 7},
+        {"pack climbs out", "newVer.csv", "updateVerList.csv", "_fault/hostile/parent/data-1-0-6.zip", false, 7},
+        {"pack climbs out twice", "newVer.csv", "updateVerList.csv", "_fault/hostile/nested-parent/x.zip", false, 7},
+        {"pack climbs with a backslash", "newVer.csv", "updateVerList.csv", "_fault/hostile/backslash/x.zip", false, 7},
+        {"pack has an absolute name", "newVer.csv", "updateVerList.csv", "_fault/hostile/absolute/x.zip", false, 7},
+        {"pack holds a link", "newVer.csv", "updateVerList.csv", "_fault/hostile/link/x.zip", false, 7},
+    });
 }
 
 TEST_F(AutoUpdateFlowTest, GuestRegistrationReportEncodesItsValues) {
