@@ -51,7 +51,7 @@ void HostLog::write(const char* source, const char* text, size_t length) {
     while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r')) {
         --length;
     }
-    std::fprintf(m_out, "[frame %4u] %-6s %.*s\n", m_frame, source, static_cast<int>(length), text);
+    std::fprintf(m_out, "[frame %4u] %-6s %.*s\n", m_frame.load(), source, static_cast<int>(length), text);
     std::fflush(m_out);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdio>
 #include <string>
 
@@ -23,5 +24,5 @@ private:
     static void coreSink(int fd, int level, char* buf, unsigned len);
 
     std::FILE* m_out;
-    unsigned m_frame = 0;
+    std::atomic<unsigned> m_frame{0};  // set by the main thread, read by whichever thread logs
 };
