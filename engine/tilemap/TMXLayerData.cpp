@@ -2,7 +2,6 @@
 
 #include <zlib.h>
 
-#include <cctype>
 
 namespace engine {
 
@@ -20,16 +19,26 @@ int base64Value(unsigned char c) {
     return -1;
 }
 
+bool isBlank(char c) {
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\v' || c == '\f';
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
 bool decodeCsv(const std::string& text, size_t count, std::vector<uint32_t>& out) {
+    if (count > text.size() / 2 + 1) return false;  // each id takes a digit and a separator
     std::vector<uint32_t> ids;
+    ids.reserve(count);
     size_t i = 0;
     const size_t n = text.size();
     while (i < n) {
-        while (i < n && (std::isspace(static_cast<unsigned char>(text[i])) || text[i] == ',')) ++i;
+        while (i < n && (isBlank(text[i]) || text[i] == ',')) ++i;
         if (i == n) break;
-        if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+        if (!isDigit(text[i])) return false;
         uint64_t value = 0;
-        while (i < n && std::isdigit(static_cast<unsigned char>(text[i]))) {
+        while (i < n && isDigit(text[i])) {
             value = value * 10 + static_cast<uint64_t>(text[i] - '0');
             if (value > 0xFFFFFFFFull) return false;
             ++i;
@@ -77,7 +86,7 @@ bool decodeTMXBase64(const std::string& text, std::vector<unsigned char>& out) {
     int bits = 0;
     size_t padding = 0;
     for (unsigned char c : text) {
-        if (std::isspace(c)) continue;
+        if (isBlank(static_cast<char>(c))) continue;
         if (c == '=') {
             ++padding;
             continue;
