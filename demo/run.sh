@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the sample world from demo/world into packs and a script pack, starts the reference update
 # service on 127.0.0.1, and runs the client headless in the desktop host against it, printing the
-# host's log (and keeping it in OUT/host.log).
+# host's log (and keeping it in OUT/host.log, the last frame drawn in OUT/last-frame.png).
 #
 #   bash demo/run.sh BUILD [OUT]      BUILD: a configured and built tree; OUT: default BUILD/demo-world
 #
@@ -57,7 +57,7 @@ cp "$here/world/ini/paklist.ini" "$assets/ini/paklist.ini"
 
 echo "demo: sample world in $assets, update service on $base"
 "$host" --width "${DEMO_WIDTH:-1280}" --height "${DEMO_HEIGHT:-720}" --assets "$assets" --work "$out/work" \
-  --frames "$frames" --check-update-at 10 --realtime | tee "$out/host.log"
+  --frames "$frames" --check-update-at 10 --realtime --screenshot "$out/last-frame.png" | tee "$out/host.log"
 status=${PIPESTATUS[0]}
 
 echo "demo: requests the update service saw:"

@@ -38,11 +38,12 @@ bool toTime(const std::string& text, float& out) {
 const char* HostOptions::usage() {
     return "usage: bramble-host --work DIR --assets DIR [--width W] [--height H] [--frames N]\n"
            "                    [--frame-time SECONDS] [--log FILE] [--heap-size KIB] [--heap-free KIB]\n"
-           "                    [--check-update-at FRAME] [--realtime]\n"
+           "                    [--check-update-at FRAME] [--realtime] [--screenshot FILE.png]\n"
            "Runs the client headless for N frames of a fixed time step and writes what happened.\n"
            "Heap figures are in KiB. --check-update-at asks the update manager for its version check at\n"
            "that frame and lets the start-up scripts load once it reports the update finished. --realtime\n"
-           "makes each frame last at least its time step on the wall clock (the time step stays fixed).\n";
+           "makes each frame last at least its time step on the wall clock (the time step stays fixed).\n"
+           "--screenshot draws every frame in software and writes the last one.\n";
 }
 
 bool HostOptions::parse(const std::vector<std::string>& args, std::string& error) {
@@ -65,6 +66,8 @@ bool HostOptions::parse(const std::vector<std::string>& args, std::string& error
             assetsDir = value;
         } else if (name == "--log") {
             logPath = value;
+        } else if (name == "--screenshot") {
+            screenshotPath = value;
         } else if (name == "--frame-time") {
             ok = toTime(value, frameTime);
         } else if (name == "--width" || name == "--height") {

@@ -12,6 +12,7 @@ struct HostOptions {
     int frames = 90;
     float frameTime = 1.0f / 30.0f;  // the fixed time step handed to every frame
     std::string logPath;     // empty: standard output
+    std::string screenshotPath;  // where the last frame is written as PNG; empty: not drawn
     long long heapSize = -1;  // KiB; -1 keeps the device default
     long long heapFree = -1;
     bool realTime = false;    // pace frames to the wall clock, so transfers have time to finish

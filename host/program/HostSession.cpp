@@ -11,6 +11,7 @@
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
 #include "engine/files/FileUtils.h"
+#include "engine/render/SoftwareRenderer.h"
 #include "host/bridge/HostDevice.h"
 #include "host/entry/HostEntryPoints.h"
 #include "host/program/HostLog.h"
@@ -79,6 +80,12 @@ int HostSession::run() {
                  view->getDesignResolutionSize().width, view->getDesignResolutionSize().height);
     }
 
+    engine::SoftwareRenderer renderer;
+    if (!m_options.screenshotPath.empty() && director->getOpenGLView() != nullptr) {
+        renderer.configure(*director->getOpenGLView());
+        director->setDrawContext(&renderer);
+    }
+
     std::unique_ptr<HostUpdateDriver> update;
     if (m_options.checkUpdateAt >= 0) {
         update.reset(new HostUpdateDriver(log));
@@ -104,6 +111,12 @@ int HostSession::run() {
     log.line("update state %d; low-end phone %d, low memory %d", AutoUpdateMgr::sharedAutoUpdateMgr()->GetState(),
              g_bIsLowEndPhone ? 1 : 0, g_bIsLowMem ? 1 : 0);
     logHostCalls(log);
+    if (director->getDrawContext() == &renderer) {
+        director->setDrawContext(nullptr);
+        const bool written = renderer.getImage().savePNG(m_options.screenshotPath);
+        log.line("drew %u frame(s); last frame %s %s", renderer.getFramesDrawn(),
+                 written ? "written to" : "could not be written to", m_options.screenshotPath.c_str());
+    }
     update.reset();
     HostEntry_Exit();
     log.line("exit");

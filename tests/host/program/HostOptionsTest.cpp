@@ -9,7 +9,7 @@ TEST(HostOptionsTest, ReadsEveryOption) {
     std::string error;
     ASSERT_TRUE(options.parse({"--work", "w", "--assets", "a", "--width", "800", "--height", "480", "--frames", "0",
                                "--frame-time", "0.05", "--log", "l.txt", "--heap-size", "600000", "--heap-free",
-                               "81919", "--check-update-at", "7", "--realtime"},
+                               "81919", "--check-update-at", "7", "--realtime", "--screenshot", "s.png"},
                               error))
         << error;
     EXPECT_EQ(options.workDir, "w");
@@ -23,6 +23,7 @@ TEST(HostOptionsTest, ReadsEveryOption) {
     EXPECT_EQ(options.heapFree, 81919);
     EXPECT_EQ(options.checkUpdateAt, 7);
     EXPECT_TRUE(options.realTime);
+    EXPECT_EQ(options.screenshotPath, "s.png");
 }
 
 TEST(HostOptionsTest, RefusesBadInputWithAReason) {

@@ -38,6 +38,7 @@ TEST(HostSessionTest, AnEmptyWorldLaunchesRunsItsFramesAndExits) {
     options.width = 2560;
     options.height = 1440;
     options.heapFree = 100000;
+    options.screenshotPath = scratch("last.png");
     std::filesystem::create_directories(options.assetsDir);
 
     std::string log;
@@ -51,7 +52,10 @@ TEST(HostSessionTest, AnEmptyWorldLaunchesRunsItsFramesAndExits) {
         << log;
     EXPECT_NE(log.find("ran 4 frame(s)"), std::string::npos) << log;
     EXPECT_NE(log.find("scripts: 0 queued in all, 0 still waiting"), std::string::npos) << log;
+    EXPECT_NE(log.find("drew 4 frame(s); last frame written to"), std::string::npos) << log;
+    EXPECT_GT(std::filesystem::file_size(options.screenshotPath), 0u);
     EXPECT_NE(log.find("] host   exit"), std::string::npos) << log;
+    std::filesystem::remove(options.screenshotPath);
     std::filesystem::remove_all(options.assetsDir);
     std::filesystem::remove_all(scratch("work"));
 }
