@@ -1,5 +1,7 @@
 #include "src/platform/HostBridge.h"
 
+#include "engine/base/Log.h"
+
 HostValue HostValue::ofInt(int32_t value) {
     HostValue v;
     v.kind = Int;
@@ -81,7 +83,13 @@ HostValue HostBridge::call(const std::string& className, const std::string& meth
     }
     // The answer runs unlocked: it may call back into the bridge.
     HostValue result = answer(args);
-    return result.kind == wanted ? result : HostValue::none();
+    if (result.kind != wanted) {
+        // A host bug: the answer does not fit the signature the library called with.
+        engine::log("HostBridge: %s.%s %s answered kind %d, not %d", className.c_str(), method.c_str(),
+                    signature.c_str(), static_cast<int>(result.kind), static_cast<int>(wanted));
+        return HostValue::none();
+    }
+    return result;
 }
 
 void HostBridge::callVoid(const std::string& className, const std::string& method, const std::string& signature,

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "engine/base/Log.h"
+
 namespace {
 
 const char* kHelper = "org/platformInterface/PlatformHelper";
@@ -79,11 +84,18 @@ TEST_F(HostBridgeTest, ArgumentsReachTheAnswerAndAreRecorded) {
     EXPECT_TRUE(calls[1].missing);
 }
 
-TEST_F(HostBridgeTest, AnswerOfTheWrongKindCountsAsNeutral) {
+TEST_F(HostBridgeTest, AnswerOfTheWrongKindCountsAsNeutralAndIsLogged) {
+    std::vector<std::string> lines;
+    engine::setLogSink([](void* context, const char* line) {
+        static_cast<std::vector<std::string>*>(context)->push_back(line);
+    }, &lines);
     bridge.registerValue(kHelper, "getNativeHeapSize", "()J", HostValue::ofText("600000"));
     EXPECT_EQ(bridge.callLong(kHelper, "getNativeHeapSize", "()J"), 0);
     bridge.registerValue(kHelper, "checkNetworkType", "()I", HostValue::ofLong(5));
     EXPECT_EQ(bridge.callInt(kHelper, "checkNetworkType", "()I"), 0);
+    engine::setLogSink(nullptr, nullptr);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("getNativeHeapSize ()J"), std::string::npos);
 }
 
 TEST_F(HostBridgeTest, AnAnswerMayCallBackIntoTheBridge) {
