@@ -1,5 +1,7 @@
 #include "src/storage/CCAloneFile.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -22,6 +24,18 @@ bool CCAloneFile::Create(const char* name) { return Open(name, "wb+"); }
 unsigned long CCAloneFile::Read(void* dst, unsigned long len) {
   if (!m_pFile || !dst) return 0;
   return std::fread(dst, 1, len, m_pFile);
+}
+
+unsigned long CCAloneFile::ReadAt(unsigned long offset, void* dst, unsigned long len) {
+  if (!m_pFile || !dst) return 0;
+  const int fd = fileno(m_pFile);
+  unsigned long done = 0;
+  while (done < len) {
+    const ssize_t n = ::pread(fd, static_cast<char*>(dst) + done, len - done, static_cast<off_t>(offset + done));
+    if (n <= 0) break;
+    done += static_cast<unsigned long>(n);
+  }
+  return done;
 }
 
 unsigned long CCAloneFile::Write(const void* src, unsigned long len) {

@@ -24,6 +24,9 @@ class CCAloneFile : public ICCFile, public CCRefObject {
   bool Open(const char* name, const char* mode);
   // Opens name for writing and reading, truncating it ("wb+").
   bool Create(const char* name);
+  // Reads len bytes at offset in one call, leaving the stream's position and buffer alone (for
+  // read-only streams: an archive's elements); the number of bytes read.
+  unsigned long ReadAt(unsigned long offset, void* dst, unsigned long len);
 
  private:
   // A size query that failed is remembered so that GetBuffer does not retry it.

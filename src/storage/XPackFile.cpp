@@ -207,8 +207,7 @@ bool XPackFile::ExtractRead(void* dst, unsigned int size, long method, unsigned 
 
 bool XPackFile::DirectRead(void* dst, unsigned int offset, unsigned int len) {
   if (static_cast<uint64_t>(offset) + len > m_uFileSize) return false;
-  if (Seek(static_cast<long>(offset), SEEK_SET) != static_cast<long>(offset)) return false;
-  return Read(dst, len) == len;
+  return ReadAt(offset, dst, len) == len;
 }
 
 int XPackFile::FindElemFileInCache(unsigned int id, int hint) {

@@ -1,0 +1,123 @@
+// Building a pack of 10 000 small files against the sum of LzmaEncode calls with the same
+// settings on the same bytes: what the builder adds beyond compressing is the difference.
+#include <benchmark/benchmark.h>
+#include <lzma/LzmaEnc.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "src/storage/CCPackFileManager.h"
+#include "src/storage/CCPackTool.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+constexpr int kFileCount = 10000;
+
+struct SourceTree {
+  std::string dir;
+  std::vector<Bytes> contents;
+
+  SourceTree() {
+    char pattern[] = "/tmp/storage-build-bench-XXXXXX";
+    dir = mkdtemp(pattern);
+    uint32_t x = 99;
+    for (int i = 0; i < kFileCount; ++i) {
+      const std::string folder = dir + "/assets/f" + std::to_string(i / 500);
+      if (i % 500 == 0) {
+        ::mkdir((dir + "/assets").c_str(), 0755);
+        ::mkdir(folder.c_str(), 0755);
+      }
+      x = x * 1103515245u + 12345u;
+      std::string text;
+      const size_t size = 200 + (x >> 16) % 1800;
+      while (text.size() < size) text += "row " + std::to_string(i) + "," + std::to_string((x >> 8) % 97) + ",name,value\n";
+      text.resize(size);
+      contents.emplace_back(text.begin(), text.end());
+      FILE* f = std::fopen((folder + "/file" + std::to_string(i) + ".csv").c_str(), "wb");
+      std::fwrite(text.data(), 1, text.size(), f);
+      std::fclose(f);
+    }
+  }
+  ~SourceTree() { std::system(("rm -rf '" + dir + "'").c_str()); }
+};
+
+SourceTree& Sources() {
+  static SourceTree tree;
+  return tree;
+}
+
+void BM_BuildPack(benchmark::State& state) {
+  SourceTree& tree = Sources();
+  const std::string archive = tree.dir + "/out.pak";
+  for (auto _ : state) {
+    CCPackFileManager* manager = new CCPackFileManager();
+    manager->SetElemFileRootPath(tree.dir.c_str());
+    const int slot = manager->CreatePack(archive.c_str(), 0, 0);
+    manager->AddFolderToPak(slot, "assets", AddFileToPakFilter);
+    manager->ClosePack(slot);
+    manager->Release();
+  }
+  state.counters["files"] = kFileCount;
+}
+
+// The encoder's tables handed back to the next call, as the file layer's compressor does, so
+// both sides pay the same set-up per file.
+struct ReusingAlloc {
+  static std::vector<std::pair<size_t, void*>>& Free() {
+    static std::vector<std::pair<size_t, void*>> blocks;
+    return blocks;
+  }
+  static void* Alloc(void*, size_t size) {
+    for (auto it = Free().begin(); it != Free().end(); ++it) {
+      if (it->first == size) {
+        void* p = it->second;
+        Free().erase(it);
+        return p;
+      }
+    }
+    size_t* block = static_cast<size_t*>(std::malloc(size + sizeof(size_t)));
+    *block = size;
+    return block + 1;
+  }
+  static void Release(void*, void* p) {
+    if (p) Free().emplace_back(static_cast<size_t*>(p)[-1], p);
+  }
+};
+
+void BM_LzmaEncodeEach(benchmark::State& state) {
+  SourceTree& tree = Sources();
+  ISzAlloc alloc = {ReusingAlloc::Alloc, ReusingAlloc::Release};
+  Bytes out(8192);
+  for (auto _ : state) {
+    for (const Bytes& data : tree.contents) {
+      CLzmaEncProps props;
+      LzmaEncProps_Init(&props);
+      props.level = 5;
+      props.dictSize = 1 << 24;
+      props.lc = 3;
+      props.lp = 0;
+      props.pb = 2;
+      props.fb = 32;
+      props.numThreads = 1;
+      SizeT outLen = data.size();
+      unsigned char propsOut[5];
+      SizeT propsSize = 5;
+      LzmaEncode(out.data(), &outLen, data.data(), data.size(), &props, propsOut, &propsSize, 0, nullptr, &alloc, &alloc);
+      benchmark::DoNotOptimize(out.data());
+    }
+  }
+  state.counters["files"] = kFileCount;
+}
+
+BENCHMARK(BM_BuildPack)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LzmaEncodeEach)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();

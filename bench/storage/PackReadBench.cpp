@@ -1,0 +1,226 @@
+// Element reads through the file layer (vfopen, GetBuffer, vfclose) against the LZMA SDK's
+// LzmaDecode and liblzma's raw decoder on the same stored bytes; and a cached 4 KB Read against
+// memcpy under one uncontended lock.
+#include <benchmark/benchmark.h>
+#include <lzma.h>
+#include <lzma/LzmaDec.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "bench/storage/BenchPackWriter.h"
+#include "src/storage/CCFileSystem.h"
+#include "src/storage/CDCompress.h"
+#include "src/storage/ICCFile.h"
+#include "src/storage/VFile.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+constexpr int kElemsPerSet = 12;  // more than the ten cache slots, so every read decodes
+
+Bytes TextLike(size_t size) {
+  static const char* words[] = {"the", "knight", "walks", "to", "castle", "gate", "and", "opens", "chest", "gold"};
+  Bytes out;
+  uint32_t x = 12345;
+  while (out.size() < size) {
+    x = x * 1103515245u + 12345u;
+    const char* w = words[(x >> 16) % 10];
+    out.insert(out.end(), w, w + std::strlen(w));
+    out.push_back((x >> 8) % 13 == 0 ? '\n' : ' ');
+  }
+  out.resize(size);
+  return out;
+}
+
+// Records of small numbers drifting slowly, like tile, animation or image data.
+Bytes BinaryLike(size_t size) {
+  Bytes out(size);
+  uint32_t x = 777;
+  int level = 128;
+  for (size_t i = 0; i < size; ++i) {
+    x = x * 1664525u + 1013904223u;
+    level += static_cast<int>((x >> 28) % 5) - 2;
+    level = level < 0 ? 0 : level > 255 ? 255 : level;
+    out[i] = (i % 16 < 4) ? static_cast<unsigned char>(i / 16) : static_cast<unsigned char>(level ^ ((x >> 20) & 3));
+  }
+  return out;
+}
+
+struct ElemSet {
+  std::vector<std::string> names;  // as the game asks for them
+  Bytes stored;
+  size_t size = 0;
+};
+
+// One archive per kind and size, all in one pack list below a temporary folder.
+struct Packs {
+  std::string dir;
+  std::map<std::pair<int, int64_t>, ElemSet> sets;
+
+  Packs() {
+    char pattern[] = "/tmp/storage-bench-XXXXXX";
+    dir = mkdtemp(pattern);
+    std::string list;
+    for (int kind = 0; kind < 2; ++kind) {
+      for (int64_t size : {1 << 10, 16 << 10, 256 << 10, 4 << 20}) {
+        ElemSet& set = sets[{kind, size}];
+        const Bytes data = kind == 0 ? TextLike(static_cast<size_t>(size)) : BinaryLike(static_cast<size_t>(size));
+        set.stored.resize(data.size() + data.size() / 2 + 1024);
+        unsigned int len = static_cast<unsigned int>(set.stored.size());
+        CD_Compress(const_cast<unsigned char*>(data.data()), static_cast<unsigned int>(data.size()), set.stored.data(), &len, 5);
+        set.stored.resize(len);
+        set.size = data.size();
+        std::vector<std::string> packed;
+        for (int i = 0; i < kElemsPerSet; ++i) {
+          set.names.push_back("k" + std::to_string(kind) + "/s" + std::to_string(size) + "/e" + std::to_string(i));
+          packed.push_back("assets/" + set.names.back());
+        }
+        const std::string path = dir + "/k" + std::to_string(kind) + "s" + std::to_string(size) + ".pak";
+        WriteSharedStreamPack(path, packed, set.stored, static_cast<uint32_t>(data.size()), XPackFormat::kMethodLzma);
+        list += path + "\n";
+      }
+    }
+    FILE* f = std::fopen((dir + "/list.txt").c_str(), "wb");
+    std::fputs(list.c_str(), f);
+    std::fclose(f);
+    CCf_LoadPackageFiles((dir + "/list.txt").c_str(), "paks");
+    CCf_SetRootPath("assets/");
+  }
+  ~Packs() {
+    CCf_ClearPackageFiles();
+    std::system(("rm -rf '" + dir + "'").c_str());
+  }
+};
+
+Packs& SharedPacks() {
+  static Packs packs;
+  return packs;
+}
+
+const ElemSet& SetFor(const benchmark::State& state) { return SharedPacks().sets.at({static_cast<int>(state.range(0)), state.range(1)}); }
+
+void Label(benchmark::State& state, const ElemSet& set) {
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(set.size));
+  state.SetLabel(state.range(0) == 0 ? "text" : "binary");
+}
+
+// Third argument: the find-file mode. Mode 0 (disk first, the default) first tries the name as a
+// loose file, one failed open() per read; mode 1 asks the packs first.
+void BM_FileLayerRead(benchmark::State& state) {
+  const ElemSet& set = SetFor(state);
+  CCf_SetFindFileMode(static_cast<int>(state.range(2)));
+  size_t i = 0;
+  for (auto _ : state) {
+    ICCFile* file = vfopen(set.names[i].c_str(), "rb");
+    benchmark::DoNotOptimize(file ? file->GetBuffer() : nullptr);
+    vfclose(file);
+    i = (i + 1) % set.names.size();
+  }
+  CCf_SetFindFileMode(0);
+  Label(state, set);
+  state.SetLabel(std::string(state.range(0) == 0 ? "text" : "binary") + (state.range(2) ? " packs first" : " disk first"));
+}
+
+void* SzAlloc(void*, size_t size) { return std::malloc(size); }
+void SzFree(void*, void* p) { std::free(p); }
+
+void BM_LzmaDecode(benchmark::State& state) {
+  const ElemSet& set = SetFor(state);
+  const unsigned char props[5] = {0x5D, 0, 0, 0, 1};
+  ISzAlloc alloc = {SzAlloc, SzFree};
+  Bytes out(set.size);
+  for (auto _ : state) {
+    SizeT outLen = out.size();
+    SizeT inLen = set.stored.size();
+    ELzmaStatus status;
+    LzmaDecode(out.data(), &outLen, set.stored.data(), &inLen, props, 5, LZMA_FINISH_ANY, &status, &alloc);
+    benchmark::DoNotOptimize(out.data());
+  }
+  Label(state, set);
+}
+
+void BM_LiblzmaRawDecode(benchmark::State& state) {
+  const ElemSet& set = SetFor(state);
+  Bytes out(set.size);
+  for (auto _ : state) {
+    lzma_options_lzma options;
+    lzma_lzma_preset(&options, 5);
+    options.dict_size = 1 << 24;
+    options.lc = 3;
+    options.lp = 0;
+    options.pb = 2;
+    const lzma_filter filters[] = {{LZMA_FILTER_LZMA1, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
+    lzma_stream stream = LZMA_STREAM_INIT;
+    if (lzma_raw_decoder(&stream, filters) != LZMA_OK) {
+      state.SkipWithError("liblzma raw decoder");
+      break;
+    }
+    stream.next_in = set.stored.data();
+    stream.avail_in = set.stored.size();
+    stream.next_out = out.data();
+    stream.avail_out = out.size();
+    while (stream.avail_out > 0 && lzma_code(&stream, LZMA_RUN) == LZMA_OK) {
+    }
+    lzma_end(&stream);
+    benchmark::DoNotOptimize(out.data());
+  }
+  Label(state, set);
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+  for (int kind = 0; kind < 2; ++kind) {
+    for (int64_t size : {1 << 10, 16 << 10, 256 << 10, 4 << 20}) b->Args({kind, size});
+  }
+}
+
+void SizesAndModes(benchmark::internal::Benchmark* b) {
+  for (int kind = 0; kind < 2; ++kind) {
+    for (int64_t size : {1 << 10, 16 << 10, 256 << 10, 4 << 20}) {
+      for (int mode = 0; mode < 2; ++mode) b->Args({kind, size, mode});
+    }
+  }
+}
+
+BENCHMARK(BM_FileLayerRead)->Apply(SizesAndModes);
+BENCHMARK(BM_LzmaDecode)->Apply(Sizes);
+BENCHMARK(BM_LiblzmaRawDecode)->Apply(Sizes);
+
+constexpr size_t kChunk = 4096;
+
+void BM_CachedRead4K(benchmark::State& state) {
+  const ElemSet& set = SharedPacks().sets.at({0, 16 << 10});
+  ICCFile* file = vfopen(set.names[0].c_str(), "rb");
+  unsigned char out[kChunk];
+  vfread(out, 1, kChunk, file);  // decoded into the cache once
+  for (auto _ : state) {
+    vfseek(file, 0, SEEK_SET);
+    benchmark::DoNotOptimize(vfread(out, 1, kChunk, file));
+  }
+  vfclose(file);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kChunk);
+}
+
+void BM_MemcpyUnderLock(benchmark::State& state) {
+  std::mutex lock;
+  std::vector<unsigned char> source(16 << 10, 7);
+  unsigned char out[kChunk];
+  for (auto _ : state) {
+    std::lock_guard<std::mutex> guard(lock);
+    std::memcpy(out, source.data(), kChunk);
+    benchmark::DoNotOptimize(out);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kChunk);
+}
+
+BENCHMARK(BM_CachedRead4K);
+BENCHMARK(BM_MemcpyUnderLock);
+
+}  // namespace
+
+BENCHMARK_MAIN();
