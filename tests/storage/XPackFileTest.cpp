@@ -86,6 +86,10 @@ TEST_F(XPackFileTest, RefusesDamagedHeaders) {
   XPackFile pack;
   EXPECT_TRUE(pack.Open((dir_ / "good.pak").c_str(), 3));
   EXPECT_EQ(pack.GetPackIndex(), 3);
+  // Opening an open archive closes it first, under the same lock.
+  EXPECT_TRUE(pack.Open((dir_ / "good.pak").c_str(), 4));
+  EXPECT_EQ(pack.GetPackIndex(), 4);
+  EXPECT_EQ(pack.GetElemCount(), 1u);
 }
 
 TEST_F(XPackFileTest, DamagedElementsFailAloneAndNeverAllocateFromLies) {

@@ -91,7 +91,36 @@ def main():
     names = sorted(line.split("\t")[3] for line in lines[2:] if line)
     if names != sorted("/assets/" + rel for rel in files):
         fail("partner names %r" % names)
+    check_command_line(packtool, work, archive, files)
     print("ok: %d elements" % count)
+
+
+def tool(packtool, *args):
+    return subprocess.run([packtool] + list(args), capture_output=True, text=True)
+
+
+def check_command_line(packtool, work, archive, files):
+    run = tool(packtool, "--help")
+    if run.returncode != 0 or "assets" not in run.stdout or "extract-all" not in run.stdout:
+        fail("--help")
+    for args in (["list", os.path.join(work, "missing.pak")], ["bogus"], ["diff", "only-one"]):
+        run = tool(packtool, *args)
+        if run.returncode == 0 or len(run.stderr.strip().splitlines()) != 1:
+            fail("failure of %r should give one line: %r" % (args, run.stderr))
+    run = tool(packtool, "list", archive)
+    if run.returncode != 0 or "/assets/ui/Button.PNG" not in run.stdout or "lzma" not in run.stdout:
+        fail("list: " + run.stdout)
+    one = os.path.join(work, "one.csv")
+    if tool(packtool, "extract", archive, "ASSETS/config\\items.csv", one).returncode != 0:
+        fail("extract")
+    if open(one, "rb").read() != files["config/items.csv"]:
+        fail("extracted content")
+    folder = os.path.join(work, "all")
+    if tool(packtool, "extract-all", archive, folder).returncode != 0:
+        fail("extract-all")
+    for rel, data in files.items():
+        if open(os.path.join(folder, "assets", rel), "rb").read() != data:
+            fail("extract-all content of " + rel)
 
 
 if __name__ == "__main__":
