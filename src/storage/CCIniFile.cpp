@@ -73,25 +73,11 @@ void CCIniFile::ReadValue(const char* section, const char* key, char* buffer) {
 }
 
 int CCIniFile::GetInteger2(const char* section, const char* key, int* a, int* b) {
-  char buffer[kValueBufferSize];
-  ReadValue(section, key, buffer);
-  int first = 0;
-  int second = 0;
-  const int scanned = std::sscanf(buffer, "%d,%d", &first, &second);
-  if (a && scanned >= 1) *a = first;
-  if (b && scanned >= 2) *b = second;
-  return 0;
+  return ScanPair(section, key, "%d,%d", a, b);
 }
 
 int CCIniFile::GetFloat2(const char* section, const char* key, float* a, float* b) {
-  char buffer[kValueBufferSize];
-  ReadValue(section, key, buffer);
-  float first = 0;
-  float second = 0;
-  const int scanned = std::sscanf(buffer, "%f,%f", &first, &second);
-  if (a && scanned >= 1) *a = first;
-  if (b && scanned >= 2) *b = second;
-  return 0;
+  return ScanPair(section, key, "%f,%f", a, b);
 }
 
 int CCIniFile::GetFloat(const char* section, const char* key, float /*defaultValue*/, float* out) {
@@ -103,20 +89,28 @@ int CCIniFile::GetFloat(const char* section, const char* key, float /*defaultVal
 }
 
 int CCIniFile::GetIntegers(const char* section, const char* key, int defaultValue, int* values, int count) {
-  if (!values || count <= 0) return 0;
-  for (int i = 0; i < count; ++i) values[i] = defaultValue;
-  char buffer[kValueBufferSize];
-  ReadValue(section, key, buffer);
-  char* cursor = buffer;
-  int read = 0;
-  while (*cursor && read < count) {
-    values[read++] = CC_StringGetInt(&cursor, defaultValue);
-    if (!CC_StringSkipSymbol(&cursor, ',')) break;
-  }
-  return read;
+  return ReadList(section, key, defaultValue, values, count, CC_StringGetInt);
 }
 
 int CCIniFile::GetFloats(const char* section, const char* key, float defaultValue, float* values, int count) {
+  return ReadList(section, key, defaultValue, values, count, CC_StringGetFloat);
+}
+
+template <class T>
+int CCIniFile::ScanPair(const char* section, const char* key, const char* format, T* a, T* b) {
+  char buffer[kValueBufferSize];
+  ReadValue(section, key, buffer);
+  T first = 0;
+  T second = 0;
+  const int scanned = std::sscanf(buffer, format, &first, &second);
+  if (a && scanned >= 1) *a = first;
+  if (b && scanned >= 2) *b = second;
+  return 0;
+}
+
+template <class T>
+int CCIniFile::ReadList(const char* section, const char* key, T defaultValue, T* values, int count,
+                        T (*parse)(char**, T)) {
   if (!values || count <= 0) return 0;
   for (int i = 0; i < count; ++i) values[i] = defaultValue;
   char buffer[kValueBufferSize];
@@ -124,7 +118,7 @@ int CCIniFile::GetFloats(const char* section, const char* key, float defaultValu
   char* cursor = buffer;
   int read = 0;
   while (*cursor && read < count) {
-    values[read++] = CC_StringGetFloat(&cursor, defaultValue);
+    values[read++] = parse(&cursor, defaultValue);
     if (!CC_StringSkipSymbol(&cursor, ',')) break;
   }
   return read;

@@ -67,6 +67,12 @@ class CCIniFile : public ICCIniFile, public CCRefObject {
   static constexpr unsigned int kValueBufferSize = 1024;
   // The value as the typed reads see it: a zeroed buffer filled by GetString.
   void ReadValue(const char* section, const char* key, char* buffer);
+  // The "%d,%d" / "%f,%f" pair reads; always 0.
+  template <class T>
+  int ScanPair(const char* section, const char* key, const char* format, T* a, T* b);
+  // A comma-separated list read with parse, at most count values; the number read.
+  template <class T>
+  int ReadList(const char* section, const char* key, T defaultValue, T* values, int count, T (*parse)(char**, T));
   template <class T, class Format>
   int WriteList(const char* section, const char* key, const T* values, int count, Format format);
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "src/storage/CCFileSystem.h"
 
@@ -19,17 +18,7 @@ bool CCPackFile::Open(const char* name) {
 unsigned long CCPackFile::Read(void* dst, unsigned long len) {
   if (!IsOpen()) return 0;
   if (!m_pBuffer) return g_EnginePackList.ElemFileRead(m_Ref, dst, len);
-  if (!dst) return 0;
-  if (m_Ref.nOffset < 0) m_Ref.nOffset = 0;
-  const unsigned int pos = static_cast<unsigned int>(m_Ref.nOffset);
-  if (pos >= m_Ref.nSize) {
-    m_Ref.nOffset = static_cast<int>(m_Ref.nSize);
-    return 0;
-  }
-  const unsigned long count = std::min<unsigned long>(len, m_Ref.nSize - pos);
-  std::memcpy(dst, m_pBuffer + pos, count);
-  m_Ref.nOffset = static_cast<int>(pos + count);
-  return count;
+  return dst ? XPackFile::CopyAtPosition(m_Ref, m_pBuffer, dst, len) : 0;
 }
 
 unsigned long CCPackFile::Write(const void*, unsigned long) { return 0; }

@@ -153,6 +153,10 @@ unsigned long XPackFile::ElemFileRead(XPackElemFileRef& ref, void* dst, unsigned
   std::lock_guard<std::mutex> lock(ms_ReadCritical);
   const int slot = LoadElemToCache(ref);
   if (slot < 0) return 0;
+  return CopyAtPosition(ref, ms_ElemFileCache[slot].pBuffer, dst, len);
+}
+
+unsigned long XPackFile::CopyAtPosition(XPackElemFileRef& ref, const void* elem, void* dst, unsigned long len) {
   if (ref.nOffset < 0) ref.nOffset = 0;
   const unsigned int pos = static_cast<unsigned int>(ref.nOffset);
   if (pos >= ref.nSize) {
@@ -160,7 +164,7 @@ unsigned long XPackFile::ElemFileRead(XPackElemFileRef& ref, void* dst, unsigned
     return 0;
   }
   const unsigned long count = std::min<unsigned long>(len, ref.nSize - pos);
-  std::memcpy(dst, static_cast<unsigned char*>(ms_ElemFileCache[slot].pBuffer) + pos, count);
+  std::memcpy(dst, static_cast<const unsigned char*>(elem) + pos, count);
   ref.nOffset = static_cast<int>(pos + count);
   return count;
 }

@@ -40,6 +40,9 @@ class XPackFile : public CCAloneFile {
   unsigned long ElemFileRead(XPackElemFileRef& ref, void* dst, unsigned long len);
   // The whole decoded element, handed over to the caller (free it with std::free).
   void* GetElemFileBuffer(XPackElemFileRef& ref);
+  // Copies from a whole element at the reference's position and advances it: a negative position
+  // counts as 0, and at or past the end nothing is copied and the position stays at the size.
+  static unsigned long CopyAtPosition(XPackElemFileRef& ref, const void* elem, void* dst, unsigned long len);
   // Decodes entry index into a new allocation of the element size (free it with std::free).
   void* ReadElemFile(int index);
 
