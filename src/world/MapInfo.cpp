@@ -18,7 +18,7 @@
 namespace
 {
 // A way-point graph keeps an (N+2) x (N+2) matrix; beyond this many nodes it is taken for damage.
-const size_t kMaxDijkNodes = 8192;
+const size_t kMaxDijkNodes = 4096;
 
 // Squared length in 32-bit integers, wrapping as the map data's own arithmetic does.
 int SquaredWeight(int dx, int dy)

@@ -44,16 +44,17 @@ public:
     };
 
     MapInfo();
-    virtual ~MapInfo();
     MapInfo(const MapInfo&) = delete;
     MapInfo& operator=(const MapInfo&) = delete;
 
+    // Virtual operations in this order, the destructor last.
     virtual bool IsValidPosition(const fVector2& p) const;
     virtual void Initial(const MapTemplInfo* templ);
     virtual void EnterScene();
     virtual void LeaveScene();
     virtual void Tick();
     virtual void PreLoadMap(const MapTemplInfo* templ, bool keep);
+    virtual ~MapInfo();
 
     // The zone cell, or null without a tile map or outside the grid.
     const PCZone* GetZone(int column, int row) const
