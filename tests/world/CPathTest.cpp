@@ -68,6 +68,8 @@ TEST(CPath, TargetsThatNeedNoWalkOrCannotBeReached) {
     EXPECT_FALSE(path.CreateMovePath(fVector2(10, 10), fVector2(10.005f, 10)));
     EXPECT_TRUE(CPath::IsPointInUnreachRegion(fVector2(150, 150)));
     EXPECT_FALSE(CPath::IsPointInUnreachRegion(fVector2(250, 150)));
+    f.map.LeaveScene();  // an empty zone grid finds no obstacle around any point
+    EXPECT_FALSE(CPath::IsPointInUnreachRegion(fVector2(150, 150)));
 }
 
 TEST(CPath, NoMapOrAPictureMapFindsNothing) {

@@ -1,5 +1,6 @@
 #include "MapFixture.h"
 
+#include "engine/base/Log.h"
 #include "engine/nodes/Node.h"
 #include "engine/tilemap/TMXLayer.h"
 #include "engine/tilemap/TMXTiledMap.h"
@@ -91,6 +92,27 @@ TEST(MapInfoDijk, ChainsShareEndPointsAndStopAtAnObjectWithoutPoints) {
     EXPECT_EQ(f.map.GetDijkWeight(0, 5), FLT_MAX);
     EXPECT_EQ(f.map.GetDijkWeight(4, 4), 0.0f);
     EXPECT_EQ(f.map.GetDistanceScratch().size(), 6u);
+}
+
+// A graph keeps an (N+2) x (N+2) matrix: a chain of more than 4096 nodes is taken for damage.
+TEST(MapInfoDijk, AGraphBeyondTheNodeLimitIsDroppedWithALogLine) {
+    for (int count : {4096, 4097}) {
+        std::string points;
+        for (int i = 0; i < count; ++i) points += (i ? " " : "") + std::to_string(i) + ",0";
+        MapFixture f;
+        f.templ = f.Template(1, 3, f.WriteFile("long.tmx", R"(<map width="4" height="4" tilewidth="32" tileheight="32">
+            <objectgroup name="dijk"><object x="0" y="64"><polyline points=")" + points + R"("/></object></objectgroup></map>)"));
+        engine::LogRecorder logs;
+        f.map.Initial(&f.templ);
+        if (count == 4096) {
+            EXPECT_EQ(f.map.GetDijkNodes().size(), 4096u);
+            EXPECT_EQ(f.map.GetDijkWeight(1, 2), 1.0f);
+        } else {
+            EXPECT_TRUE(f.map.GetDijkNodes().empty());
+            EXPECT_TRUE(f.map.GetDijkMatrix().empty());
+            EXPECT_TRUE(logs.contains("4097 way-point nodes"));
+        }
+    }
 }
 
 TEST(MapInfoMarkers, MarkerLayersAreHiddenAndLookedUpFromTheBottomRow) {
