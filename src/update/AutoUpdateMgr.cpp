@@ -23,6 +23,7 @@ namespace {
 
 const char kPackRoot[] = "assets/";
 const char kPackList[] = "ini/paklist.ini";
+
 // The platform service's account facts, asked of the host's platform helper.
 std::string platformText(const char* method) {
     return HostBridge::getInstance().callText("org/platformInterface/PlatformHelper", method, "()Ljava/lang/String;");
