@@ -11,13 +11,15 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
 class SceneReaderTest : public testing::Test {
 protected:
     std::string Write(const std::string& name, const std::string& text) {
-        const std::string path = testing::TempDir() + name;
+        const std::string path = testing::TempDir() + std::to_string(getpid()) + "-" + name;
         std::ofstream(path) << text;
         written_.push_back(path);
         return path;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -52,7 +53,7 @@ TEST(TMXTiledMap, IsANodeWithItsLayersAsChildren) {
 
 TEST(TMXTiledMap, LoadsThroughTheFileUtilitiesAndFailsWithALogLine) {
     engine::AutoreleasePool pool;
-    const std::string path = testing::TempDir() + "tiled-map-test.tmx";
+    const std::string path = testing::TempDir() + "tiled-map-test-" + std::to_string(getpid()) + ".tmx";
     std::ofstream(path) << kMap;
     engine::TMXTiledMap* map = engine::TMXTiledMap::create(path);
     ASSERT_NE(map, nullptr);
