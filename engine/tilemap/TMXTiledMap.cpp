@@ -36,7 +36,6 @@ TMXTiledMap* TMXTiledMap::createWithBytes(const char* data, size_t size, const s
     for (TMXLayerInfo& layerInfo : info.layers) {
         TMXLayer* layer = TMXLayer::create(std::move(layerInfo), map->tileSize_);
         map->addChild(layer, z++);
-        map->layers_.push_back(layer);
     }
     map->objectGroups_ = std::move(info.objectGroups);
     map->tileProperties_ = std::move(info.tileProperties);
@@ -46,8 +45,9 @@ TMXTiledMap* TMXTiledMap::createWithBytes(const char* data, size_t size, const s
 }
 
 TMXLayer* TMXTiledMap::getLayer(const std::string& name) const {
-    for (TMXLayer* layer : layers_) {
-        if (layer->getLayerName() == name) return layer;
+    for (Node* child : getChildren()) {
+        auto* layer = dynamic_cast<TMXLayer*>(child);
+        if (layer != nullptr && layer->getLayerName() == name) return layer;
     }
     return nullptr;
 }

@@ -11,8 +11,9 @@ namespace engine {
 
 class TMXLayer;
 
-// A TMX tile map as a node: its tile layers are its children (in file order), its object groups and
-// tile properties are kept for queries. Object coordinates follow TMXObject's frame convention.
+// A TMX tile map as a node: its tile layers are its children (in file order) and are looked up among
+// the children, so a layer removed from the map is no longer found; its object groups and tile
+// properties are kept for queries. Object coordinates follow TMXObject's frame convention.
 class TMXTiledMap : public Node {
 public:
     // Loads the file through the file utilities; null (with a log line) when it is missing or damaged.
@@ -35,7 +36,6 @@ private:
 
     Size mapSize_;
     Size tileSize_;
-    std::vector<TMXLayer*> layers_;  // children of this node
     std::vector<TMXObjectGroup> objectGroups_;
     std::map<uint32_t, TMXProperties> tileProperties_;
     TMXProperties properties_;

@@ -49,6 +49,9 @@ TEST(TMXTiledMap, IsANodeWithItsLayersAsChildren) {
     ASSERT_NE(map->getObjectGroup("blocks"), nullptr);
     EXPECT_EQ(map->getObjectGroup("blocks")->objects[0].y, 8);
     EXPECT_EQ(map->getObjectGroup("dijk"), nullptr);
+
+    map->removeChild(shadow, true);
+    EXPECT_EQ(map->getLayer("shadow"), nullptr);
 }
 
 TEST(TMXTiledMap, LoadsThroughTheFileUtilitiesAndFailsWithALogLine) {
