@@ -86,16 +86,15 @@ int HostSession::run() {
         director->setDrawContext(&renderer);
     }
 
+    // Made at the frame of the check, so the update manager is first made where the game makes it.
     std::unique_ptr<HostUpdateDriver> update;
-    if (m_options.checkUpdateAt >= 0) {
-        update.reset(new HostUpdateDriver(log));
-    }
     int frame = 0;
     while (frame < m_options.frames && !director->hasEnded()) {
         log.setFrame(++frame);
         const auto frameStart = std::chrono::steady_clock::now();
         director->mainLoop(m_options.frameTime);
-        if (update && frame == m_options.checkUpdateAt) {
+        if (frame == m_options.checkUpdateAt) {
+            update.reset(new HostUpdateDriver(log));
             update->checkUpdate();
         }
         if (m_options.realTime) {
