@@ -25,14 +25,3 @@ bool CRegion::AddPoint(const fVector2& p)
     m_iPointCount = static_cast<int>(m_vPoints.size());
     return true;
 }
-
-const fVector2* CRegion::GetPoint(int i) const
-{
-    if (m_vPoints.empty())
-        return nullptr;
-    const int n = static_cast<int>(m_vPoints.size());
-    int k = i % n;
-    if (k < 0)
-        k += n;
-    return &m_vPoints[k];
-}

@@ -15,7 +15,14 @@ public:
     // Appends a copy of p; always answers true.
     bool AddPoint(const fVector2& p);
     // Null without points; otherwise point i modulo the point count, so GetPoint(n) is the first point.
-    const fVector2* GetPoint(int i) const;
+    const fVector2* GetPoint(int i) const
+    {
+        if (m_vPoints.empty())
+            return nullptr;
+        const int n = static_cast<int>(m_vPoints.size());
+        const int k = i % n;
+        return &m_vPoints[k < 0 ? k + n : k];
+    }
 
     int GetId() const { return m_iId; }
     void SetId(int id) { m_iId = id; }
