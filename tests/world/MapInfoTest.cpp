@@ -1,6 +1,7 @@
 #include "MapFixture.h"
 
 #include "engine/base/Log.h"
+#include "engine/files/FileUtils.h"
 #include "engine/nodes/Node.h"
 #include "engine/tilemap/TMXLayer.h"
 #include "engine/tilemap/TMXTiledMap.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cstdlib>
 #include <set>
 #include <utility>
 #include <vector>
@@ -286,6 +288,19 @@ TEST(MapTemplInfo, TableRowsCarryNumbersAndSkipLinesWithoutAMapFile) {
     std::map<int, MapTemplInfo> empty;
     EXPECT_FALSE(MapTemplInfo::LoadTableFromText("", empty));
     EXPECT_TRUE(empty.empty());
+}
+
+TEST(MapTemplInfo, TheTableComesFromResMapinfoUnderConfig) {
+    MapFixture f;
+    const std::string csv = f.WriteFile("mapinfo.csv", "1,maps/town.tmx,,3,pic/town\n");
+    const std::string root = csv.substr(0, csv.rfind('/'));
+    ASSERT_EQ(std::system(("mkdir -p '" + root + "/config/res' && mv '" + csv + "' '" + root + "/config/res/'").c_str()), 0);
+    std::map<int, MapTemplInfo> table;
+    engine::FileUtils::getInstance()->setDefaultResourceRootPath(root);
+    EXPECT_TRUE(MapTemplInfo::LoadTable(table));
+    engine::FileUtils::destroyInstance();
+    ASSERT_EQ(table.size(), 1u);
+    EXPECT_EQ(table.at(1).m_strMapFile, "maps/town.tmx");
 }
 
 }  // namespace
