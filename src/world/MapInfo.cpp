@@ -77,28 +77,18 @@ void MapInfo::Initial(const MapTemplInfo* templ)
         return;
     Reset();
     m_pTemplate = templ;
-    engine::Node* root = nullptr;
-    switch (templ->m_iMapKind)
-    {
-    case 1:
-        root = TryGetPreLoadMap(templ->m_iId);
-        if (root == nullptr)
-            root = BuildMapNode(*templ);
-        if (root == nullptr)
-            return;
-        SetMapRoot(root);
-        m_pTileMap = FindSceneTileMap(root);
-        break;
-    case 3:
-        root = TryGetPreLoadMap(templ->m_iId);
-        if (root == nullptr)
-            root = BuildMapNode(*templ);
-        SetMapRoot(root);
-        m_pTileMap = dynamic_cast<engine::TMXTiledMap*>(root);
-        break;
-    default:
+    // Scene files (1) and tile-map files (3) come from the preload cache or are built now; a single
+    // picture (2) has no tile map, so no regions, zones or way-points; other kinds give an empty map.
+    const int kind = templ->m_iMapKind;
+    if (kind != 1 && kind != 3)
         return;
-    }
+    engine::Node* root = TryGetPreLoadMap(templ->m_iId);
+    if (root == nullptr)
+        root = BuildMapNode(*templ);
+    if (root == nullptr)
+        return;
+    SetMapRoot(root);
+    m_pTileMap = kind == 1 ? FindSceneTileMap(root) : dynamic_cast<engine::TMXTiledMap*>(root);
     if (m_pTileMap != nullptr)
         SetUpTileMap();
 }
