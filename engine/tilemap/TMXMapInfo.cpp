@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/tilemap/TMXLayerData.h"
+#include "engine/tilemap/TruncateCoordinate.h"
 
 #include <pugixml.hpp>
 
@@ -16,14 +17,6 @@ namespace {
 // Larger maps than this are taken for damaged files.
 constexpr int kMaxTilesPerSide = 1 << 15;
 constexpr long long kMaxTiles = 1LL << 22;
-
-int truncateCoordinate(double v) {
-    constexpr double kLimit = 1.0e9;
-    if (std::isnan(v)) return 0;
-    if (v >= kLimit) return static_cast<int>(kLimit);
-    if (v <= -kLimit) return -static_cast<int>(kLimit);
-    return static_cast<int>(v);
-}
 
 void readProperties(const pugi::xml_node& owner, TMXProperties& out) {
     for (pugi::xml_node p : owner.child("properties").children("property")) {

@@ -3,7 +3,8 @@
 #include "src/world/CRegion.h"
 #include "src/world/CurrentMap.h"
 #include "src/world/MapInfo.h"
-#include "src/world/TruncToInt.h"
+
+#include "engine/tilemap/TruncateCoordinate.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -291,8 +292,8 @@ bool CPath::IsPointInUnreachRegion(const fVector2& p)
     const MapInfo* map = SearchableMap();
     if (map == nullptr || map->GetZoneColumns() <= 0 || map->GetZoneRows() <= 0)
         return false;
-    const int column = TruncToInt(p.x / map->GetTileWidth());
-    const int row = TruncToInt(p.y / map->GetTileHeight());
+    const int column = engine::truncateCoordinate(p.x / map->GetTileWidth());
+    const int row = engine::truncateCoordinate(p.y / map->GetTileHeight());
     const int c0 = std::max(0, column - kZoneWindow);
     const int c1 = std::min(map->GetZoneColumns() - 1, column + kZoneWindow);
     const int r0 = std::max(0, row - kZoneWindow);

@@ -7,7 +7,7 @@
 #include "engine/scene_reader/SceneReader.h"
 #include "engine/tilemap/TMXLayer.h"
 #include "engine/tilemap/TMXTiledMap.h"
-#include "src/world/TruncToInt.h"
+#include "engine/tilemap/TruncateCoordinate.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -114,8 +114,8 @@ void MapInfo::SetUpTileMap()
         if (layer != nullptr)
             layer->setVisible(false);
     }
-    m_iZoneColumns = TruncToInt(m_pTileMap->getMapSize().width);
-    m_iZoneRows = TruncToInt(m_pTileMap->getMapSize().height);
+    m_iZoneColumns = engine::truncateCoordinate(m_pTileMap->getMapSize().width);
+    m_iZoneRows = engine::truncateCoordinate(m_pTileMap->getMapSize().height);
     m_fTileWidth = m_pTileMap->getTileSize().width;
     m_fTileHeight = m_pTileMap->getTileSize().height;
     m_vZones.assign(static_cast<size_t>(m_iZoneColumns) * static_cast<size_t>(m_iZoneRows), PCZone());
@@ -162,7 +162,7 @@ void MapInfo::IndexRegionRows()
     m_vRowRegions.assign(std::max(m_iZoneRows, 0), std::vector<int>());
     if (m_iZoneRows <= 0)
         return;
-    const auto clampRow = [this](float y) { return std::min(std::max(TruncToInt(y / m_fTileHeight), 0), m_iZoneRows - 1); };
+    const auto clampRow = [this](float y) { return std::min(std::max(engine::truncateCoordinate(y / m_fTileHeight), 0), m_iZoneRows - 1); };
     for (const CRegion& region : m_vRegions)
     {
         if (region.GetPointCount() == 0)
@@ -203,8 +203,8 @@ void MapInfo::RegisteAllRegion()
         {
             const fVector2& a = *region.GetPoint(i);
             const fVector2& b = *region.GetPoint(i + 1);
-            const int ca = TruncToInt(a.x / w), ra = TruncToInt(a.y / h);
-            const int cb = TruncToInt(b.x / w), rb = TruncToInt(b.y / h);
+            const int ca = engine::truncateCoordinate(a.x / w), ra = engine::truncateCoordinate(a.y / h);
+            const int cb = engine::truncateCoordinate(b.x / w), rb = engine::truncateCoordinate(b.y / h);
             // Cells outside the grid are skipped, so the loops run over the grid's part of each range.
             if (ra == rb)
             {
@@ -224,14 +224,14 @@ void MapInfo::RegisteAllRegion()
             for (int j = std::max(std::min(ra, rb) + 1, 0); j <= std::min(std::max(ra, rb), m_iZoneRows); ++j)
             {
                 const float x = (j * h - m) / k;
-                const int q = TruncToInt(x / w);
+                const int q = engine::truncateCoordinate(x / w);
                 add(q, j, id);
                 add(q, j - 1, id);
             }
             for (int j = std::max(std::min(ca, cb) + 1, 0); j <= std::min(std::max(ca, cb), m_iZoneColumns); ++j)
             {
                 const float y = k * (j * w) + m;
-                const int s = TruncToInt(y / h);
+                const int s = engine::truncateCoordinate(y / h);
                 add(j, s, id);
                 add(j - 1, s, id);
             }
@@ -269,7 +269,7 @@ void MapInfo::LoadDijk()
             {
                 const fVector2& a = m_vDijkNodes[previous];
                 const fVector2& b = m_vDijkNodes[index];
-                lines.push_back(line{previous, index, SquaredWeight(TruncToInt(b.x - a.x), TruncToInt(b.y - a.y))});
+                lines.push_back(line{previous, index, SquaredWeight(engine::truncateCoordinate(b.x - a.x), engine::truncateCoordinate(b.y - a.y))});
             }
             previous = index;
         }
@@ -308,11 +308,11 @@ unsigned int MapInfo::MarkerTileAt(const engine::TMXLayer* layer, float x, float
 {
     if (layer == nullptr)
         return 0;
-    const int column = TruncToInt(x / m_fTileWidth);
+    const int column = engine::truncateCoordinate(x / m_fTileWidth);
     if (column < 0 || column >= m_iZoneColumns)
         return 0;
     const float rowFromTop = static_cast<float>(m_iZoneRows) - y / m_fTileHeight - 1.0f;
-    const int row = TruncToInt(rowFromTop);
+    const int row = engine::truncateCoordinate(rowFromTop);
     if (row < 0 || row >= m_iZoneRows)
         return 0;
     return layer->getTileGIDAt(column, row);
@@ -340,7 +340,7 @@ bool MapInfo::IsShowFlash(float x, float y) const
     if (id == properties->end())
         return false;
     if (m_fnPlaySceneAnimate)
-        m_fnPlaySceneAnimate(TruncToInt(std::strtod(id->second.c_str(), nullptr)), "play");
+        m_fnPlaySceneAnimate(engine::truncateCoordinate(std::strtod(id->second.c_str(), nullptr)), "play");
     return true;
 }
 
