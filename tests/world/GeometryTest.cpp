@@ -1,9 +1,12 @@
+#include "LiteralPath.h"
+
 #include "src/world/CPath.h"
 #include "src/world/CRegion.h"
 #include "src/world/PCZone.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -144,6 +147,30 @@ TEST(CPathSerial, CountsUpAndWrapsAfter255) {
         EXPECT_EQ(next, previous == 255 ? 0 : previous + 1);
         previous = next;
     }
+}
+
+// The box prefilter of the segment-against-region test rejects exactly what the edge tests reject:
+// small integer coordinates make segments that touch boxes, share corners and run along edges.
+TEST(CPathGeometry, RegionPrefilterAgreesWithThePlainEdgeScan) {
+    uint32_t state = 2463534242u;
+    const auto next = [&](int range) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return static_cast<float>(state % static_cast<uint32_t>(range));
+    };
+    int crossings = 0;
+    for (int trial = 0; trial < 20000; ++trial) {
+        CRegion region;
+        const int points = 2 + static_cast<int>(next(5));
+        for (int i = 0; i < points; ++i) region.AddPoint(fVector2(next(9), next(9)));
+        const fVector2 a(next(11) - 1, next(11) - 1), b(next(11) - 1, next(11) - 1);
+        const bool fast = CPath::CheckCross(a, b, &region);
+        ASSERT_EQ(fast, LiteralPath::CheckCross(a, b, &region)) << trial;
+        crossings += fast ? 1 : 0;
+    }
+    EXPECT_GT(crossings, 1000);
+    EXPECT_LT(crossings, 19000);
 }
 
 }  // namespace
