@@ -2,7 +2,8 @@
 // by side with the curl command-line tool fetching the same file.
 #include "engine/base/AutoreleasePool.h"
 #include "src/update/CCNetwork.h"
-#include "tests/update/support/TempFolder.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempFolder.h"
 #include "tests/update/support/UpdateTools.h"
 
 #include <benchmark/benchmark.h>
@@ -10,11 +11,11 @@
 #include <atomic>
 #include <chrono>
 #include <random>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
+
+using test_support::TempFolder;
 
 constexpr size_t kPackBytes = 50u * 1024 * 1024;
 
@@ -32,7 +33,7 @@ std::string packUrl() { return g_server->baseUrl() + "data-1-0-6.zip"; }
 void BM_CCNetworkDownload(benchmark::State& state) {
     engine::AutoreleasePool pool;
     Owner owner;
-    std::string target = g_temp->path() + "ours.zip";
+    std::string target = *g_temp / "ours.zip";
     for (auto _ : state) {
         owner.done = false;
         CCNetwork* request = CCNetwork::load(packUrl().c_str(), EOprType::EUpdatePack, target.c_str(), &owner,
@@ -51,16 +52,11 @@ void BM_CCNetworkDownload(benchmark::State& state) {
 }
 
 void BM_CurlTool(benchmark::State& state) {
-    std::string target = g_temp->path() + "curl.zip";
+    std::string target = *g_temp / "curl.zip";
     for (auto _ : state) {
-        int pid = fork();
-        if (pid == 0) {
-            execlp("curl", "curl", "-s", "-f", "-o", target.c_str(), packUrl().c_str(), static_cast<char*>(nullptr));
-            _exit(127);
+        if (test_support::runProgram({"curl", "-s", "-f", "-o", target, packUrl()}).status != 0) {
+            state.SkipWithError("curl failed");
         }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("curl failed");
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kPackBytes));
 }
@@ -76,7 +72,7 @@ int main(int argc, char** argv) {
     std::mt19937 random(7);
     for (char& byte : bytes) byte = static_cast<char>(random());
     temp.write("serve/data-1-0-6.zip", bytes);
-    UpdateServerProcess server(temp.path() + "serve");
+    UpdateServerProcess server(temp / "serve");
     if (server.port() == 0) return 1;
     g_temp = &temp;
     g_server = &server;

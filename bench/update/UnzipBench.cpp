@@ -2,36 +2,30 @@
 // extracting the same archive. Python's start-up alone is measured too, so it can be told apart.
 #include "src/update/FolderUtil.h"
 #include "src/update/ZipExtractor.h"
-#include "tests/update/support/TempFolder.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempFolder.h"
 #include "tests/update/support/UpdateTools.h"
 
 #include <benchmark/benchmark.h>
 
 #include <random>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
+
+using test_support::TempFolder;
 
 constexpr int kFiles = 2000;
 
 TempFolder* g_temp = nullptr;
 
-std::string zipPath() { return g_temp->path() + "pack.zip"; }
+std::string zipPath() { return *g_temp / "pack.zip"; }
 
 bool runPython(const char* code, const std::string& arg1, const std::string& arg2) {
-    int pid = fork();
-    if (pid == 0) {
-        execl(BRAMBLE_PYTHON, BRAMBLE_PYTHON, "-c", code, arg1.c_str(), arg2.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return test_support::runProgram({BRAMBLE_PYTHON, "-c", code, arg1, arg2}).status == 0;
 }
 
 void BM_ZipExtractor(benchmark::State& state) {
-    std::string out = g_temp->path() + "ours/";
+    std::string out = *g_temp / "ours/";
     for (auto _ : state) {
         if (!ZipExtractor::ExtractAll(zipPath(), out)) state.SkipWithError("extraction failed");
         state.PauseTiming();
@@ -41,7 +35,7 @@ void BM_ZipExtractor(benchmark::State& state) {
 }
 
 void BM_PythonZipfile(benchmark::State& state) {
-    std::string out = g_temp->path() + "python/";
+    std::string out = *g_temp / "python/";
     for (auto _ : state) {
         if (!runPython("import sys, zipfile; zipfile.ZipFile(sys.argv[1]).extractall(sys.argv[2])", zipPath(), out)) {
             state.SkipWithError("python failed");
@@ -71,7 +65,7 @@ int main(int argc, char** argv) {
         for (char& byte : bytes) byte = static_cast<char>(i % 2 ? random() : 'a' + random() % 4);
         temp.write("src/dir" + std::to_string(i % 40) + "/file" + std::to_string(i) + ".dat", bytes);
     }
-    if (!runUpdatePack({"zip", temp.path() + "src", temp.path() + "pack.zip"})) return 1;
+    if (!runUpdatePack({"zip", temp / "src", temp / "pack.zip"})) return 1;
     g_temp = &temp;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

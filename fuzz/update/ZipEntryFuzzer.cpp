@@ -2,32 +2,22 @@
 // folder being unpacked into.
 #include "src/update/FolderUtil.h"
 #include "src/update/ZipExtractor.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/TempFolder.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
-std::string g_folder;  // the fuzzer's own work folder, removed at exit
-
-void removeWorkFolder() {
-    FolderUtil::RemoveContents(g_folder);
-    rmdir(g_folder.c_str());
-}
-
+// The fuzzer's own work folder, ending in "/", removed at exit.
 const std::string& workFolder() {
-    if (g_folder.empty()) {
-        char pattern[] = "/tmp/bramble-zipfuzz-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (!made) abort();
-        g_folder = std::string(made) + "/";
-        atexit(removeWorkFolder);
-    }
-    return g_folder;
+    static const test_support::TempFolder folder{"bramble-zipfuzz"};
+    static const std::string path = folder.path() + "/";
+    if (folder.path().empty()) abort();
+    return path;
 }
 
 // Only the input archive and the output folder may be in the work folder.
@@ -46,10 +36,7 @@ void checkNothingEscaped(const std::string& folder) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string& folder = workFolder();
     std::string zip = folder + "in.zip";
-    FILE* file = fopen(zip.c_str(), "wb");
-    if (!file) return 0;
-    fwrite(data, 1, size, file);
-    fclose(file);
+    if (!test_support::writeFile(zip, data, size)) return 0;
     ZipExtractor::ExtractAll(zip, folder + "out/");
     checkNothingEscaped(folder);
     FolderUtil::RemoveContents(folder + "out/");

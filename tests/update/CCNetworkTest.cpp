@@ -1,7 +1,8 @@
 #include "src/update/CCNetwork.h"
 
 #include "engine/base/AutoreleasePool.h"
-#include "tests/update/support/TempFolder.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/TempFolder.h"
 #include "tests/update/support/UpdateTools.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,10 @@
 #include <thread>
 
 namespace {
+
+using test_support::TempFolder;
+using test_support::fileExists;
+using test_support::readFile;
 
 // The owner side of a transfer: keeps the request and learns of its end through a flag.
 class Owner : public engine::Ref {
@@ -24,7 +29,7 @@ protected:
     void SetUp() override {
         temp.write("serve/list.csv", "1,0,6,a,0,x,10\n");
         temp.write("serve/pack.zip", std::string(200 * 1024, 'z'));
-        server.reset(new UpdateServerProcess(temp.path() + "serve"));
+        server.reset(new UpdateServerProcess(temp / "serve"));
         ASSERT_NE(server->port(), 0);
     }
     void TearDown() override { engine::safeRelease(request); }
@@ -82,16 +87,16 @@ TEST_F(CCNetworkTest, FailedGetsReportStatusOneWithoutResponse) {
 }
 
 TEST_F(CCNetworkTest, DownloadWritesTheFileWithProgress) {
-    std::string target = temp.path() + "got.zip";
+    std::string target = temp / "got.zip";
     CCNetwork* got = transfer(server->baseUrl() + "pack.zip", EOprType::EUpdatePack, target.c_str());
     ASSERT_NE(got, nullptr);
     EXPECT_EQ(got->GetStatus(), 0);
     EXPECT_EQ(got->GetProgress(), 100);
-    EXPECT_EQ(readFileBytes(target), std::string(200 * 1024, 'z'));
+    EXPECT_EQ(readFile(target), std::string(200 * 1024, 'z'));
 }
 
 TEST_F(CCNetworkTest, FailedDownloadsKeepNoFile) {
-    std::string target = temp.path() + "got.zip";
+    std::string target = temp / "got.zip";
     const char* paths[] = {"_fault/error/pack.zip", "missing.zip", "_fault/loop/pack.zip"};
     for (const char* path : paths) {
         SCOPED_TRACE(path);
@@ -102,7 +107,7 @@ TEST_F(CCNetworkTest, FailedDownloadsKeepNoFile) {
         EXPECT_FALSE(fileExists(target));
     }
     engine::safeRelease(request);
-    std::string noFolder = temp.path() + "no/such/folder/got.zip";
+    std::string noFolder = temp / "no/such/folder/got.zip";
     CCNetwork* got = transfer(server->baseUrl() + "pack.zip", EOprType::EUpdatePack, noFolder.c_str());
     ASSERT_NE(got, nullptr);
     EXPECT_EQ(got->GetStatus(), 1);
@@ -110,7 +115,7 @@ TEST_F(CCNetworkTest, FailedDownloadsKeepNoFile) {
 
 TEST_F(CCNetworkTest, StalledDownloadIsGivenUp) {
     CCNetwork::SetDownloadStallSeconds(1);
-    std::string target = temp.path() + "got.zip";
+    std::string target = temp / "got.zip";
     auto start = std::chrono::steady_clock::now();
     CCNetwork* got = transfer(server->baseUrl() + "_fault/stall/pack.zip", EOprType::EUpdatePack, target.c_str());
     CCNetwork::SetDownloadStallSeconds(60);
@@ -122,7 +127,7 @@ TEST_F(CCNetworkTest, StalledDownloadIsGivenUp) {
 
 TEST_F(CCNetworkTest, OnlyHttpAddressesAreFetched) {
     temp.write("local.txt", "secret");
-    CCNetwork* got = transfer("file://" + temp.path() + "local.txt", EOprType::EWebOpr, nullptr);
+    CCNetwork* got = transfer("file://" + temp / "local.txt", EOprType::EWebOpr, nullptr);
     ASSERT_NE(got, nullptr);
     EXPECT_EQ(got->GetStatus(), 1);
     EXPECT_EQ(got->GetResponse(), "");

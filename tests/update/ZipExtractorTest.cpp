@@ -1,6 +1,7 @@
 #include "src/update/ZipExtractor.h"
 
-#include "tests/update/support/TempFolder.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/TempFolder.h"
 #include "tests/update/support/ZipWriter.h"
 
 #include <gtest/gtest.h>
@@ -12,10 +13,14 @@
 
 namespace {
 
+using test_support::TempFolder;
+using test_support::fileExists;
+using test_support::readFile;
+
 class ZipExtractorTest : public ::testing::Test {
 protected:
-    std::string zipPath() const { return temp.path() + "pack.zip"; }
-    std::string storage() const { return temp.path() + "storage/"; }
+    std::string zipPath() const { return temp / "pack.zip"; }
+    std::string storage() const { return temp / "storage/"; }
 
     TempFolder temp;
 };
@@ -29,8 +34,8 @@ TEST_F(ZipExtractorTest, ExtractsEveryEntryBelowTheFolder) {
     temp.write("storage/config/ver.csv", "1,0,5,old and longer\n");
 
     EXPECT_TRUE(ZipExtractor::ExtractAll(zipPath(), storage()));
-    EXPECT_EQ(readFileBytes(storage() + "config/ver.csv"), "1,0,6\n");
-    EXPECT_EQ(readFileBytes(storage() + "ui/deep/er/a.png"), big);
+    EXPECT_EQ(readFile(storage() + "config/ver.csv"), "1,0,6\n");
+    EXPECT_EQ(readFile(storage() + "ui/deep/er/a.png"), big);
     EXPECT_TRUE(fileExists(storage() + "empty.txt"));
     struct stat info;
     ASSERT_EQ(stat((storage() + "ui/deep").c_str(), &info), 0);
@@ -55,14 +60,14 @@ TEST_F(ZipExtractorTest, HostileEntriesAreRefusedAndNothingLeavesTheFolder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder run;
-        std::string zip = run.path() + "pack.zip";
+        std::string zip = run / "pack.zip";
         ASSERT_TRUE(writeZip(zip, {{"first.txt", "fine"}, {c.name, "escaped", c.mode}, {"after.txt", "late"}}));
-        EXPECT_FALSE(ZipExtractor::ExtractAll(zip, run.path() + "a/storage/"));
-        EXPECT_TRUE(fileExists(run.path() + "a/storage/first.txt"));
-        EXPECT_FALSE(fileExists(run.path() + "a/storage/after.txt"));  // extraction stops at the refusal
-        EXPECT_FALSE(fileExists(run.path() + "a/escaped.txt"));
-        EXPECT_FALSE(fileExists(run.path() + "escaped.txt"));
-        EXPECT_FALSE(fileExists(run.path() + "a/storage/link.txt"));
+        EXPECT_FALSE(ZipExtractor::ExtractAll(zip, run / "a/storage/"));
+        EXPECT_TRUE(fileExists(run / "a/storage/first.txt"));
+        EXPECT_FALSE(fileExists(run / "a/storage/after.txt"));  // extraction stops at the refusal
+        EXPECT_FALSE(fileExists(run / "a/escaped.txt"));
+        EXPECT_FALSE(fileExists(run / "escaped.txt"));
+        EXPECT_FALSE(fileExists(run / "a/storage/link.txt"));
         EXPECT_FALSE(fileExists("/tmp/bramble-absolute-escape.txt"));
     }
 }
@@ -99,34 +104,34 @@ TEST_F(ZipExtractorTest, DamagedArchivesFailWithoutPartialFiles) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempFolder run;
-        ASSERT_TRUE(writeZipWithLyingEntry(run.path() + "pack.zip", "data.txt", bytes, c.size, c.crc));
-        EXPECT_FALSE(ZipExtractor::ExtractAll(run.path() + "pack.zip", run.path() + "storage/"));
-        EXPECT_FALSE(fileExists(run.path() + "storage/data.txt"));
+        ASSERT_TRUE(writeZipWithLyingEntry(run / "pack.zip", "data.txt", bytes, c.size, c.crc));
+        EXPECT_FALSE(ZipExtractor::ExtractAll(run / "pack.zip", run / "storage/"));
+        EXPECT_FALSE(fileExists(run / "storage/data.txt"));
     }
 }
 
 TEST_F(ZipExtractorTest, TruncatedOrMissingArchiveFails) {
     ASSERT_TRUE(writeZip(zipPath(), {{"a.txt", std::string(4096, 'a')}, {"b.txt", "b"}}));
-    std::string whole = readFileBytes(zipPath());
+    std::string whole = readFile(zipPath());
     temp.write("half.zip", whole.substr(0, whole.size() / 2));
-    EXPECT_FALSE(ZipExtractor::ExtractAll(temp.path() + "half.zip", storage()));
-    EXPECT_FALSE(ZipExtractor::ExtractAll(temp.path() + "missing.zip", storage()));
+    EXPECT_FALSE(ZipExtractor::ExtractAll(temp / "half.zip", storage()));
+    EXPECT_FALSE(ZipExtractor::ExtractAll(temp / "missing.zip", storage()));
     temp.write("junk.zip", "PK\x03\x04 this is not really a zip");
-    EXPECT_FALSE(ZipExtractor::ExtractAll(temp.path() + "junk.zip", storage()));
+    EXPECT_FALSE(ZipExtractor::ExtractAll(temp / "junk.zip", storage()));
 }
 
 TEST_F(ZipExtractorTest, ExistingLinksInTheFolderAreNotFollowed) {
     temp.write("outside.txt", "keep");
     mkdir(storage().c_str(), 0755);
-    mkdir((temp.path() + "outdir").c_str(), 0755);
-    ASSERT_EQ(symlink((temp.path() + "outside.txt").c_str(), (storage() + "a.txt").c_str()), 0);
-    ASSERT_EQ(symlink((temp.path() + "outdir").c_str(), (storage() + "d").c_str()), 0);
+    mkdir((temp / "outdir").c_str(), 0755);
+    ASSERT_EQ(symlink((temp / "outside.txt").c_str(), (storage() + "a.txt").c_str()), 0);
+    ASSERT_EQ(symlink((temp / "outdir").c_str(), (storage() + "d").c_str()), 0);
     ASSERT_TRUE(writeZip(zipPath(), {{"a.txt", "new"}}));
     EXPECT_FALSE(ZipExtractor::ExtractAll(zipPath(), storage()));
-    EXPECT_EQ(readFileBytes(temp.path() + "outside.txt"), "keep");
-    ASSERT_TRUE(writeZip(temp.path() + "dir.zip", {{"d/x.txt", "new"}}));
-    EXPECT_FALSE(ZipExtractor::ExtractAll(temp.path() + "dir.zip", storage()));
-    EXPECT_FALSE(fileExists(temp.path() + "outdir/x.txt"));
+    EXPECT_EQ(readFile(temp / "outside.txt"), "keep");
+    ASSERT_TRUE(writeZip(temp / "dir.zip", {{"d/x.txt", "new"}}));
+    EXPECT_FALSE(ZipExtractor::ExtractAll(temp / "dir.zip", storage()));
+    EXPECT_FALSE(fileExists(temp / "outdir/x.txt"));
 }
 
 }  // namespace

@@ -11,7 +11,8 @@
 #include "src/update/AutoUpdateListener.h"
 #include "src/update/CCNetwork.h"
 #include "src/update/FolderUtil.h"
-#include "tests/update/support/TempFolder.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/TempFolder.h"
 #include "tests/update/support/UpdateTools.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,10 @@
 #include <unistd.h>
 
 namespace {
+
+using test_support::TempFolder;
+using test_support::fileExists;
+using test_support::readFile;
 
 class RecordingListener : public AutoUpdateListener {
 public:
@@ -79,9 +84,9 @@ protected:
         engine::FileUtils::destroyInstance();
     }
 
-    std::string res() const { return temp.path() + "res/"; }
-    std::string serve() const { return temp.path() + "serve/"; }
-    std::string storage() const { return temp.path() + "storage/"; }
+    std::string res() const { return temp / "res/"; }
+    std::string serve() const { return temp / "serve/"; }
+    std::string storage() const { return temp / "storage/"; }
     std::string base() const { return server->baseUrl(); }
 
     // The installed "ver.csv", pointing at the service's files (or the addresses given).
@@ -102,7 +107,7 @@ protected:
         std::replace(name.begin(), name.end(), '.', '-');
         name.replace(name.size() - 4, 1, ".");
         for (const auto& file : files) temp.write("packs/" + version + "/" + file.first, file.second);
-        EXPECT_TRUE(runUpdatePack({"zip", temp.path() + "packs/" + version, serve() + name}));
+        EXPECT_TRUE(runUpdatePack({"zip", temp / "packs/" + version, serve() + name}));
         return serve() + name;
     }
     void writeList(std::vector<std::string> args) {
@@ -175,7 +180,7 @@ TEST_F(AutoUpdateFlowTest, NewerPacksDownloadInOrderAndUnpackOnePerTick) {
     std::string seven = makePack("1.0.7", {{"config/ver.csv", "1,0,7,unused,a,b,c\n"}, {"a.txt", "seven"},
                                            {"maps/b.txt", "only in seven"}});
     writeList({"1.0.7=" + seven, "1.0.5", "1.0.6=" + six});
-    unsigned total = static_cast<unsigned>(readFileBytes(six).size() + readFileBytes(seven).size());
+    unsigned total = static_cast<unsigned>(readFile(six).size() + readFile(seven).size());
 
     ASSERT_TRUE(manager->CheckUpdate());
     ASSERT_TRUE(driveToState(9));
@@ -195,18 +200,18 @@ TEST_F(AutoUpdateFlowTest, NewerPacksDownloadInOrderAndUnpackOnePerTick) {
     // The tick that saw the last download end unpacked the first pack; each later tick unpacks one more.
     EXPECT_FALSE(fileExists(storage() + "data-1-0-6.zip"));
     EXPECT_TRUE(fileExists(storage() + "data-1-0-7.zip"));
-    EXPECT_EQ(readFileBytes(storage() + "a.txt"), "six");
+    EXPECT_EQ(readFile(storage() + "a.txt"), "six");
     tick();
     EXPECT_FALSE(fileExists(storage() + "data-1-0-7.zip"));
-    EXPECT_EQ(readFileBytes(storage() + "a.txt"), "seven");
+    EXPECT_EQ(readFile(storage() + "a.txt"), "seven");
     EXPECT_EQ(manager->GetState(), 4);
     tick();
     EXPECT_EQ(manager->GetState(), 5);
     tick();
     EXPECT_EQ(log.count("AutoUpdateMgr::Uncompress:"), 2u);
     EXPECT_EQ(listener.stateList(), (std::vector<int>{3, 3, 4, 5}));
-    EXPECT_EQ(readFileBytes(storage() + "a.txt"), "seven");
-    EXPECT_EQ(readFileBytes(storage() + "maps/b.txt"), "only in seven");
+    EXPECT_EQ(readFile(storage() + "a.txt"), "seven");
+    EXPECT_EQ(readFile(storage() + "maps/b.txt"), "only in seven");
 
     // The unpacked "ver.csv" now wins over the installed one.
     engine::FileUtils::getInstance()->purgeCachedEntries();
@@ -220,8 +225,8 @@ TEST_F(AutoUpdateFlowTest, NewerPacksDownloadInOrderAndUnpackOnePerTick) {
 TEST_F(AutoUpdateFlowTest, PackListIsReloadedAfterTheLastPack) {
     CCEngineFileSource::Install();
     temp.write("packsrc/assets/ui/new.txt", "from the updated pack");
-    FolderUtil::Create(temp.path() + "packs/1.0.7");
-    ASSERT_TRUE(runTool({PACKTOOL_PATH, "pack", temp.path() + "packs/1.0.7/update.pak", temp.path() + "packsrc",
+    FolderUtil::Create(temp / "packs/1.0.7");
+    ASSERT_TRUE(runTool({PACKTOOL_PATH, "pack", temp / "packs/1.0.7/update.pak", temp / "packsrc",
                          "assets"}));
     installVersion("1.0.5");
     announce("1.0.7");
@@ -284,11 +289,11 @@ TEST_F(AutoUpdateFlowTest, BuildNumbersCountMostInTheOrder) {
 
     ASSERT_TRUE(manager->CheckUpdate());
     ASSERT_TRUE(driveToState(9));
-    EXPECT_EQ(listener.states.back().second, static_cast<int>(readFileBytes(late).size() + readFileBytes(early).size()));
+    EXPECT_EQ(listener.states.back().second, static_cast<int>(readFile(late).size() + readFile(early).size()));
     manager->UpdatePack();
     ASSERT_TRUE(driveToState(5));
     EXPECT_EQ(packRequests(), (std::vector<std::string>{"/data-2-0-20.zip", "/data-1-0-300.zip"}));
-    EXPECT_EQ(readFileBytes(storage() + "x.txt"), "300");
+    EXPECT_EQ(readFile(storage() + "x.txt"), "300");
 }
 
 // One fault of the service: where the version check, the update list and the 1.0.6 pack are fetched
@@ -322,7 +327,7 @@ void AutoUpdateFlowTest::runFaults(const std::vector<FaultCase>& cases) {
         if (c.checksum) list.insert(list.begin(), "--checksum");
         writeList(list);
         if (*c.packPath) {
-            std::string body = readFileBytes(serve() + "updateVerList.csv");
+            std::string body = readFile(serve() + "updateVerList.csv");
             body.replace(body.find(base() + "data-1-0-6.zip"), base().size() + 14, base() + c.packPath);
             temp.write("serve/updateVerList.csv", body);
         }
@@ -396,12 +401,12 @@ TEST_F(AutoUpdateFlowTest, GuestRegistrationReportEncodesItsValues) {
 
 TEST_F(AutoUpdateFlowTest, StorageFolderAndUpdateAddress) {
     manager->release();
-    engine::FileUtils::getInstance()->addWorkPath((temp.path() + "work/deep").c_str());
+    engine::FileUtils::getInstance()->addWorkPath((temp / "work/deep").c_str());
     manager = new AutoUpdateMgr();
-    EXPECT_EQ(manager->GetStoragePath(), temp.path() + "work/deep/");
-    EXPECT_TRUE(fileExists(temp.path() + "work/deep"));
-    FolderUtil::RemoveContents(temp.path() + "work");
-    rmdir((temp.path() + "work").c_str());
+    EXPECT_EQ(manager->GetStoragePath(), temp / "work/deep/");
+    EXPECT_TRUE(fileExists(temp / "work/deep"));
+    FolderUtil::RemoveContents(temp / "work");
+    rmdir((temp / "work").c_str());
 
     EXPECT_FALSE(manager->TrySetUpdatePath());  // no "ver.csv"
     installVersion("1.0.5");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/ServerProcess.h"
+
 #include <string>
 #include <vector>
 
@@ -7,20 +9,16 @@
 class UpdateServerProcess {
 public:
     explicit UpdateServerProcess(const std::string& root);
-    ~UpdateServerProcess();
-    UpdateServerProcess(const UpdateServerProcess&) = delete;
-    UpdateServerProcess& operator=(const UpdateServerProcess&) = delete;
 
     // 0 when the service did not start.
-    int port() const { return m_port; }
+    int port() const { return m_server.port(); }
     // "http://127.0.0.1:<port>/"
     std::string baseUrl() const;
     // The request targets the service has seen, oldest first.
     std::vector<std::string> requests() const;
 
 private:
-    int m_pid = -1;
-    int m_port = 0;
+    test_support::ServerProcess m_server;
 };
 
 // Runs a program (the first item, a path) with the arguments, its output discarded; true when it exits
