@@ -1,12 +1,12 @@
 #pragma once
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "src/storage/CCHash.h"
 #include "src/storage/XPackFormat.h"
+#include "tests/support/FileBytes.h"
 
 // Writes an archive whose elements all share one stored stream under different names, so that a
 // benchmark can cycle over more elements than the cache holds without compressing each one.
@@ -34,9 +34,5 @@ inline bool WriteSharedStreamPack(const std::string& path, const std::vector<std
     out.insert(out.end(), raw, raw + sizeof(raw));
   }
   header.Encode(out.data());
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  const bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-  std::fclose(f);
-  return ok;
+  return test_support::writeFile(path, out);
 }

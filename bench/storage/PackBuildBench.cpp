@@ -2,8 +2,6 @@
 // settings on the same bytes: what the builder adds beyond compressing is the difference.
 #include <benchmark/benchmark.h>
 #include <lzma/LzmaEnc.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +11,8 @@
 
 #include "src/storage/CCPackFileManager.h"
 #include "src/storage/CCPackTool.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -20,31 +20,23 @@ using Bytes = std::vector<unsigned char>;
 constexpr int kFileCount = 10000;
 
 struct SourceTree {
-  std::string dir;
+  test_support::TempFolder folder{"storage-build-bench"};
+  std::string dir = folder.path();
   std::vector<Bytes> contents;
 
   SourceTree() {
-    char pattern[] = "/tmp/storage-build-bench-XXXXXX";
-    dir = mkdtemp(pattern);
     uint32_t x = 99;
     for (int i = 0; i < kFileCount; ++i) {
-      const std::string folder = dir + "/assets/f" + std::to_string(i / 500);
-      if (i % 500 == 0) {
-        ::mkdir((dir + "/assets").c_str(), 0755);
-        ::mkdir(folder.c_str(), 0755);
-      }
+      const std::string subfolder = dir + "/assets/f" + std::to_string(i / 500);
       x = x * 1103515245u + 12345u;
       std::string text;
       const size_t size = 200 + (x >> 16) % 1800;
       while (text.size() < size) text += "row " + std::to_string(i) + "," + std::to_string((x >> 8) % 97) + ",name,value\n";
       text.resize(size);
       contents.emplace_back(text.begin(), text.end());
-      FILE* f = std::fopen((folder + "/file" + std::to_string(i) + ".csv").c_str(), "wb");
-      std::fwrite(text.data(), 1, text.size(), f);
-      std::fclose(f);
+      test_support::writeFile(subfolder + "/file" + std::to_string(i) + ".csv", text);
     }
   }
-  ~SourceTree() { std::system(("rm -rf '" + dir + "'").c_str()); }
 };
 
 SourceTree& Sources() {

@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 #include <lzma.h>
 #include <lzma/LzmaDec.h>
-#include <stdlib.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +17,8 @@
 #include "src/storage/CDCompress.h"
 #include "src/storage/ICCFile.h"
 #include "src/storage/VFile.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -60,12 +61,11 @@ struct ElemSet {
 
 // One archive per kind and size, all in one pack list below a temporary folder.
 struct Packs {
-  std::string dir;
+  test_support::TempFolder folder{"storage-bench"};
+  std::string dir = folder.path();
   std::map<std::pair<int, int64_t>, ElemSet> sets;
 
   Packs() {
-    char pattern[] = "/tmp/storage-bench-XXXXXX";
-    dir = mkdtemp(pattern);
     std::string list;
     for (int kind = 0; kind < 2; ++kind) {
       for (int64_t size : {1 << 10, 16 << 10, 256 << 10, 4 << 20}) {
@@ -86,16 +86,11 @@ struct Packs {
         list += path + "\n";
       }
     }
-    FILE* f = std::fopen((dir + "/list.txt").c_str(), "wb");
-    std::fputs(list.c_str(), f);
-    std::fclose(f);
+    test_support::writeFile(dir + "/list.txt", list);
     CCf_LoadPackageFiles((dir + "/list.txt").c_str(), "paks");
     CCf_SetRootPath("assets/");
   }
-  ~Packs() {
-    CCf_ClearPackageFiles();
-    std::system(("rm -rf '" + dir + "'").c_str());
-  }
+  ~Packs() { CCf_ClearPackageFiles(); }
 };
 
 Packs& SharedPacks() {

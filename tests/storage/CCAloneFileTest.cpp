@@ -6,11 +6,11 @@
 
 #include "tests/storage/StorageTestUtil.h"
 
-using storage_test::TempDir;
+using test_support::TempFolder;
 
 TEST(CCAloneFileTest, GetBufferReadsOnceAndKeepsTheSize) {
-  TempDir dir;
-  storage_test::WriteFile(dir / "a.bin", std::string(100, 'x'));
+  TempFolder dir;
+  test_support::writeFile(dir / "a.bin", std::string(100, 'x'));
   CCAloneFile file;
   ASSERT_TRUE(file.Open((dir / "a.bin").c_str(), "rb"));
   EXPECT_EQ(file.Seek(10, SEEK_SET), 10);
@@ -26,7 +26,7 @@ TEST(CCAloneFileTest, GetBufferReadsOnceAndKeepsTheSize) {
 }
 
 TEST(CCAloneFileTest, ClosedOrEmptyFilesGiveNeutralResults) {
-  TempDir dir;
+  TempFolder dir;
   CCAloneFile file;
   char byte = 0;
   EXPECT_EQ(file.Read(&byte, 1), 0u);
@@ -39,13 +39,13 @@ TEST(CCAloneFileTest, ClosedOrEmptyFilesGiveNeutralResults) {
   EXPECT_FALSE(file.Open(nullptr, "rb"));
   EXPECT_FALSE(file.Open(std::string(1024, 'a').c_str(), "rb"));
 
-  storage_test::WriteFile(dir / "empty", std::string());
+  test_support::writeFile(dir / "empty", std::string());
   ASSERT_TRUE(file.Open((dir / "empty").c_str(), "rb"));
   EXPECT_EQ(file.GetBuffer(), nullptr);
 }
 
 TEST(CCAloneFileTest, CreateWritesAndReadsBack) {
-  TempDir dir;
+  TempFolder dir;
   CCAloneFile file;
   ASSERT_TRUE(file.Create((dir / "new.bin").c_str()));
   EXPECT_EQ(file.Write("hello", 5), 5u);
@@ -54,5 +54,5 @@ TEST(CCAloneFileTest, CreateWritesAndReadsBack) {
   EXPECT_EQ(file.Read(text, 8), 4u);
   EXPECT_STREQ(text, "ello");
   file.Close();
-  EXPECT_EQ(storage_test::ReadFile(dir / "new.bin"), storage_test::ToBytes("hello"));
+  EXPECT_EQ(test_support::readFileBytes(dir / "new.bin"), storage_test::ToBytes("hello"));
 }

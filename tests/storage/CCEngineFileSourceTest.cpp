@@ -8,7 +8,7 @@
 #include "src/storage/CCFileSystem.h"
 #include "tests/storage/StorageTestUtil.h"
 
-using storage_test::TempDir;
+using test_support::TempFolder;
 
 namespace {
 
@@ -21,11 +21,11 @@ class CCEngineFileSourceTest : public ::testing::Test {
     files_ = engine::FileUtils::getInstance();
     CCEngineFileSource::Install();
     files_->setSearchPaths({dir_.path()});
-    storage_test::WriteFile(dir_ / "paks/game.pak",
+    test_support::writeFile(dir_ / "paks/game.pak",
                             storage_test::RawPack({storage_test::Lzma("assets/ui/button.png", storage_test::TextLike(4000, 1)),
                                                    storage_test::Plain("assets/config/shadowed.csv", storage_test::ToBytes("from pack"))}));
-    storage_test::WriteFile(dir_ / "ini/paklist.ini", "\n" + (dir_ / "paks/game.pak") + "\n");
-    storage_test::WriteFile(dir_ / "config/shadowed.csv", "from search path");
+    test_support::writeFile(dir_ / "ini/paklist.ini", "\n" + (dir_ / "paks/game.pak") + "\n");
+    test_support::writeFile(dir_ / "config/shadowed.csv", "from search path");
     files_->setPackageRoot("assets/");
     ASSERT_TRUE(files_->loadPackageFiles("ini/paklist.ini"));
   }
@@ -37,7 +37,7 @@ class CCEngineFileSourceTest : public ::testing::Test {
 
   static std::string Text(const std::vector<unsigned char>& data) { return std::string(data.begin(), data.end()); }
 
-  TempDir dir_;
+  TempFolder dir_;
   engine::FileUtils* files_ = nullptr;
 };
 
@@ -54,11 +54,11 @@ TEST_F(CCEngineFileSourceTest, PacksServeNamesTheDiskLacks) {
 
 TEST_F(CCEngineFileSourceTest, LooseFilesComeFirstByTheirOwnName) {
   const std::string loose = dir_ / "loose.txt";
-  storage_test::WriteFile(loose, "loose");
+  test_support::writeFile(loose, "loose");
   EXPECT_EQ(Text(files_->getDataFromFile(loose)), "loose");
   EXPECT_TRUE(files_->isFileExist(loose));
   // An empty file cannot give a buffer, so the engine falls back to its own search.
-  storage_test::WriteFile(dir_ / "empty.txt", "");
+  test_support::writeFile(dir_ / "empty.txt", "");
   std::vector<unsigned char> out;
   CCEngineFileSource* source = CCEngineFileSource::Install();
   EXPECT_FALSE(source->load(dir_ / "empty.txt", out));

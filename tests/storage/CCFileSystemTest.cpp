@@ -10,7 +10,7 @@
 #include "tests/storage/StorageTestUtil.h"
 
 using storage_test::Bytes;
-using storage_test::TempDir;
+using test_support::TempFolder;
 
 namespace {
 
@@ -28,16 +28,16 @@ class FileLayerTest : public ::testing::Test {
   void SetUp() override {
     storage_test::ResetFileLayer();
     name_ = dir_ / "res/item.txt";
-    storage_test::WriteFile(name_, "disk");
+    test_support::writeFile(name_, "disk");
     // The element path is the root followed by the name as the caller asks for it.
-    storage_test::WriteFile(dir_ / "a.pak", storage_test::RawPack({storage_test::Plain("assets/" + name_, storage_test::ToBytes("pack")),
+    test_support::writeFile(dir_ / "a.pak", storage_test::RawPack({storage_test::Plain("assets/" + name_, storage_test::ToBytes("pack")),
                                                                     storage_test::Plain("assets/only/in/pack.txt", storage_test::ToBytes("packed only"))}));
     ASSERT_TRUE(storage_test::LoadPacks(dir_, {dir_ / "a.pak"}));
     CCf_SetRootPath("assets/");
   }
   void TearDown() override { storage_test::ResetFileLayer(); }
 
-  TempDir dir_;
+  TempFolder dir_;
   std::string name_;
 };
 
@@ -88,11 +88,11 @@ TEST(CCFileSystemTest, PathsAndCreation) {
   EXPECT_EQ(CCf_LoadPackageFiles("/x", ""), 0);
   EXPECT_EQ(CCf_LoadPackageFiles("/missing/list.txt", "paks"), 0);
 
-  TempDir dir;
+  TempFolder dir;
   CCAloneFile* created = CCf_CreateFile((dir / "new.txt").c_str());
   ASSERT_NE(created, nullptr);
   created->Write("abc", 3);
   created->Release();
-  EXPECT_EQ(storage_test::ReadFile(dir / "new.txt"), storage_test::ToBytes("abc"));
+  EXPECT_EQ(test_support::readFileBytes(dir / "new.txt"), storage_test::ToBytes("abc"));
   EXPECT_EQ(CCf_CreateFile((dir / "no/such/folder/x").c_str()), nullptr);
 }

@@ -7,17 +7,17 @@
 #include "src/storage/CCFileSystem.h"
 #include "tests/storage/StorageTestUtil.h"
 
-using storage_test::TempDir;
+using test_support::TempFolder;
 
 namespace {
 
 class CCIniFileTest : public ::testing::Test {
  protected:
   CCIniFile* Open(const std::string& text) {
-    storage_test::WriteFile(dir_ / "a.ini", text);
+    test_support::writeFile(dir_ / "a.ini", text);
     return CCf_OpenIniFile((dir_ / "a.ini").c_str());
   }
-  TempDir dir_;
+  TempFolder dir_;
 };
 
 }  // namespace

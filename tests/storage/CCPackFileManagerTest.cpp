@@ -9,7 +9,7 @@
 #include "tests/storage/StorageTestUtil.h"
 
 using storage_test::Bytes;
-using storage_test::TempDir;
+using test_support::TempFolder;
 
 namespace {
 
@@ -22,7 +22,7 @@ class CCPackFileManagerTest : public ::testing::Test {
   }
   void TearDown() override { XPackFile::Terminate(); }
 
-  void Source(const std::string& relative, const Bytes& data) { storage_test::WriteFile(dir_ / relative, data); }
+  void Source(const std::string& relative, const Bytes& data) { test_support::writeFile(dir_ / relative, data); }
 
   // Every named element as the run-time reader decodes it; empty when missing.
   Bytes ReadBack(const std::string& archive, const std::string& name) {
@@ -36,7 +36,7 @@ class CCPackFileManagerTest : public ::testing::Test {
     return out;
   }
 
-  TempDir dir_;
+  TempFolder dir_;
   CCPackFileManager manager_;
 };
 
@@ -72,7 +72,7 @@ TEST_F(CCPackFileManagerTest, AddsFilesCompressedOnlyWhenSmallerAndReadsThemBack
 
   EXPECT_EQ(ReadBack(archive, "assets/res/text.txt"), text);
   EXPECT_EQ(ReadBack(archive, "assets/res/noise.bin"), noise);
-  const Bytes raw = storage_test::ReadFile(archive);
+  const Bytes raw = test_support::readFileBytes(archive);
   XPackFileHeader header;
   header.Decode(raw.data());
   EXPECT_EQ(header.uCount, 2u);
@@ -168,7 +168,7 @@ TEST_F(CCPackFileManagerTest, ReopenedArchiveKeepsItsElementsAndPartnerList) {
   EXPECT_EQ(Bytes(static_cast<unsigned char*>(decoded), static_cast<unsigned char*>(decoded) + size), b);
   std::free(decoded);
   EXPECT_TRUE(manager_.UnpackElem(slot, "p/a.txt", (dir_ / "a.out").c_str()));
-  EXPECT_EQ(storage_test::ReadFile(dir_ / "a.out"), a);
+  EXPECT_EQ(test_support::readFileBytes(dir_ / "a.out"), a);
   EXPECT_FALSE(manager_.UnpackElem(slot, "p/none.txt", (dir_ / "none.out").c_str()));
 }
 
@@ -181,15 +181,15 @@ TEST_F(CCPackFileManagerTest, RefusesExistingArchivesItCannotHold) {
   header.uIndexTableOffset = 32;
   header.uDataOffset = 32;
   header.Encode(big.data());
-  storage_test::WriteFile(dir_ / "big.pak", big);
+  test_support::writeFile(dir_ / "big.pak", big);
   EXPECT_EQ(manager_.CreatePack((dir_ / "big.pak").c_str(), 1, 0), -1);
   // An index that runs past the end of the file.
   header.uCount = 10;
   Bytes shortIndex(32 + 16, 0);
   header.Encode(shortIndex.data());
-  storage_test::WriteFile(dir_ / "short.pak", shortIndex);
+  test_support::writeFile(dir_ / "short.pak", shortIndex);
   EXPECT_EQ(manager_.CreatePack((dir_ / "short.pak").c_str(), 1, 0), -1);
-  storage_test::WriteFile(dir_ / "text.pak", std::string(100, 'x'));
+  test_support::writeFile(dir_ / "text.pak", std::string(100, 'x'));
   EXPECT_EQ(manager_.CreatePack((dir_ / "text.pak").c_str(), 1, 0), -1);
   // Slots are all still free.
   for (int i = 0; i < CCPackFileManager::kMaxPackCount; ++i) {

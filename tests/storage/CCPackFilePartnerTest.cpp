@@ -9,7 +9,7 @@
 
 #include "tests/storage/StorageTestUtil.h"
 
-using storage_test::TempDir;
+using test_support::TempFolder;
 using Record = CCPackFilePartner::PACKPARTNER_ELEM_INFO;
 
 namespace {
@@ -32,7 +32,7 @@ class CCPackFilePartnerTest : public ::testing::Test {
     setenv("TZ", "UTC", 1);
     tzset();
   }
-  TempDir dir_;
+  TempFolder dir_;
 };
 
 }  // namespace
@@ -49,7 +49,7 @@ TEST_F(CCPackFilePartnerTest, SaveAndLoadGiveBackTheRecords) {
   const std::string path = dir_ / "p.txt";
   ASSERT_TRUE(partner.Save(path.c_str(), 1700001234, 0xABCDEF01));
 
-  const std::string text(reinterpret_cast<const char*>(storage_test::ReadFile(path).data()), storage_test::ReadFile(path).size());
+  const std::string text(reinterpret_cast<const char*>(test_support::readFileBytes(path).data()), test_support::readFileBytes(path).size());
   EXPECT_EQ(text.substr(0, text.find("\r\n")), "TotalFile:3\tPakTime:2023-11-14 22:33:54\tPakTimeSave:6553f5d2\tCRC:abcdef01");
   EXPECT_NE(text.find("\r\n1\t200\t2023-11-14 22:13:22\tno-backslash.txt\t513\t13\t4\t"), std::string::npos) << text;
 
@@ -108,7 +108,7 @@ TEST_F(CCPackFilePartnerTest, DamagedListsAreRefusedWithoutOverrunningRecords) {
       {"empty", "", 0},
   };
   for (const Case& c : cases) {
-    storage_test::WriteFile(dir_ / "p.txt", c.text);
+    test_support::writeFile(dir_ / "p.txt", c.text);
     CCPackFilePartner partner;
     EXPECT_EQ(partner.Load((dir_ / "p.txt").c_str()), c.records == 2) << c.what;
     EXPECT_EQ(partner.GetElemCount(), c.records) << c.what;

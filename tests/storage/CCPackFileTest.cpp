@@ -6,7 +6,7 @@
 #include "tests/storage/StorageTestUtil.h"
 
 using storage_test::Bytes;
-using storage_test::TempDir;
+using test_support::TempFolder;
 
 namespace {
 
@@ -15,12 +15,12 @@ class CCPackFileTest : public ::testing::Test {
   void SetUp() override {
     storage_test::ResetFileLayer();
     data_ = storage_test::TextLike(100, 7);
-    storage_test::WriteFile(dir_ / "a.pak", storage_test::RawPack({storage_test::Lzma("data/Hundred.txt", data_)}));
+    test_support::writeFile(dir_ / "a.pak", storage_test::RawPack({storage_test::Lzma("data/Hundred.txt", data_)}));
     ASSERT_TRUE(storage_test::LoadPacks(dir_, {dir_ / "a.pak"}));
   }
   void TearDown() override { storage_test::ResetFileLayer(); }
 
-  TempDir dir_;
+  TempFolder dir_;
   Bytes data_;
 };
 

@@ -4,14 +4,16 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "src/storage/CCFileSystem.h"
 #include "src/storage/XPackFile.h"
 #include "tests/storage/StorageTestUtil.h"
 
 using storage_test::Bytes;
-using storage_test::TempDir;
+using test_support::TempFolder;
 
 namespace {
 
@@ -29,8 +31,9 @@ class CCPackToolTest : public ::testing::Test {
   // Packs name -> content below root/assets into archive.
   void Build(const std::string& archive, const std::map<std::string, Bytes>& files) {
     const std::string root = dir_ / ("src-" + std::to_string(builds_++));
-    for (const auto& f : files) storage_test::WriteFile(root + "/assets/" + f.first, f.second);
-    storage_test::MakeParents(archive);
+    for (const auto& f : files) test_support::writeFile(root + "/assets/" + f.first, f.second);
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(archive).parent_path(), ignored);
     ASSERT_EQ(PakFolder(archive.c_str(), root.c_str(), "assets"), 0);
   }
 
@@ -58,7 +61,7 @@ class CCPackToolTest : public ::testing::Test {
     return collect.out;
   }
 
-  TempDir dir_;
+  TempFolder dir_;
   int builds_ = 0;
 };
 
@@ -120,15 +123,15 @@ TEST_F(CCPackToolTest, UpdateDiffsTheArchivesOfTwoLists) {
   Build(dir_ / "v2/paks/a.pak", {{"a.txt", storage_test::ToBytes("a1")}});
   Build(dir_ / "v2/paks/b.pak", {{"b.txt", storage_test::ToBytes("b2")}, {"c.txt", storage_test::ToBytes("c")}});
   const std::string list = "; archives of this version\n[Package]\nPath = paks\n0 = a.pak\n1 = b.pak\n2 =\n3 = never.pak\n";
-  storage_test::WriteFile(dir_ / "v1/list.ini", list);
-  storage_test::WriteFile(dir_ / "v2/list.ini", list);
+  test_support::writeFile(dir_ / "v1/list.ini", list);
+  test_support::writeFile(dir_ / "v2/list.ini", list);
   const std::string out = dir_ / "update.pak";
   ASSERT_EQ(UpdatePak(out.c_str(), (dir_ / "v1/list.ini").c_str(), (dir_ / "v2/list.ini").c_str()), 0);
   auto contents = Contents(out);
   ASSERT_EQ(contents.size(), 2u);
   EXPECT_EQ(contents["/assets/b.txt"], storage_test::ToBytes("b2"));
   EXPECT_EQ(contents["/assets/c.txt"], storage_test::ToBytes("c"));
-  storage_test::WriteFile(dir_ / "v3/list.ini", "[Package]\n0 = gone.pak\n");
+  test_support::writeFile(dir_ / "v3/list.ini", "[Package]\n0 = gone.pak\n");
   EXPECT_EQ(UpdatePak(out.c_str(), (dir_ / "v1/list.ini").c_str(), (dir_ / "v3/list.ini").c_str()), 1);
   // A missing list is an empty one.
   CCPackFileManager* empty = LoadPackFileList((dir_ / "v1/missing.ini").c_str(), "Package");
@@ -141,24 +144,24 @@ TEST_F(CCPackToolTest, ExtractOneOrAllElementsRefusingUnsafeNames) {
   const std::string archive = dir_ / "x.pak";
   Build(archive, {{"ui/a.png", storage_test::Noise(300, 1)}, {"b.txt", storage_test::ToBytes("bee")}});
   ASSERT_EQ(ExtractPak(archive.c_str(), "", "assets/ui/a.png", (dir_ / "one.png").c_str()), 0);
-  EXPECT_EQ(storage_test::ReadFile(dir_ / "one.png"), storage_test::Noise(300, 1));
+  EXPECT_EQ(test_support::readFileBytes(dir_ / "one.png"), storage_test::Noise(300, 1));
   EXPECT_EQ(ExtractPak(archive.c_str(), "", "assets/none.png", (dir_ / "none.png").c_str()), 1);
 
   ASSERT_EQ(ExtractPak(archive.c_str(), (dir_ / "all").c_str(), "", ""), 0);
-  EXPECT_EQ(storage_test::ReadFile(dir_ / "all/assets/ui/a.png"), storage_test::Noise(300, 1));
-  EXPECT_EQ(storage_test::ReadFile(dir_ / "all/assets/b.txt"), storage_test::ToBytes("bee"));
+  EXPECT_EQ(test_support::readFileBytes(dir_ / "all/assets/ui/a.png"), storage_test::Noise(300, 1));
+  EXPECT_EQ(test_support::readFileBytes(dir_ / "all/assets/b.txt"), storage_test::ToBytes("bee"));
 
   // A partner list whose names try to leave the output folder.
-  const Bytes partner = storage_test::ReadFile(archive + ".txt");
+  const Bytes partner = test_support::readFileBytes(archive + ".txt");
   std::string text(partner.begin(), partner.end());
   for (const auto& swap : {std::make_pair(std::string("/assets/b.txt"), std::string("/../evil.txt")),
                            std::make_pair(std::string("/assets/ui/a.png"), std::string("//etc/x.png"))}) {
     text.replace(text.find(swap.first), swap.first.size(), swap.second);
   }
-  storage_test::WriteFile(archive + ".txt", text);
+  test_support::writeFile(archive + ".txt", text);
   EXPECT_EQ(ExtractPak(archive.c_str(), (dir_ / "unsafe").c_str(), "", ""), 1);
-  EXPECT_TRUE(storage_test::ReadFile(dir_ / "evil.txt").empty());
-  EXPECT_TRUE(storage_test::ReadFile(dir_ / "unsafe/evil.txt").empty());
+  EXPECT_TRUE(test_support::readFileBytes(dir_ / "evil.txt").empty());
+  EXPECT_TRUE(test_support::readFileBytes(dir_ / "unsafe/evil.txt").empty());
 }
 
 TEST(CCPackToolArgsTest, FilterTakesNamesWithAnExtensionOtherThanScc) {

@@ -1,9 +1,5 @@
 #pragma once
 
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -16,53 +12,14 @@
 #include "src/storage/CCHash.h"
 #include "src/storage/CDCompress.h"
 #include "src/storage/XPackFormat.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/TempFolder.h"
 
 namespace storage_test {
 
 using Bytes = std::vector<unsigned char>;
 
 inline Bytes ToBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
-
-// A fresh folder below /tmp, removed with its content at the end of the test.
-class TempDir {
- public:
-  TempDir() {
-    char pattern[] = "/tmp/storage-test-XXXXXX";
-    path_ = mkdtemp(pattern);
-  }
-  ~TempDir() { std::system(("rm -rf '" + path_ + "'").c_str()); }
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-inline void MakeParents(const std::string& path) {
-  for (size_t pos = path.find('/', 1); pos != std::string::npos; pos = path.find('/', pos + 1)) {
-    ::mkdir(path.substr(0, pos).c_str(), 0755);
-  }
-}
-
-inline void WriteFile(const std::string& path, const Bytes& data) {
-  MakeParents(path);
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!data.empty()) std::fwrite(data.data(), 1, data.size(), f);
-  std::fclose(f);
-}
-
-inline void WriteFile(const std::string& path, const std::string& text) { WriteFile(path, ToBytes(text)); }
-
-inline Bytes ReadFile(const std::string& path) {
-  Bytes data;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return data;
-  unsigned char chunk[4096];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof(chunk), f)) > 0) data.insert(data.end(), chunk, chunk + n);
-  std::fclose(f);
-  return data;
-}
 
 // Overwrites bytes in place, as a damaged or replaced archive on disk would look.
 inline void PatchFile(const std::string& path, long offset, const Bytes& data) {
@@ -156,10 +113,10 @@ inline void ResetFileLayer() {
 }
 
 // Writes a list file naming the archives, one a line, and opens it as the file layer's pack list.
-inline bool LoadPacks(const TempDir& dir, const std::vector<std::string>& lines) {
+inline bool LoadPacks(const test_support::TempFolder& dir, const std::vector<std::string>& lines) {
   std::string text;
   for (const auto& line : lines) text += line + "\n";
-  WriteFile(dir / "paklist.txt", text);
+  test_support::writeFile(dir / "paklist.txt", text);
   return CCf_LoadPackageFiles((dir / "paklist.txt").c_str(), "paks") != 0;
 }
 

@@ -5,7 +5,7 @@
 #include "src/storage/ICCFile.h"
 #include "tests/storage/StorageTestUtil.h"
 
-using storage_test::TempDir;
+using test_support::TempFolder;
 
 TEST(VFileTest, NullFilesAndNamesAreHarmless) {
   EXPECT_EQ(vfopen(nullptr, "rb"), nullptr);
@@ -23,8 +23,8 @@ TEST(VFileTest, NullFilesAndNamesAreHarmless) {
 }
 
 TEST(VFileTest, ReadCountsBytesAndEofFollowsThePosition) {
-  TempDir dir;
-  storage_test::WriteFile(dir / "f.bin", storage_test::Noise(35, 1));
+  TempFolder dir;
+  test_support::writeFile(dir / "f.bin", storage_test::Noise(35, 1));
   ICCFile* file = vfopen((dir / "f.bin").c_str(), "rb");
   ASSERT_NE(file, nullptr);
   char buffer[40];

@@ -11,7 +11,7 @@
 
 using storage_test::Bytes;
 using storage_test::RawElem;
-using storage_test::TempDir;
+using test_support::TempFolder;
 
 namespace {
 
@@ -39,7 +39,7 @@ class XPackFileTest : public ::testing::Test {
     return out;
   }
 
-  TempDir dir_;
+  TempFolder dir_;
 };
 
 void SetLE32(Bytes& bytes, size_t offset, uint32_t value) { XPackFormat::WriteLE32(&bytes[offset], value); }
@@ -76,13 +76,13 @@ TEST_F(XPackFileTest, RefusesDamagedHeaders) {
   SetLE32(b, 4, 0x40000000);
   cases.push_back({"index of gigabytes", b});
   for (const Case& c : cases) {
-    storage_test::WriteFile(dir_ / "bad.pak", c.bytes);
+    test_support::writeFile(dir_ / "bad.pak", c.bytes);
     XPackFile pack;
     EXPECT_FALSE(pack.Open((dir_ / "bad.pak").c_str(), 0)) << c.what;
     EXPECT_EQ(pack.GetElemCount(), 0u);
     EXPECT_EQ(pack.GetPackIndex(), -1);
   }
-  storage_test::WriteFile(dir_ / "good.pak", good);
+  test_support::writeFile(dir_ / "good.pak", good);
   XPackFile pack;
   EXPECT_TRUE(pack.Open((dir_ / "good.pak").c_str(), 3));
   EXPECT_EQ(pack.GetPackIndex(), 3);
@@ -106,7 +106,7 @@ TEST_F(XPackFileTest, DamagedElementsFailAloneAndNeverAllocateFromLies) {
   corrupt.stored.resize(corrupt.stored.size() / 2);
   Bytes archive = storage_test::RawPack(
       {wrongPlainSize, lyingLzmaSize, unknownMethod, flagBit27, corrupt, storage_test::Lzma("fine.txt", text)});
-  storage_test::WriteFile(dir_ / "a.pak", archive);
+  test_support::writeFile(dir_ / "a.pak", archive);
   XPackFile pack;
   ASSERT_TRUE(pack.Open((dir_ / "a.pak").c_str(), 0));
   for (const char* bad : {"wrong.txt", "huge.txt", "method.txt", "corrupt.txt"}) EXPECT_TRUE(Take(pack, bad).empty()) << bad;
@@ -119,7 +119,7 @@ TEST_F(XPackFileTest, ElementOutsideTheFileIsUnreadable) {
   Bytes archive = storage_test::RawPack({storage_test::Plain("x.txt", text)});
   // Point the one entry's offset past the end of the file.
   SetLE32(archive, XPackFormat::ReadLE32(&archive[8]) + 4, 0xFFFFFFF0u);
-  storage_test::WriteFile(dir_ / "a.pak", archive);
+  test_support::writeFile(dir_ / "a.pak", archive);
   XPackFile pack;
   ASSERT_TRUE(pack.Open((dir_ / "a.pak").c_str(), 0));
   EXPECT_TRUE(Take(pack, "x.txt").empty());
@@ -127,7 +127,7 @@ TEST_F(XPackFileTest, ElementOutsideTheFileIsUnreadable) {
 
 TEST_F(XPackFileTest, ReadsAtTheEndOfAnElement) {
   const Bytes data = storage_test::Noise(100, 2);
-  storage_test::WriteFile(dir_ / "a.pak", storage_test::RawPack({storage_test::Plain("e.bin", data)}));
+  test_support::writeFile(dir_ / "a.pak", storage_test::RawPack({storage_test::Plain("e.bin", data)}));
   XPackFile pack;
   ASSERT_TRUE(pack.Open((dir_ / "a.pak").c_str(), 0));
   XPackFile::XPackElemFileRef ref;
@@ -153,7 +153,7 @@ TEST_F(XPackFileTest, CacheEvictsTheLeastRecentlyUsedElement) {
   for (int i = 0; i < 11; ++i) elems.push_back(storage_test::Plain("e" + std::to_string(i), Bytes(kBlock, static_cast<unsigned char>('a' + i))));
   const Bytes archive = storage_test::RawPack(elems);
   const std::string path = dir_ / "a.pak";
-  storage_test::WriteFile(path, archive);
+  test_support::writeFile(path, archive);
   XPackFile pack;
   ASSERT_TRUE(pack.Open(path.c_str(), 0));
   for (int i = 0; i < 10; ++i) ASSERT_EQ(ReadAll(pack, "e" + std::to_string(i))[0], 'a' + i);
@@ -169,7 +169,7 @@ TEST_F(XPackFileTest, CacheEvictsTheLeastRecentlyUsedElement) {
 
 TEST_F(XPackFileTest, TakingTheBufferRemovesTheElementFromTheCache) {
   const std::string path = dir_ / "a.pak";
-  storage_test::WriteFile(path, storage_test::RawPack({storage_test::Plain("e", Bytes(kBlock, 'a'))}));
+  test_support::writeFile(path, storage_test::RawPack({storage_test::Plain("e", Bytes(kBlock, 'a'))}));
   XPackFile pack;
   ASSERT_TRUE(pack.Open(path.c_str(), 0));
   XPackFile::XPackElemFileRef ref;
@@ -188,8 +188,8 @@ TEST_F(XPackFileTest, TakingTheBufferRemovesTheElementFromTheCache) {
 TEST_F(XPackFileTest, ClosingAnArchiveKeepsTheOthersCached) {
   const std::string p0 = dir_ / "p0.pak";
   const std::string p1 = dir_ / "p1.pak";
-  storage_test::WriteFile(p0, storage_test::RawPack({storage_test::Plain("zero", Bytes(kBlock, 'a'))}));
-  storage_test::WriteFile(p1, storage_test::RawPack({storage_test::Plain("one", Bytes(kBlock, 'b'))}));
+  test_support::writeFile(p0, storage_test::RawPack({storage_test::Plain("zero", Bytes(kBlock, 'a'))}));
+  test_support::writeFile(p1, storage_test::RawPack({storage_test::Plain("one", Bytes(kBlock, 'b'))}));
   XPackFile pack0;
   XPackFile pack1;
   ASSERT_TRUE(pack0.Open(p0.c_str(), 0));
@@ -209,7 +209,7 @@ TEST_F(XPackFileTest, ThreadsReadElementsAtOnce) {
     contents.push_back(storage_test::TextLike(3000 + i * 10, i));
     elems.push_back(storage_test::Lzma("t" + std::to_string(i), contents.back()));
   }
-  storage_test::WriteFile(dir_ / "a.pak", storage_test::RawPack(elems));
+  test_support::writeFile(dir_ / "a.pak", storage_test::RawPack(elems));
   XPackFile pack;
   ASSERT_TRUE(pack.Open((dir_ / "a.pak").c_str(), 0));
   std::vector<int> failures(4, 0);
@@ -227,7 +227,7 @@ TEST_F(XPackFileTest, ThreadsReadElementsAtOnce) {
 }
 
 TEST_F(XPackFileTest, UninitializedReaderOpensNothing) {
-  storage_test::WriteFile(dir_ / "a.pak", storage_test::RawPack({storage_test::Plain("e", Bytes(4, 'a'))}));
+  test_support::writeFile(dir_ / "a.pak", storage_test::RawPack({storage_test::Plain("e", Bytes(4, 'a'))}));
   XPackFile::Terminate();
   XPackFile pack;
   EXPECT_FALSE(pack.Open((dir_ / "a.pak").c_str(), 0));

@@ -8,17 +8,17 @@
 #include "tests/storage/StorageTestUtil.h"
 
 using storage_test::Bytes;
-using storage_test::TempDir;
+using test_support::TempFolder;
 
 namespace {
 
 class XPackListTest : public ::testing::Test {
  protected:
   void MakePack(const std::string& file, const std::string& name, const std::string& content) {
-    storage_test::WriteFile(dir_ / file, storage_test::RawPack({storage_test::Plain(name, storage_test::ToBytes(content))}));
+    test_support::writeFile(dir_ / file, storage_test::RawPack({storage_test::Plain(name, storage_test::ToBytes(content))}));
   }
   bool OpenList(const std::string& text) {
-    storage_test::WriteFile(dir_ / "list.txt", text);
+    test_support::writeFile(dir_ / "list.txt", text);
     return list_.Open((dir_ / "list.txt").c_str(), "paks");
   }
   std::string Read(const char* name, short* packIndex = nullptr) {
@@ -32,7 +32,7 @@ class XPackListTest : public ::testing::Test {
     return text;
   }
 
-  TempDir dir_;
+  TempFolder dir_;
   XPackList list_;
 };
 
@@ -41,7 +41,7 @@ class XPackListTest : public ::testing::Test {
 TEST_F(XPackListTest, BlankLinesAndMissingArchivesAreSkipped) {
   MakePack("a.pak", "a.txt", "A");
   MakePack("b.pak", "b.txt", "B");
-  storage_test::WriteFile(dir_ / "bad.pak", std::string(40, 'x'));
+  test_support::writeFile(dir_ / "bad.pak", std::string(40, 'x'));
   ASSERT_TRUE(OpenList("\n" + (dir_ / "missing.pak") + "\r\n" + (dir_ / "a.pak") + "\r\n\r\n" + (dir_ / "bad.pak") +
                        "\n" + (dir_ / "b.pak")));
   EXPECT_EQ(list_.GetPackCount(), 2);

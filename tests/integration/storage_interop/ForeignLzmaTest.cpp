@@ -1,20 +1,19 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "src/storage/CCHash.h"
 #include "src/storage/XPackFile.h"
 #include "tests/storage/StorageTestUtil.h"
+#include "tests/support/ChildProcess.h"
 
 using storage_test::Bytes;
 
 // The reader decodes element streams that other LZMA encoders wrote (with an end marker).
 TEST(ForeignLzmaTest, ReaderDecodesStreamsFromPythonAndXz) {
-  storage_test::TempDir dir;
-  const std::string command = std::string(BRAMBLE_PYTHON) + " " + BRAMBLE_SOURCE_DIR +
-                              "/tests/integration/storage_interop/make_foreign_pack.py '" + dir.path() + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  test_support::TempFolder dir;
+  const std::string script = BRAMBLE_SOURCE_DIR "/tests/integration/storage_interop/make_foreign_pack.py";
+  ASSERT_EQ(test_support::runProgram({BRAMBLE_PYTHON, script, dir.path()}).status, 0) << script << " " << dir.path();
   XPackFile::Initialize();
   XPackFile pack;
   ASSERT_TRUE(pack.Open((dir / "foreign.pak").c_str(), 0));
@@ -24,7 +23,7 @@ TEST(ForeignLzmaTest, ReaderDecodesStreamsFromPythonAndXz) {
     for (char& c : flat) {
       if (c == '/') c = '_';
     }
-    const Bytes expected = storage_test::ReadFile(dir / ("src/" + flat));
+    const Bytes expected = test_support::readFileBytes(dir / ("src/" + flat));
     ASSERT_FALSE(expected.empty()) << name;
     XPackFile::XPackElemFileRef ref;
     ASSERT_TRUE(pack.FindElemFile(CC_GetFileNameHash(name), ref)) << name;

@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "engine/files/FileUtils.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -18,9 +17,8 @@ class ZCsvFileTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/zcsv-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_root = pattern;
+        ASSERT_FALSE(m_folder.path().empty());
+        m_root = m_folder.path();
         ASSERT_EQ(mkdir((m_root + "/config").c_str(), 0755), 0);
         engine::FileUtils::destroyInstance();
         engine::FileUtils::getInstance()->setDefaultResourceRootPath(m_root);
@@ -28,23 +26,14 @@ protected:
     void TearDown() override
     {
         engine::FileUtils::destroyInstance();
-        for (const std::string& file : m_files)
-            unlink(file.c_str());
-        rmdir((m_root + "/config").c_str());
-        rmdir(m_root.c_str());
     }
     void writeTable(const std::string& name, const std::string& text)
     {
-        const std::string path = m_root + "/config/" + name;
-        FILE* f = fopen(path.c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        fwrite(text.data(), 1, text.size(), f);
-        fclose(f);
-        m_files.push_back(path);
+        ASSERT_TRUE(test_support::writeFile(m_root + "/config/" + name, text));
     }
 
+    test_support::TempFolder m_folder{"zcsv"};
     std::string m_root;
-    std::vector<std::string> m_files;
 };
 
 TEST_F(ZCsvFileTest, LoadsFromConfigFolder)
