@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "client.pb.h"
@@ -12,6 +10,8 @@
 #include "tests/net/LocalListener.h"
 #include "tests/net/LogCapture.h"
 #include "tests/net/MemoryStream.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -220,9 +220,9 @@ TEST_F(ClientMgrTest, RoleRequests)
 
 TEST_F(ClientMgrTest, LoginRequestsCarryThePublicKeyAndSkipNullTexts)
 {
-    const std::string root = ::testing::TempDir() + "net_client_key_" + std::to_string(getpid());
-    std::filesystem::create_directories(root + "/config");
-    std::ofstream(root + "/config/public_key.pem") << "-----BEGIN PUBLIC KEY-----\nAAAA\n";
+    test_support::TempFolder folder{"net-client"};
+    const std::string root = folder.path();
+    test_support::writeFile(root + "/config/public_key.pem", "-----BEGIN PUBLIC KEY-----\nAAAA\n");
     engine::FileUtils::getInstance()->setDefaultResourceRootPath(root);
     connect();
     harness.mgr().SendLoginPacket(nullptr, "pw");
@@ -231,7 +231,7 @@ TEST_F(ClientMgrTest, LoginRequestsCarryThePublicKeyAndSkipNullTexts)
     harness.mgr().SendPlatformLoginPacket("plat", "ann", "secret", "iv");
     std::unique_ptr<WorldPacket> frame = ReadFrame(listener);
     engine::FileUtils::destroyInstance();
-    std::filesystem::remove_all(root);
+    test_support::removeTree(root);
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->GetOpcode(), 1);
     c_login_req_msg request;

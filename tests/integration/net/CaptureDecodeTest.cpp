@@ -1,32 +1,21 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "src/net/PacketFrame.h"
 #include "tests/net/ClientMgrHarness.h"
 #include "tests/net/LocalListener.h"
+#include "tests/support/ChildProcess.h"
 
 namespace {
 
 // Runs protoc --decode on bytes and returns its text output.
 std::string protocDecode(const std::string& type, const std::string& definition, const WorldPacket& payload)
 {
-    const std::string input = ::testing::TempDir() + "net_capture_" + std::to_string(getpid()) + ".bin";
-    std::ofstream(input, std::ios::binary)
-        .write(reinterpret_cast<const char*>(payload.contents()), std::streamsize(payload.size()));
-    const std::string command = std::string(BRAMBLE_PROTOC) + " --decode=" + type + " -I " BRAMBLE_SOURCE_DIR "/proto "
-                                + definition + " < '" + input + "'";
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char chunk[256];
-        while (size_t got = fread(chunk, 1, sizeof chunk, pipe))
-            output.append(chunk, got);
-        pclose(pipe);
-    }
-    std::remove(input.c_str());
-    return output;
+    const std::string bytes(reinterpret_cast<const char*>(payload.contents()), payload.size());
+    return test_support::runProgram({BRAMBLE_PROTOC, "--decode=" + type, "-I", BRAMBLE_SOURCE_DIR "/proto", definition},
+                                    test_support::ChildOutput::Capture, bytes)
+        .output;
 }
 
 TEST(CaptureDecodeTest, ProtocReadsCapturedFramePayloads)

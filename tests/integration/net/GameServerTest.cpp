@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 
 #include "engine/files/FileUtils.h"
 #include "tests/integration/net/GameServerProcess.h"
 #include "tests/net/ClientMgrHarness.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -23,19 +22,11 @@ WorldPacket opened(const ReceivedPacket& received)
     return packet;
 }
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The server's record of what it decoded, one JSON object a line, filtered by opcode.
 std::vector<std::string> recordedLines(const std::string& path, int opcode)
 {
     std::vector<std::string> found;
-    std::istringstream lines(readFile(path));
+    std::istringstream lines(test_support::readFile(path));
     const std::string key = "\"opcode\": " + std::to_string(opcode) + ",";
     for (std::string line; std::getline(lines, line);)
         if (line.find(key) != std::string::npos)
@@ -46,8 +37,6 @@ std::vector<std::string> recordedLines(const std::string& path, int opcode)
 class GameServerTest : public ::testing::Test
 {
 protected:
-    void TearDown() override { std::remove(recordPath.c_str()); }
-
     // Starts a server with the given extra arguments, recording what it decoded.
     void startServer(std::vector<std::string> args = {})
     {
@@ -129,7 +118,8 @@ protected:
         return last();
     }
 
-    const std::string recordPath = ::testing::TempDir() + "net_game_record_" + std::to_string(getpid()) + ".jsonl";
+    test_support::TempFolder folder{"net-game"};  // declared first, so it goes after the server stopped
+    const std::string recordPath = folder / "record.jsonl";
     std::unique_ptr<GameServerProcess> server;
     ClientMgrHarness harness;
     std::string userId;
@@ -149,15 +139,14 @@ TEST_F(GameServerTest, RefusedConnectionReportsFalseFalseAndNoClose)
 
 TEST_F(GameServerTest, FullLoginAndTheScriptTunnel)
 {
-    const std::string root = ::testing::TempDir() + "net_game_key_" + std::to_string(getpid());
-    std::filesystem::create_directories(root + "/config");
-    std::ofstream(root + "/config/public_key.pem") << "PUBLIC KEY TEXT";
+    const std::string root = folder / "key";
+    test_support::writeFile(root + "/config/public_key.pem", "PUBLIC KEY TEXT");
     engine::FileUtils::getInstance()->setDefaultResourceRootPath(root);
     harness.mgr().setServerNameSource([] { return std::string("north-1"); });
     startServer();
     loginToGame();
     engine::FileUtils::destroyInstance();
-    std::filesystem::remove_all(root);
+    test_support::removeTree(root);
 
     const ReceivedPacket plain = echo(5, std::string("a\0b", 3));
     EXPECT_EQ(plain.opcode, 5);
@@ -190,7 +179,7 @@ TEST_F(GameServerTest, FullLoginAndTheScriptTunnel)
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[0].find("\"message_id\": 2000"), std::string::npos);
     EXPECT_NE(lines[1].find("\"message_id\": 70000"), std::string::npos);
-    EXPECT_EQ(readFile(recordPath).find("pass word"), std::string::npos);
+    EXPECT_EQ(test_support::readFile(recordPath).find("pass word"), std::string::npos);
 }
 
 TEST_F(GameServerTest, BroadcastBurstTakesOneFramePerPacket)
