@@ -1,11 +1,10 @@
 #include "engine/files/FileUtils.h"
 
+#include "tests/support/FileBytes.h"
+#include "tests/support/TempFolder.h"
+
 #include <benchmark/benchmark.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <map>
 #include <mutex>
 #include <string>
@@ -24,15 +23,10 @@ void BM_FullPathCached(benchmark::State& state) {
     engine::FileUtils::destroyInstance();
     engine::FileUtils* fu = engine::FileUtils::getInstance();
     // Every name resolves through a work path folder that holds it (the real files under /tmp).
-    std::string root = "/tmp/engine-bench-files/";
-    ::mkdir(root.c_str(), 0777);
-    ::mkdir((root + "res").c_str(), 0777);
-    ::mkdir((root + "res/actor").c_str(), 0777);
+    test_support::TempFolder folder{"engine-bench-files"};
+    const std::string root = folder.path() + "/";
     auto list = names(512);
-    for (const auto& name : list) {
-        FILE* f = std::fopen((root + name).c_str(), "wb");
-        if (f) std::fclose(f);
-    }
+    for (const auto& name : list) test_support::writeFile(root + name, "");
     fu->addWorkPath(root.c_str());
     fu->setIsEnableWorkPaths(true);
     for (const auto& name : list) fu->fullPathForFilename(name);
@@ -41,10 +35,6 @@ void BM_FullPathCached(benchmark::State& state) {
         benchmark::DoNotOptimize(fu->fullPathForFilename(list[i++ & 511]));
     }
     engine::FileUtils::destroyInstance();
-    for (const auto& name : list) ::unlink((root + name).c_str());
-    ::rmdir((root + "res/actor").c_str());
-    ::rmdir((root + "res").c_str());
-    ::rmdir(root.c_str());
 }
 BENCHMARK(BM_FullPathCached);
 

@@ -6,12 +6,13 @@
 
 #include "engine/files/FileUtils.h"
 
+#include "tests/support/FileBytes.h"
+#include "tests/support/TempFolder.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,20 +30,15 @@ std::string makeScript(size_t size)
     return text;
 }
 
-void writeBytes(const std::filesystem::path& path, const std::vector<unsigned char>& bytes)
-{
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-}
-
 // The scripts "big" (1 MB) and "small" (10 KB), packed in a folder that is the only search path.
 struct Scripts {
     std::string big = makeScript(1 << 20);
     std::string small = makeScript(10 << 10);
+    test_support::TempFolder folder{"bench-script"};
 
     Scripts()
     {
-        const std::filesystem::path dir = std::filesystem::path(BRAMBLE_BINARY_DIR) / "bench-script";
-        std::filesystem::create_directories(dir);
+        const std::string& dir = folder.path();
         std::string index = "big.lua,0," + std::to_string(big.size()) + "\n";
         index += "small.lua," + std::to_string(big.size()) + "," + std::to_string(small.size()) + "\n";
         std::vector<unsigned char> indexBytes(index.begin(), index.end());
@@ -53,9 +49,9 @@ struct Scripts {
             LuaPackCipher::scramble(slice.data(), slice.size(), LuaPackCipher::kScriptKey);
             body.insert(body.end(), slice.begin(), slice.end());
         }
-        writeBytes(dir / "scriptPack.pri", indexBytes);
-        writeBytes(dir / "scriptPack.pack", body);
-        engine::FileUtils::getInstance()->setSearchPaths({dir.string()});
+        test_support::writeFile(folder / "scriptPack.pri", indexBytes);
+        test_support::writeFile(folder / "scriptPack.pack", body);
+        engine::FileUtils::getInstance()->setSearchPaths({dir});
     }
 };
 

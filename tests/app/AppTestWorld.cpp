@@ -1,12 +1,5 @@
 #include "tests/app/AppTestWorld.h"
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-
-#include <gtest/gtest.h>
-
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/files/FileUtils.h"
@@ -15,6 +8,7 @@
 #include "src/platform/HostBridge.h"
 #include "src/script/LuaPack.h"
 #include "src/script/LuaPackCipher.h"
+#include "tests/support/FileBytes.h"
 
 namespace {
 
@@ -31,10 +25,7 @@ void resetProcessState() {
 }  // namespace
 
 AppTestWorld::AppTestWorld() {
-    static int serial = 0;
-    m_root = ::testing::TempDir() + "app-world-" + std::to_string(getpid()) + "-" + std::to_string(++serial) + "/";
-    std::filesystem::remove_all(m_root);
-    std::filesystem::create_directories(m_root);
+    m_root = m_folder.path() + "/";
     resetProcessState();
     engine::FileUtils::getInstance()->setDefaultResourceRootPath(m_root);
     engine::setLogSink(&AppTestWorld::collect, this);
@@ -43,7 +34,6 @@ AppTestWorld::AppTestWorld() {
 AppTestWorld::~AppTestWorld() {
     engine::setLogSink(nullptr, nullptr);
     resetProcessState();
-    std::filesystem::remove_all(m_root);
 }
 
 void AppTestWorld::collect(void* context, const char* line) {
@@ -58,9 +48,7 @@ std::vector<std::string> AppTestWorld::logLines() const {
 }
 
 void AppTestWorld::writeFile(const std::string& name, const std::string& text) const {
-    const std::filesystem::path path = m_root + name;
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
+    test_support::writeFile(m_root + name, text);
 }
 
 void AppTestWorld::writeScriptPack(const std::map<std::string, std::string>& scripts) const {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TempFolder.h"
+
 // A small asset folder for tests of the application and the host entry points: loose files and a
 // script pack, written under a fresh temporary folder that becomes the engine's resource root. Also
 // puts the process-wide state the application touches back to its start (director, file utilities,
@@ -29,7 +31,8 @@ public:
 private:
     static void collect(void* context, const char* line);
 
-    std::string m_root;
+    test_support::TempFolder m_folder{"app-world"};
+    std::string m_root;  // m_folder's path with a trailing "/"
     mutable std::mutex m_linesLock;  // guards m_lines: the connection worker may log too
     std::vector<std::string> m_lines;
 };

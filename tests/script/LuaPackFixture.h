@@ -8,10 +8,12 @@
 #include "engine/files/FileUtils.h"
 #include "engine/script/LuaStack.h"
 
+#include "tests/support/FileBytes.h"
+#include "tests/support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,10 +24,7 @@ class LuaPackFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        const std::string testName = std::string(info->test_suite_name()) + "." + info->name();
-        dir = std::filesystem::path(BRAMBLE_BINARY_DIR) / "test-tmp" / "luapack" / testName;
-        std::filesystem::remove_all(dir);
+        dir = folder.path();
         std::filesystem::create_directories(dir / "root");
         engine::FileUtils::destroyInstance();
         engine::FileUtils::getInstance()->setSearchPaths({root()});
@@ -51,8 +50,7 @@ protected:
 
     void writeBytes(const std::filesystem::path& path, const std::vector<unsigned char>& bytes)
     {
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        test_support::writeFile(path.string(), bytes);
     }
 
     // An index of the given text and a body of the given slices, each scrambled from its own start.
@@ -96,7 +94,8 @@ protected:
         return value;
     }
 
-    std::filesystem::path dir;
+    test_support::TempFolder folder{"luapack"};
+    std::filesystem::path dir;  // folder's path
     engine::LogRecorder log;
     engine::LuaStack stack;
     lua_State* L = stack.getLuaState();

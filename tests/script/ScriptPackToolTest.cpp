@@ -1,29 +1,22 @@
 #include "tests/script/LuaPackFixture.h"
 
-#include <sys/wait.h>
-
-#include <cstdlib>
-#include <iterator>
-#include <sstream>
+#include "tests/support/ChildProcess.h"
+#include "tests/support/FileBytes.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Runs the tool with the given arguments (each quoted); keeps its exit status and its output.
+// Runs the tool with the given arguments; keeps its exit status and its output.
 class ScriptPackToolTest : public LuaPackFixture {
 protected:
     int run(const std::vector<std::string>& args)
     {
-        std::string command = std::string("'") + SCRIPTPACK_PATH + "'";
-        for (const std::string& arg : args)
-            command += " '" + arg + "'";
-        const fs::path outputFile = dir / "tool-output.txt";
-        command += " > '" + outputFile.string() + "' 2>&1";
-        const int status = std::system(command.c_str());
-        std::ifstream in(outputFile);
-        output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::vector<std::string> command = {SCRIPTPACK_PATH};
+        command.insert(command.end(), args.begin(), args.end());
+        test_support::ProgramRun tool = test_support::runProgram(command, test_support::ChildOutput::CaptureWithErrors);
+        output = tool.output;
+        return tool.status;
     }
 
     void writeText(const fs::path& path, const std::string& text)
@@ -31,11 +24,7 @@ protected:
         writeBytes(path, std::vector<unsigned char>(text.begin(), text.end()));
     }
 
-    static std::string readText(const fs::path& path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    static std::string readText(const fs::path& path) { return test_support::readFile(path.string()); }
 
     std::string output;
 };

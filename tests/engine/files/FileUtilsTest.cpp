@@ -1,12 +1,12 @@
 #include "engine/files/FileUtils.h"
 
+#include "tests/support/FileBytes.h"
+#include "tests/support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -52,30 +52,22 @@ public:
 class FileUtilsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/engine-files-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = std::string(pattern) + "/";
+        ASSERT_FALSE(folder.path().empty());
+        root = folder.path() + "/";
         engine::FileUtils::destroyInstance();
         fu = engine::FileUtils::getInstance();
     }
     void TearDown() override {
         engine::FileUtils::destroyInstance();
-        std::string command = "rm -rf '" + root + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0);
+        ASSERT_TRUE(test_support::removeTree(folder.path()));
     }
     // Writes `text` at root + rel, creating folders.
     void write(const std::string& rel, const std::string& text) {
-        std::string path = root + rel;
-        for (size_t i = root.size(); i < path.size(); ++i) {
-            if (path[i] == '/') mkdir(path.substr(0, i).c_str(), 0777);
-        }
-        FILE* f = std::fopen(path.c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        std::fwrite(text.data(), 1, text.size(), f);
-        std::fclose(f);
+        ASSERT_TRUE(test_support::writeFile(root + rel, text));
     }
     void remove(const std::string& rel) { ::unlink((root + rel).c_str()); }
 
+    test_support::TempFolder folder{"engine-files"};
     std::string root;
     engine::FileUtils* fu = nullptr;
     FakeSource source;

@@ -4,10 +4,10 @@
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 
+#include "tests/support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -19,13 +19,10 @@ protected:
 
     std::string writeFile(const std::string& name, const std::string& text)
     {
-        const std::filesystem::path dir = std::filesystem::path(BRAMBLE_BINARY_DIR) / "test-tmp" / "engine_script";
-        std::filesystem::create_directories(dir);
-        const std::filesystem::path path = dir / name;
-        std::ofstream(path, std::ios::binary) << text;
-        return path.string();
+        return folder.write(name, text);
     }
 
+    test_support::TempFolder folder{"engine-script"};
     engine::LogRecorder log;
     engine::LuaStack stack;
     lua_State* L = stack.getLuaState();

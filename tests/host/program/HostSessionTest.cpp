@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "engine/director/Application.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -26,19 +25,16 @@ int runSession(const HostOptions& options, std::string& log) {
     return status;
 }
 
-std::string scratch(const char* name) {
-    return ::testing::TempDir() + "host-session-" + std::to_string(getpid()) + "-" + name;
-}
-
 TEST(HostSessionTest, AnEmptyWorldLaunchesRunsItsFramesAndExits) {
+    test_support::TempFolder folder{"host-session"};
     HostOptions options;
-    options.assetsDir = scratch("assets");
-    options.workDir = scratch("work") + "/nested";  // made when missing
+    options.assetsDir = folder / "assets";
+    options.workDir = folder / "work/nested";  // made when missing
     options.frames = 4;
     options.width = 2560;
     options.height = 1440;
     options.heapFree = 100000;
-    options.screenshotPath = scratch("last.png");
+    options.screenshotPath = folder / "last.png";
     std::filesystem::create_directories(options.assetsDir);
 
     std::string log;
@@ -55,15 +51,13 @@ TEST(HostSessionTest, AnEmptyWorldLaunchesRunsItsFramesAndExits) {
     EXPECT_NE(log.find("drew 4 frame(s); last frame written to"), std::string::npos) << log;
     EXPECT_GT(std::filesystem::file_size(options.screenshotPath), 0u);
     EXPECT_NE(log.find("] host   exit"), std::string::npos) << log;
-    std::filesystem::remove(options.screenshotPath);
-    std::filesystem::remove_all(options.assetsDir);
-    std::filesystem::remove_all(scratch("work"));
 }
 
 TEST(HostSessionTest, AMissingAssetFolderStopsBeforeTheLibraryLoads) {
+    test_support::TempFolder folder{"host-session"};
     HostOptions options;
-    options.assetsDir = scratch("absent");
-    options.workDir = scratch("work-unused");
+    options.assetsDir = folder / "absent";
+    options.workDir = folder / "work-unused";
     std::string log;
     EXPECT_EQ(runSession(options, log), 1);
     EXPECT_NE(log.find("no asset folder"), std::string::npos) << log;

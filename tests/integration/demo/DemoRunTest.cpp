@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -18,19 +16,17 @@ struct DemoRun {
 
 // Runs demo/run.sh on this build into a fresh folder and collects what it printed.
 DemoRun runDemo(int frames) {
-    const std::string out = std::string(BRAMBLE_BINARY_DIR) + "/tests/integration/demo/run-" + std::to_string(getpid());
-    std::filesystem::remove_all(out);
-    const std::string output = out + ".txt";
-    const std::string command = "DEMO_FRAMES=" + std::to_string(frames) + " bash " BRAMBLE_SOURCE_DIR "/demo/run.sh " +
-                                BRAMBLE_BINARY_DIR + " " + out + " >" + output + " 2>&1";
+    test_support::TempFolder folder{"demo-run"};
+    const test_support::ProgramRun program = test_support::runProgram(
+        {"env", "DEMO_FRAMES=" + std::to_string(frames), "bash", BRAMBLE_SOURCE_DIR "/demo/run.sh", BRAMBLE_BINARY_DIR,
+         folder / "run"},
+        test_support::ChildOutput::CaptureWithErrors);
     DemoRun run;
-    run.status = std::system(command.c_str());
-    std::ifstream in(output);
+    run.status = program.status;
+    std::istringstream in(program.output);
     for (std::string line; std::getline(in, line);) {
         run.lines.push_back(line);
     }
-    std::filesystem::remove_all(out);
-    std::filesystem::remove(output);
     return run;
 }
 
