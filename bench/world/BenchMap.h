@@ -3,6 +3,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "src/world/MapInfo.h"
 #include "src/world/MapTemplInfo.h"
+#include "tests/support/TempFolder.h"
 
 #include <string>
 
@@ -17,6 +18,6 @@ public:
 
 private:
     engine::AutoreleasePool m_pool;
+    test_support::TempFolder m_folder;
     MapTemplInfo m_templ;
-    std::string m_strPath;
 };

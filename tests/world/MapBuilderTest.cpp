@@ -5,9 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
@@ -43,15 +41,8 @@ TEST(MapBuilder, EveryEncodingLoadsTheSameMap) {
 TEST(MapBuilder, ABadDescriptionFailsWithOneLine) {
     MapFixture f;
     const std::string json = f.WriteFile("bad.json", R"({"size": [2, 2], "shadow": [[5, 5]]})");
-    const std::string command = std::string(BRAMBLE_PYTHON) + " '" + BRAMBLE_SOURCE_DIR +
-                                "/tools/mapbuilder/mapbuilder.py' '" + json + "' '" + json + ".tmx' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
     std::string output;
-    char buffer[256];
-    while (fgets(buffer, sizeof(buffer), pipe)) output += buffer;
-    const int status = pclose(pipe);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0);
+    EXPECT_NE(f.RunBuilder(json, json + ".tmx", output), 0);
     EXPECT_EQ(output, "mapbuilder: cell [5, 5] lies outside the map\n");
 }
 

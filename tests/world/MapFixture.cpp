@@ -1,47 +1,41 @@
 #include "MapFixture.h"
 
 #include "src/world/CurrentMap.h"
+#include "tests/support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <string>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-MapFixture::MapFixture()
+MapFixture::MapFixture() : m_folder("world-map")
 {
-    std::string pattern = testing::TempDir() + "world-map-XXXXXX";
-    char* made = mkdtemp(&pattern[0]);
-    EXPECT_NE(made, nullptr);
-    m_strFolder = pattern;
+    EXPECT_FALSE(m_folder.path().empty());
     CurrentMap::Set(&map);
 }
 
 MapFixture::~MapFixture()
 {
     CurrentMap::Set(nullptr);
-    std::system(("rm -rf '" + m_strFolder + "'").c_str());
 }
 
 std::string MapFixture::WriteFile(const std::string& name, const std::string& text)
 {
-    const std::string path = m_strFolder + "/" + name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
+    return m_folder.write(name, text);
+}
+
+int MapFixture::RunBuilder(const std::string& descriptionPath, const std::string& tmxPath, std::string& output) const
+{
+    const test_support::ProgramRun run = test_support::runProgram(
+        {BRAMBLE_PYTHON, std::string(BRAMBLE_SOURCE_DIR) + "/tools/mapbuilder/mapbuilder.py", descriptionPath, tmxPath},
+        test_support::ChildOutput::CaptureWithErrors);
+    output = run.output;
+    return run.status;
 }
 
 std::string MapFixture::BuildTmx(const std::string& description, const std::string& name)
 {
     const std::string json = WriteFile(name + ".json", description);
-    const std::string tmx = m_strFolder + "/" + name;
-    const std::string command = std::string(BRAMBLE_PYTHON) + " '" + BRAMBLE_SOURCE_DIR +
-                                "/tools/mapbuilder/mapbuilder.py' '" + json + "' '" + tmx + "' > /dev/null";
-    const int status = std::system(command.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+    const std::string tmx = m_folder / name;
+    std::string output;
+    EXPECT_EQ(RunBuilder(json, tmx, output), 0) << output;
     return tmx;
 }
 

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
-#include <cstdlib>
 #include <set>
 #include <utility>
 #include <vector>
@@ -292,9 +291,8 @@ TEST(MapTemplInfo, TableRowsCarryNumbersAndSkipLinesWithoutAMapFile) {
 
 TEST(MapTemplInfo, TheTableComesFromResMapinfoUnderConfig) {
     MapFixture f;
-    const std::string csv = f.WriteFile("mapinfo.csv", "1,maps/town.tmx,,3,pic/town\n");
-    const std::string root = csv.substr(0, csv.rfind('/'));
-    ASSERT_EQ(std::system(("mkdir -p '" + root + "/config/res' && mv '" + csv + "' '" + root + "/config/res/'").c_str()), 0);
+    f.WriteFile("config/res/mapinfo.csv", "1,maps/town.tmx,,3,pic/town\n");
+    const std::string root = f.Folder();
     std::map<int, MapTemplInfo> table;
     engine::FileUtils::getInstance()->setDefaultResourceRootPath(root);
     EXPECT_TRUE(MapTemplInfo::LoadTable(table));

@@ -5,31 +5,20 @@
 #include "engine/scene_reader/SceneComponent.h"
 #include "engine/scene_reader/SceneNode.h"
 #include "engine/tilemap/TMXTiledMap.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
 #include <string>
-#include <unistd.h>
-#include <vector>
 
 namespace {
 
 class SceneReaderTest : public testing::Test {
 protected:
-    std::string Write(const std::string& name, const std::string& text) {
-        const std::string path = testing::TempDir() + std::to_string(getpid()) + "-" + name;
-        std::ofstream(path) << text;
-        written_.push_back(path);
-        return path;
-    }
-    ~SceneReaderTest() override {
-        for (const std::string& path : written_) std::remove(path.c_str());
-    }
+    std::string Write(const std::string& name, const std::string& text) { return folder_.write(name, text); }
 
     engine::AutoreleasePool pool_;
-    std::vector<std::string> written_;
+    test_support::TempFolder folder_{"scene-reader"};
 };
 
 TEST_F(SceneReaderTest, BuildsTheTreeWithTransformsAndComponents) {
@@ -68,7 +57,7 @@ TEST_F(SceneReaderTest, BuildsTheTreeWithTransformsAndComponents) {
 
 TEST_F(SceneReaderTest, MissingFilesAndTileMapsGiveNullWithALogLine) {
     engine::LogRecorder logs;
-    EXPECT_EQ(engine::SceneReader::getInstance()->createNodeWithSceneFile(testing::TempDir() + "no-such-scene.json"),
+    EXPECT_EQ(engine::SceneReader::getInstance()->createNodeWithSceneFile(folder_ / "no-such-scene.json"),
               nullptr);
     EXPECT_TRUE(logs.contains("scene file: cannot read"));
     EXPECT_EQ(engine::SceneReader::getInstance()->createNodeWithSceneText(

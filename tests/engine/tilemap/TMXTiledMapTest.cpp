@@ -3,13 +3,11 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/tilemap/TMXLayer.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -56,12 +54,12 @@ TEST(TMXTiledMap, IsANodeWithItsLayersAsChildren) {
 
 TEST(TMXTiledMap, LoadsThroughTheFileUtilitiesAndFailsWithALogLine) {
     engine::AutoreleasePool pool;
-    const std::string path = testing::TempDir() + "tiled-map-test-" + std::to_string(getpid()) + ".tmx";
-    std::ofstream(path) << kMap;
+    test_support::TempFolder folder("tiled-map");
+    const std::string path = folder.write("map.tmx", kMap);
     engine::TMXTiledMap* map = engine::TMXTiledMap::create(path);
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->getChildrenCount(), 2u);
-    std::remove(path.c_str());
+    test_support::removeTree(path);
 
     engine::LogRecorder logs;
     EXPECT_EQ(engine::TMXTiledMap::create(path), nullptr);
