@@ -23,12 +23,12 @@ struct Fixture {
 Fixture& TheFixture() {
     static Fixture* f = [] {
         auto* made = new Fixture();
-        RandomMapSpec spec;
-        spec.seed = 5;
-        spec.size = 6144;
-        spec.obstacles = 200;
-        spec.nodes = 0;
-        made->random = std::make_unique<RandomMap>(spec);
+        RandomMapShape shape;
+        shape.seed = 5;
+        shape.size = 6144;
+        shape.obstacles = 200;
+        shape.nodes = 0;
+        made->random = std::make_unique<RandomMap>(shape);
         made->bench = std::make_unique<BenchMap>(made->random->Tmx());
         LiteralPath literal(made->bench->map);
         for (const auto& q : made->random->Queries(2048)) {

@@ -15,12 +15,12 @@ namespace {
 
 const std::string& MapText() {
     static const std::string text = [] {
-        RandomMapSpec spec;
-        spec.seed = 11;
-        spec.size = 256 * 32;
-        spec.obstacles = 200;
-        spec.nodes = 200;
-        std::string tmx = RandomMap(spec).Tmx();
+        RandomMapShape shape;
+        shape.seed = 11;
+        shape.size = 256 * 32;
+        shape.obstacles = 200;
+        shape.nodes = 200;
+        std::string tmx = RandomMap(shape).Tmx();
         std::string layers;
         unsigned state = 12345;
         for (const char* name : {"ground", "shadow", "limit"}) {

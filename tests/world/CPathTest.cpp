@@ -177,13 +177,13 @@ TEST(CPath, PointInObstacleLooksTenZoneCellsAroundAndRaysEndAt6144) {
 // Small random maps, every query compared leg for leg with the literal path finder.
 TEST(CPath, MatchesTheLiteralPathFinderOnRandomMaps) {
     for (uint32_t seed = 1; seed <= 6; ++seed) {
-        RandomMapSpec spec;
-        spec.seed = seed;
-        spec.size = 1024;
-        spec.obstacles = 30;
-        spec.nodes = seed % 3 == 0 ? 0 : 25;
-        spec.extraLinks = 4;
-        RandomMap random(spec);
+        RandomMapShape shape;
+        shape.seed = seed;
+        shape.size = 1024;
+        shape.obstacles = 30;
+        shape.nodes = seed % 3 == 0 ? 0 : 25;
+        shape.extraLinks = 4;
+        RandomMap random(shape);
         MapFixture f;
         f.templ = f.Template(1, 3, f.WriteFile("random.tmx", random.Tmx()));
         f.map.Initial(&f.templ);

@@ -49,13 +49,13 @@ TEST(GoldenPaths, CPathGivesTheRecordedLegsOnLargeGeneratedMaps) {
     const std::string golden = ReadGolden();
     ASSERT_FALSE(golden.empty()) << GoldenFilePath();
     for (size_t m = 0; m < GoldenMaps().size(); ++m) {
-        const GoldenMap& spec = GoldenMaps()[m];
-        RandomMap random(spec.spec);
+        const GoldenMap& recorded = GoldenMaps()[m];
+        RandomMap random(recorded.shape);
         MapFixture f;
         LoadRandomMap(f, random);
-        ASSERT_EQ(static_cast<int>(f.map.GetRegions().size()), spec.spec.obstacles);
+        ASSERT_EQ(static_cast<int>(f.map.GetRegions().size()), recorded.shape.obstacles);
         CPath path;
-        const std::string text = GoldenText(spec, random, [&](const fVector2& s, const fVector2& t, auto& legs, bool& inside) {
+        const std::string text = GoldenText(recorded, random, [&](const fVector2& s, const fVector2& t, auto& legs, bool& inside) {
             const bool found = path.CreateMovePath(s, t);
             for (const CPath::PathUnit& u : path.GetPath()) legs.emplace_back(u.from, u.to);
             inside = CPath::IsPointInUnreachRegion(s);
@@ -70,13 +70,13 @@ TEST(GoldenPaths, CPathGivesTheRecordedLegsOnLargeGeneratedMaps) {
 TEST(GoldenPaths, TheLiteralFinderStillGivesTheRecordedLegs) {
     const std::string golden = ReadGolden();
     for (size_t m = 0; m < GoldenMaps().size(); ++m) {
-        const GoldenMap& spec = GoldenMaps()[m];
-        RandomMap random(spec.spec);
+        const GoldenMap& recorded = GoldenMaps()[m];
+        RandomMap random(recorded.shape);
         MapFixture f;
         LoadRandomMap(f, random);
         LiteralPath literal(f.map);
         const int limit = 60;
-        const std::string text = GoldenText(spec, random, [&](const fVector2& s, const fVector2& t, auto& legs, bool& inside) {
+        const std::string text = GoldenText(recorded, random, [&](const fVector2& s, const fVector2& t, auto& legs, bool& inside) {
             const bool found = literal.CreateMovePath(s, t);
             for (const CPath::PathUnit& u : literal.GetPath()) legs.emplace_back(u.from, u.to);
             inside = literal.IsPointInUnreachRegion(s);

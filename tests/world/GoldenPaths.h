@@ -13,7 +13,7 @@ class MapInfo;
 // an obstacle, and every leg with exact (hexadecimal) floats.
 struct GoldenMap
 {
-    RandomMapSpec spec;
+    RandomMapShape shape;
     int queries;
 };
 

@@ -26,14 +26,14 @@ int RandomMap::Uniform(int lo, int hi)
     return lo + static_cast<int>(Next() % static_cast<uint32_t>(hi - lo + 1));
 }
 
-RandomMap::RandomMap(const RandomMapSpec& spec) : m_uState(spec.seed * 2654435761u + 1), m_iSize(spec.size)
+RandomMap::RandomMap(const RandomMapShape& shape) : m_uState(shape.seed * 2654435761u + 1), m_iSize(shape.size)
 {
-    const int tiles = spec.size / 32;
+    const int tiles = shape.size / 32;
     std::vector<Octagon> obstacles;
-    for (int attempt = 0; attempt < spec.obstacles * 50 && static_cast<int>(obstacles.size()) < spec.obstacles;
+    for (int attempt = 0; attempt < shape.obstacles * 50 && static_cast<int>(obstacles.size()) < shape.obstacles;
          ++attempt)
     {
-        Octagon o{Uniform(60, spec.size - 60), Uniform(60, spec.size - 60), Uniform(30, 55), {}};
+        Octagon o{Uniform(60, shape.size - 60), Uniform(60, shape.size - 60), Uniform(30, 55), {}};
         bool clear = true;
         for (const Octagon& other : obstacles)
         {
@@ -59,9 +59,9 @@ RandomMap::RandomMap(const RandomMapSpec& spec) : m_uState(spec.seed * 265443576
     }
 
     std::vector<std::pair<int, int>> nodes;
-    while (static_cast<int>(nodes.size()) < spec.nodes)
+    while (static_cast<int>(nodes.size()) < shape.nodes)
     {
-        const int x = Uniform(10, spec.size - 10), y = Uniform(10, spec.size - 10);
+        const int x = Uniform(10, shape.size - 10), y = Uniform(10, shape.size - 10);
         bool free = true;
         for (const Octagon& o : obstacles)
         {
@@ -90,7 +90,7 @@ RandomMap::RandomMap(const RandomMapSpec& spec) : m_uState(spec.seed * 265443576
         }
         links.emplace_back(best, i);
     }
-    for (int e = 0; e < spec.extraLinks && nodes.size() > 1; ++e)
+    for (int e = 0; e < shape.extraLinks && nodes.size() > 1; ++e)
     {
         const int a = Uniform(0, static_cast<int>(nodes.size()) - 1);
         const int b = Uniform(0, static_cast<int>(nodes.size()) - 1);

@@ -10,7 +10,7 @@
 // Deterministic random maps for comparing path finders: square maps of 32-unit tiles with
 // non-overlapping eight-edged obstacles ("blocks") and a way-point tree with a few extra links ("dijk")
 // whose nodes lie outside every obstacle. The same seed gives the same map on every platform.
-struct RandomMapSpec
+struct RandomMapShape
 {
     uint32_t seed = 1;
     int size = 3072;   // map units across and up
@@ -22,7 +22,7 @@ struct RandomMapSpec
 class RandomMap
 {
 public:
-    explicit RandomMap(const RandomMapSpec& spec);
+    explicit RandomMap(const RandomMapShape& shape);
 
     // The map as TMX text.
     const std::string& Tmx() const { return m_strTmx; }

@@ -14,7 +14,7 @@ TEST(RecordGolden, WritesTheGoldenFile)
     std::string text;
     for (const GoldenMap& golden : GoldenMaps())
     {
-        RandomMap random(golden.spec);
+        RandomMap random(golden.shape);
         MapFixture f;
         LoadRandomMap(f, random);
         LiteralPath literal(f.map);
