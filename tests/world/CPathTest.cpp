@@ -121,6 +121,39 @@ TEST(CPath, SquareObstacleIsWalkedAroundCornerByCorner) {
     }
 }
 
+// A second obstacle overlapping the square's outline hides corners of the walk around it. Leaving a
+// crossing, the walker turns back to the farther corner when the nearer one is hidden, gives up when
+// both are (the legs walked so far stay in the path), and switches to walking around the other
+// obstacle when the next corner is hidden behind it. The farther corner is left from a nudged start.
+TEST(CPath, ASecondObstacleTurnsTheWalkerBackStopsItOrTakesItOver) {
+    const float nudged = 150.0f + 50.0f * 0.0001f;
+    struct Case {
+        const char* label;
+        std::string blocks;
+        fVector2 start, target;
+        bool found;
+        std::vector<Leg> legs;
+    } cases[] = {
+        {"nearer corner hidden", std::string("[") + kSquare + R"(, [[110, 90], [120, 90], [120, 110], [110, 110]]])",
+         {150, 50}, {150, 250}, true,
+         {{150, 50, 150, 100}, {nudged, 100, 200, 100}, {200, 100, 200, 200}, {200, 200, 150, 250}}},
+        {"both corners hidden",
+         std::string("[") + kSquare + R"(, [[110, 90], [120, 90], [120, 110], [110, 110]], [[180, 90], [190, 90], [190, 110], [180, 110]]])",
+         {150, 50}, {150, 250}, false, {{150, 50, 150, 100}}},
+        {"next corner hidden", std::string("[") + kSquare + R"(, [[90, 140], [110, 140], [110, 160], [90, 160]]])",
+         {120, 50}, {120, 250}, true,
+         {{120, 50, 120, 100}, {120, 100, 100, 100}, {100, 100, 100, 140}, {100, 140, 90, 140}, {90, 140, 90, 160},
+          {90, 160, 100, 190}, {100, 190, 100, 200}, {100, 200, 120, 250}}},
+    };
+    for (const Case& c : cases) {
+        MapFixture f;
+        f.Load(Map(c.blocks));
+        CPath path;
+        EXPECT_EQ(path.CreateMovePath(c.start, c.target), c.found) << c.label;
+        EXPECT_EQ(Legs(path.GetPath()), c.legs) << c.label;
+    }
+}
+
 TEST(CPath, TheDepthLimitLeavesAnEmptyPathAndTheNextSearchStartsAfresh) {
     // A 100-cornered disc between start and target: walking around it corner by corner takes more
     // than 22 calls.
