@@ -207,15 +207,17 @@ TEST(CPath, PointInObstacleLooksTenZoneCellsAroundAndRaysEndAt6144) {
     }
 }
 
-// Small random maps, every query compared leg for leg with the literal path finder.
+// Small random maps, every query compared leg for leg with the literal path finder. From seed 7 on
+// the obstacles overlap, so the detour also meets corners hidden behind other obstacles.
 TEST(CPath, MatchesTheLiteralPathFinderOnRandomMaps) {
-    for (uint32_t seed = 1; seed <= 6; ++seed) {
+    for (uint32_t seed = 1; seed <= 10; ++seed) {
         RandomMapShape shape;
         shape.seed = seed;
         shape.size = 1024;
         shape.obstacles = 30;
         shape.nodes = seed % 3 == 0 ? 0 : 25;
         shape.extraLinks = 4;
+        shape.gap = seed <= 6 ? 12 : -50;
         RandomMap random(shape);
         MapFixture f;
         f.templ = f.Template(1, 3, f.WriteFile("random.tmx", random.Tmx()));

@@ -7,6 +7,7 @@ const std::vector<GoldenMap>& GoldenMaps()
     static const std::vector<GoldenMap> maps = {
         {RandomMapShape{20251223u, 4096, 300, 300, 40}, 1000},
         {RandomMapShape{7u, 4096, 300, 0, 0}, 300},
+        {RandomMapShape{11u, 2048, 300, 0, 0, -50}, 300},
     };
     return maps;
 }
@@ -15,8 +16,8 @@ std::string GoldenText(const GoldenMap& golden, RandomMap& map, const GoldenFind
 {
     std::string out;
     char line[256];
-    std::snprintf(line, sizeof(line), "map %u %d %d %d %d\n", golden.shape.seed, golden.shape.size, golden.shape.obstacles,
-                  golden.shape.nodes, golden.shape.extraLinks);
+    std::snprintf(line, sizeof(line), "map %u %d %d %d %d %d\n", golden.shape.seed, golden.shape.size,
+                  golden.shape.obstacles, golden.shape.nodes, golden.shape.extraLinks, golden.shape.gap);
     out += line;
     int index = 0;
     for (const auto& q : map.Queries(golden.queries))

@@ -8,8 +8,8 @@
 
 class MapInfo;
 
-// The golden path lists: two large generated maps (one with way-points, one with obstacles only) and
-// their queries. For each query the text holds whether the target was found, whether the start lies in
+// The golden path lists: three large generated maps (one with way-points, one with obstacles only,
+// one with overlapping obstacles that hide each other's corners) and their queries. For each query the text holds whether the target was found, whether the start lies in
 // an obstacle, and every leg with exact (hexadecimal) floats.
 struct GoldenMap
 {

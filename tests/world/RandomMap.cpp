@@ -37,7 +37,7 @@ RandomMap::RandomMap(const RandomMapShape& shape) : m_uState(shape.seed * 265443
         bool clear = true;
         for (const Octagon& other : obstacles)
         {
-            const long long dx = o.cx - other.cx, dy = o.cy - other.cy, reach = o.r + other.r + 12;
+            const long long dx = o.cx - other.cx, dy = o.cy - other.cy, reach = o.r + other.r + shape.gap;
             if (dx * dx + dy * dy < reach * reach)
             {
                 clear = false;

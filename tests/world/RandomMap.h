@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-// Deterministic random maps for comparing path finders: square maps of 32-unit tiles with
-// non-overlapping eight-edged obstacles ("blocks") and a way-point tree with a few extra links ("dijk")
-// whose nodes lie outside every obstacle. The same seed gives the same map on every platform.
+// Deterministic random maps for comparing path finders: square maps of 32-unit tiles with eight-edged
+// obstacles ("blocks") and a way-point tree with a few extra links ("dijk") whose nodes lie outside
+// every obstacle. The same seed gives the same map on every platform.
 struct RandomMapShape
 {
     uint32_t seed = 1;
@@ -17,6 +17,9 @@ struct RandomMapShape
     int obstacles = 200;
     int nodes = 200;
     int extraLinks = 20;
+    // Least room between the circles around two obstacles. A negative gap lets obstacles overlap, so
+    // that one hides corners of another from the walk around it.
+    int gap = 12;
 };
 
 class RandomMap
