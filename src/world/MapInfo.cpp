@@ -77,8 +77,9 @@ void MapInfo::Initial(const MapTemplInfo* templ)
         return;
     Reset();
     m_pTemplate = templ;
-    // Scene files (1) and tile-map files (3) come from the preload cache or are built now; a single
-    // picture (2) has no tile map, so no regions, zones or way-points; other kinds give an empty map.
+    // Scene files (1) and tile-map files (3) come from the preload cache or are built now. A single
+    // picture (2) has no tile map, so no regions, zones or way-points; its sprite root is not built
+    // until the engine has sprites, so for now it shows empty like the other kinds.
     const int kind = templ->m_iMapKind;
     if (kind != 1 && kind != 3)
         return;
