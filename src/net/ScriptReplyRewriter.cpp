@@ -12,13 +12,6 @@ using namespace pb::client::cmd_id;
 
 namespace {
 
-// Opcodes of the rewritten login replies: the scripts' own numbering, never on the wire.
-const uint16_t kScriptLoginAck = 16;
-const uint16_t kScriptAuthAck = 12;
-const uint16_t kScriptRegisterAck = 36;
-const uint16_t kScriptRoleList = 31;
-const uint16_t kScriptCreateRoleResult = 33;
-
 void writeBytes(WorldPacket& packet, const std::string& bytes)
 {
     packet.WriteBinary(LuaString{bytes.data(), uint32_t(bytes.size())});

@@ -1,7 +1,16 @@
 #pragma once
 
+#include <cstdint>
+
 #include "auth.pb.h"
 #include "src/net/WorldPacket.h"
+
+// Opcodes of the rewritten login replies: the scripts' own numbering, never on the wire.
+constexpr uint16_t kScriptLoginAck = 16;
+constexpr uint16_t kScriptAuthAck = 12;
+constexpr uint16_t kScriptRegisterAck = 36;
+constexpr uint16_t kScriptRoleList = 31;
+constexpr uint16_t kScriptCreateRoleResult = 33;
 
 // Turns a packet from the server into what the scripts read, in place:
 //  - login replies (2 login, 4 auth, 8 register, 11 role list, 13 create role) become plain packets
