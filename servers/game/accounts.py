@@ -1,12 +1,19 @@
 """The login service's accounts and their roles, kept in one JSON file that the server owns.
 
 Passwords are stored as salted PBKDF2-SHA256 digests, never as they arrive.
+
+Run as a program, it adds an account to such a file before the server starts, reading the password
+from the first line of standard input (so it appears on no command line):
+
+  accounts.py FILE USERNAME [--role NAME]... [--kind N]
 """
 
+import argparse
 import hashlib
 import hmac
 import json
 import os
+import sys
 import threading
 
 ITERATIONS = 20000
@@ -89,3 +96,33 @@ class AccountStore:
             if account["user_id"] == user_id:
                 return account
         raise KeyError(user_id)
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Add an account (password from standard input) and its roles.")
+    parser.add_argument("file", help="the accounts file (JSON), made when missing")
+    parser.add_argument("username")
+    parser.add_argument("--role", action="append", default=[], help="a role to create for the account")
+    parser.add_argument("--kind", type=int, default=1, help="type, career and sex of the roles")
+    args = parser.parse_args()
+    password = sys.stdin.readline().rstrip("\r\n").encode("utf-8")
+    if not password:
+        print("accounts: no password on standard input", file=sys.stderr)
+        return 1
+    store = AccountStore(args.file)
+    username = args.username.encode("utf-8")
+    if not store.register(username, password):
+        print("accounts: the name %s is taken or empty" % args.username, file=sys.stderr)
+        return 1
+    user_id = store.check(username, password)
+    for name in args.role:
+        role_id, reason = store.create_role(user_id, name, args.kind, args.kind, args.kind)
+        if role_id is None:
+            print("accounts: cannot create role %s (%s)" % (name, reason), file=sys.stderr)
+            return 1
+    print("accounts: added %s (user %d) with %d role(s) to %s" % (args.username, user_id, len(args.role), args.file))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
