@@ -1,6 +1,7 @@
 #include "host/program/HostOptions.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -33,17 +34,51 @@ bool toTime(const std::string& text, float& out) {
     return true;
 }
 
+// "X,Y" with both numbers finite.
+bool toPoint(const std::string& text, fVector2& out) {
+    const size_t comma = text.find(',');
+    if (comma == std::string::npos) {
+        return false;
+    }
+    const std::string xText = text.substr(0, comma);
+    const std::string yText = text.substr(comma + 1);
+    char* end = nullptr;
+    const float x = std::strtof(xText.c_str(), &end);
+    if (xText.empty() || *end != '\0' || !std::isfinite(x)) {
+        return false;
+    }
+    const float y = std::strtof(yText.c_str(), &end);
+    if (yText.empty() || *end != '\0' || !std::isfinite(y)) {
+        return false;
+    }
+    out = fVector2(x, y);
+    return true;
+}
+
+// "X,Y:X,Y", start and target.
+bool toPathQuery(const std::string& text, HostOptions::PathQuery& out) {
+    const size_t colon = text.find(':');
+    return colon != std::string::npos && toPoint(text.substr(0, colon), out.from) &&
+           toPoint(text.substr(colon + 1), out.to);
+}
+
 }  // namespace
 
 const char* HostOptions::usage() {
     return "usage: bramble-host --work DIR --assets DIR [--width W] [--height H] [--frames N]\n"
            "                    [--frame-time SECONDS] [--log FILE] [--heap-size KIB] [--heap-free KIB]\n"
            "                    [--check-update-at FRAME] [--realtime] [--screenshot FILE.png]\n"
+           "                    [--login-at FRAME --login-server HOST:PORT --login-user NAME]\n"
+           "                    [--map-at FRAME [--map ID] [--find-path X,Y:X,Y]...]\n"
            "Runs the client headless for N frames of a fixed time step and writes what happened.\n"
            "Heap figures are in KiB. --check-update-at asks the update manager for its version check at\n"
            "that frame and lets the start-up scripts load once it reports the update finished. --realtime\n"
            "makes each frame last at least its time step on the wall clock (the time step stays fixed).\n"
-           "--screenshot draws every frame in software and writes the last one.\n";
+           "--screenshot draws every frame in software and writes the last one.\n"
+           "--login-at logs in at that frame and goes through the gate and the role list into the game;\n"
+           "the password comes from the environment variable BRAMBLE_LOGIN_PASSWORD. --map-at loads map ID\n"
+           "(default 1) of the map table at that frame, makes it the current map and finds each path asked\n"
+           "for with --find-path (map units, y up).\n";
 }
 
 bool HostOptions::parse(const std::vector<std::string>& args, std::string& error) {
@@ -79,9 +114,23 @@ bool HostOptions::parse(const std::vector<std::string>& args, std::string& error
         } else if (name == "--heap-size" || name == "--heap-free") {
             ok = toNumber(value, 0, (1LL << 62), number);
             (name == "--heap-size" ? heapSize : heapFree) = number;
-        } else if (name == "--check-update-at") {
+        } else if (name == "--check-update-at" || name == "--login-at" || name == "--map-at") {
             ok = toNumber(value, 1, 1000000, number);
-            checkUpdateAt = static_cast<int>(number);
+            (name == "--check-update-at" ? checkUpdateAt : name == "--login-at" ? loginAt : mapAt) =
+                static_cast<int>(number);
+        } else if (name == "--login-server") {
+            loginServer = value;
+            ok = !value.empty();
+        } else if (name == "--login-user") {
+            loginUser = value;
+            ok = !value.empty();
+        } else if (name == "--map") {
+            ok = toNumber(value, -2147483648LL, 2147483647LL, number);
+            mapId = static_cast<int>(number);
+        } else if (name == "--find-path") {
+            PathQuery query;
+            ok = toPathQuery(value, query);
+            paths.push_back(query);
         } else {
             error = "unknown option " + name;
             return false;
@@ -93,6 +142,14 @@ bool HostOptions::parse(const std::vector<std::string>& args, std::string& error
     }
     if (workDir.empty() || assetsDir.empty()) {
         error = "--work and --assets are required";
+        return false;
+    }
+    if (loginAt > 0 && (loginServer.empty() || loginUser.empty())) {
+        error = "--login-at needs --login-server and --login-user";
+        return false;
+    }
+    if (!paths.empty() && mapAt < 0) {
+        error = "--find-path needs --map-at";
         return false;
     }
     return true;

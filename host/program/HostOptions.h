@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "src/world/fVector2.h"
+
 // What one run of the desktop host is asked to do, from its command line.
 struct HostOptions {
     int width = 1280;
@@ -17,6 +19,23 @@ struct HostOptions {
     long long heapFree = -1;
     bool realTime = false;    // pace frames to the wall clock, so transfers have time to finish
     int checkUpdateAt = -1;   // frame at which the host asks for the version check; -1 never
+    // Login: at loginAt the host logs in to loginServer (HOST:PORT) as loginUser and goes through the
+    // gate and the role list into the game. The password is read from the environment variable
+    // kLoginPasswordVariable at that frame, so it never appears on a command line.
+    int loginAt = -1;
+    std::string loginServer;
+    std::string loginUser;
+    // The world: at mapAt the host loads map mapId from the map table, makes it the current map and
+    // asks the path finder for each of the paths.
+    struct PathQuery {
+        fVector2 from;
+        fVector2 to;
+    };
+    int mapAt = -1;
+    int mapId = 1;
+    std::vector<PathQuery> paths;
+
+    static constexpr const char* kLoginPasswordVariable = "BRAMBLE_LOGIN_PASSWORD";
 
     // Reads argv; false with a one-line reason in `error` on a bad or missing option.
     bool parse(const std::vector<std::string>& args, std::string& error);

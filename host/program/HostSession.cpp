@@ -15,7 +15,9 @@
 #include "host/bridge/HostDevice.h"
 #include "host/entry/HostEntryPoints.h"
 #include "host/program/HostLog.h"
+#include "host/program/HostLoginDriver.h"
 #include "host/program/HostUpdateDriver.h"
+#include "host/program/HostWorldDriver.h"
 #include "src/app/GameApplication.h"
 #include "src/common/GlobalFlags.h"
 #include "src/platform/HostBridge.h"
@@ -86,8 +88,10 @@ int HostSession::run() {
         director->setDrawContext(&renderer);
     }
 
-    // Made at the frame of the check, so the update manager is first made where the game makes it.
+    // Each driver is made at its frame, so the managers it uses are first made where the game makes them.
     std::unique_ptr<HostUpdateDriver> update;
+    std::unique_ptr<HostLoginDriver> login;
+    std::unique_ptr<HostWorldDriver> world;
     int frame = 0;
     while (frame < m_options.frames && !director->hasEnded()) {
         log.setFrame(++frame);
@@ -96,6 +100,20 @@ int HostSession::run() {
         if (frame == m_options.checkUpdateAt) {
             update.reset(new HostUpdateDriver(log));
             update->checkUpdate();
+        }
+        // The connection manager's replies reach the login driver through the application's frame
+        // hook, one per frame, as they reach the scripts.
+        if (frame == m_options.loginAt) {
+            login.reset(new HostLoginDriver(log, m_options.loginServer, m_options.loginUser));
+            login->start();
+        }
+        if (frame == m_options.mapAt) {
+            world.reset(new HostWorldDriver(log));
+            if (world->loadMap(m_options.mapId)) {
+                for (const HostOptions::PathQuery& query : m_options.paths) {
+                    world->findPath(query);
+                }
+            }
         }
         if (m_options.realTime) {
             std::this_thread::sleep_until(frameStart + std::chrono::duration<float>(m_options.frameTime));
@@ -109,6 +127,12 @@ int HostSession::run() {
     }
     log.line("update state %d; low-end phone %d, low memory %d", AutoUpdateMgr::sharedAutoUpdateMgr()->GetState(),
              g_bIsLowEndPhone ? 1 : 0, g_bIsLowMem ? 1 : 0);
+    if (login) {
+        login->logSummary();
+    }
+    if (world) {
+        world->logSummary();
+    }
     logHostCalls(log);
     if (director->getDrawContext() == &renderer) {
         director->setDrawContext(nullptr);
@@ -117,6 +141,8 @@ int HostSession::run() {
                  written ? "written to" : "could not be written to", m_options.screenshotPath.c_str());
     }
     update.reset();
+    login.reset();
+    world.reset();
     HostEntry_Exit();
     log.line("exit");
     return 0;

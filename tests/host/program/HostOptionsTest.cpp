@@ -9,7 +9,9 @@ TEST(HostOptionsTest, ReadsEveryOption) {
     std::string error;
     ASSERT_TRUE(options.parse({"--work", "w", "--assets", "a", "--width", "800", "--height", "480", "--frames", "0",
                                "--frame-time", "0.05", "--log", "l.txt", "--heap-size", "600000", "--heap-free",
-                               "81919", "--check-update-at", "7", "--realtime", "--screenshot", "s.png"},
+                               "81919", "--check-update-at", "7", "--realtime", "--screenshot", "s.png",
+                               "--login-at", "20", "--login-server", "127.0.0.1:9", "--login-user", "ann",
+                               "--map-at", "30", "--map", "-4", "--find-path", "1,2.5:-3,4e2", "--find-path", "0,0:5,6"},
                               error))
         << error;
     EXPECT_EQ(options.workDir, "w");
@@ -24,6 +26,27 @@ TEST(HostOptionsTest, ReadsEveryOption) {
     EXPECT_EQ(options.checkUpdateAt, 7);
     EXPECT_TRUE(options.realTime);
     EXPECT_EQ(options.screenshotPath, "s.png");
+    EXPECT_EQ(options.loginAt, 20);
+    EXPECT_EQ(options.loginServer, "127.0.0.1:9");
+    EXPECT_EQ(options.loginUser, "ann");
+    EXPECT_EQ(options.mapAt, 30);
+    EXPECT_EQ(options.mapId, -4);
+    ASSERT_EQ(options.paths.size(), 2u);
+    EXPECT_FLOAT_EQ(options.paths[0].from.x, 1.0f);
+    EXPECT_FLOAT_EQ(options.paths[0].from.y, 2.5f);
+    EXPECT_FLOAT_EQ(options.paths[0].to.x, -3.0f);
+    EXPECT_FLOAT_EQ(options.paths[0].to.y, 400.0f);
+    EXPECT_FLOAT_EQ(options.paths[1].to.y, 6.0f);
+}
+
+TEST(HostOptionsTest, LeavesLoginAndTheMapOffByDefault) {
+    HostOptions options;
+    std::string error;
+    ASSERT_TRUE(options.parse({"--work", "w", "--assets", "a"}, error)) << error;
+    EXPECT_EQ(options.loginAt, -1);
+    EXPECT_EQ(options.mapAt, -1);
+    EXPECT_EQ(options.mapId, 1);
+    EXPECT_TRUE(options.paths.empty());
 }
 
 TEST(HostOptionsTest, RefusesBadInputWithAReason) {
@@ -38,6 +61,19 @@ TEST(HostOptionsTest, RefusesBadInputWithAReason) {
         {"--work", "w", "--assets", "a", "--frame-time", "nan"},
         {"--work", "w", "--assets", "a", "--heap-size", "99999999999999999999"},
         {"--work", "w", "--assets", "a", "--colour", "red"},
+        {"--work", "w", "--assets", "a", "--login-at", "5"},                        // no server or user
+        {"--work", "w", "--assets", "a", "--login-at", "5", "--login-server", "h:1"},
+        {"--work", "w", "--assets", "a", "--login-at", "0", "--login-server", "h:1", "--login-user", "u"},
+        {"--work", "w", "--assets", "a", "--login-user", ""},
+        {"--work", "w", "--assets", "a", "--password", "secret"},                 // never an option
+        {"--work", "w", "--assets", "a", "--find-path", "1,2:3,4"},                 // no --map-at
+        {"--work", "w", "--assets", "a", "--map-at", "3", "--find-path", "1,2"},
+        {"--work", "w", "--assets", "a", "--map-at", "3", "--find-path", "1,2:3"},
+        {"--work", "w", "--assets", "a", "--map-at", "3", "--find-path", "1,:3,4"},
+        {"--work", "w", "--assets", "a", "--map-at", "3", "--find-path", "1,2:3,4x"},
+        {"--work", "w", "--assets", "a", "--map-at", "3", "--find-path", "nan,2:3,4"},
+        {"--work", "w", "--assets", "a", "--map-at", "3", "--find-path", "1,2:inf,4"},
+        {"--work", "w", "--assets", "a", "--map", "2147483648"},
     };
     for (const auto& args : bad) {
         HostOptions options;

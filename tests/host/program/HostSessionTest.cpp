@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <ostream>
 #include <filesystem>
 #include <string>
 
 #include "engine/director/Application.h"
+#include "tests/integration/net/GameServerProcess.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -52,6 +56,85 @@ TEST(HostSessionTest, AnEmptyWorldLaunchesRunsItsFramesAndExits) {
     EXPECT_GT(std::filesystem::file_size(options.screenshotPath), 0u);
     EXPECT_NE(log.find("] host   exit"), std::string::npos) << log;
 }
+
+// A session on an empty world: no packs, no map table.
+HostOptions emptyWorld(const test_support::TempFolder& folder, int frames) {
+    HostOptions options;
+    options.assetsDir = folder / "assets";
+    options.workDir = folder / "work";
+    options.frames = frames;
+    std::filesystem::create_directories(options.assetsDir);
+    return options;
+}
+
+TEST(HostSessionTest, LoginWithoutAPasswordAndAMapWithoutATableAreSkippedWithAReason) {
+    test_support::TempFolder folder{"host-session"};
+    HostOptions options = emptyWorld(folder, 6);
+    options.loginAt = 4;
+    options.loginServer = "127.0.0.1:1";
+    options.loginUser = "ann";
+    options.mapAt = 5;
+    options.paths.push_back({fVector2(1, 2), fVector2(3, 4)});
+    unsetenv(HostOptions::kLoginPasswordVariable);
+
+    std::string log;
+    EXPECT_EQ(runSession(options, log), 0);
+    EXPECT_NE(log.find("[frame    4] host   login: no password in BRAMBLE_LOGIN_PASSWORD; not logging in"),
+              std::string::npos) << log;
+    EXPECT_EQ(log.find("connecting to the login service"), std::string::npos) << log;
+    EXPECT_NE(log.find("[frame    5] host   world: the map table config/res/mapinfo.csv is missing or empty"),
+              std::string::npos) << log;
+    EXPECT_EQ(log.find("world: path"), std::string::npos) << log;
+    EXPECT_NE(log.find("login: did not get into the game: no password in BRAMBLE_LOGIN_PASSWORD"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("world: no map loaded"), std::string::npos) << log;
+}
+
+// A login that the game server turns down ends at the step it reached, with the reason, and the
+// password never shows in the log.
+struct RefusedLogin {
+    const char* fault;  // the server's fault mode
+    const char* stopped;
+};
+
+void PrintTo(const RefusedLogin& login, std::ostream* out) { *out << login.fault; }
+
+class HostSessionLoginTest : public ::testing::TestWithParam<RefusedLogin> {};
+
+TEST_P(HostSessionLoginTest, ARefusedLoginStopsWithTheReason) {
+    test_support::TempFolder folder{"host-session"};
+    GameServerProcess server({"--fault", GetParam().fault});
+    ASSERT_NE(server.port(), 0);
+    HostOptions options = emptyWorld(folder, 45);
+    options.realTime = true;  // the server needs wall-clock time to answer
+    options.loginAt = 5;
+    options.loginServer = server.address();
+    options.loginUser = "nobody";
+    setenv(HostOptions::kLoginPasswordVariable, "not the password", 1);
+
+    std::string log;
+    EXPECT_EQ(runSession(options, log), 0);
+    unsetenv(HostOptions::kLoginPasswordVariable);
+    EXPECT_NE(log.find("login: connecting to the login service at " + server.address()), std::string::npos) << log;
+    EXPECT_NE(log.find(GetParam().stopped), std::string::npos) << log;
+    EXPECT_NE(log.find("login: did not get into the game"), std::string::npos) << log;
+    EXPECT_EQ(log.find("gate accepted"), std::string::npos) << log;
+    EXPECT_EQ(log.find("not the password"), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, HostSessionLoginTest,
+    ::testing::Values(
+        RefusedLogin{"none",
+                     "login: stopped while waiting for the login reply: the login service refused the user name or "
+                     "password (result 2)"},
+        RefusedLogin{"refuse", "login: stopped while connecting to the login service: cannot connect to 127.0.0.1:"},
+        RefusedLogin{"mid-frame", "login: stopped while waiting for the login reply: the connection closed"}),
+    [](const ::testing::TestParamInfo<RefusedLogin>& info) {
+        std::string name = info.param.fault;
+        name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+        return name;
+    });
 
 TEST(HostSessionTest, AMissingAssetFolderStopsBeforeTheLibraryLoads) {
     test_support::TempFolder folder{"host-session"};
