@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the sample world from demo/world into packs and a script pack, starts the reference update
-# service on 127.0.0.1, and runs the client headless in the desktop host against it, printing the
-# host's log (and keeping it in OUT/host.log, the last frame drawn in OUT/last-frame.png).
+# service and the reference game server (with a demo account) on 127.0.0.1, and runs the client
+# headless in the desktop host against them: version check, start-up scripts, login through the gate
+# and the role list into the game, and the sample map with a few path queries. Prints the host's log
+# (and keeps it in OUT/host.log, the last frame drawn in OUT/last-frame.png).
 #
 #   bash demo/run.sh BUILD [OUT]      BUILD: a configured and built tree; OUT: default BUILD/demo-world
 #
@@ -25,39 +27,70 @@ rm -rf "$out"
 mkdir -p "$out/assets/ini" "$out/work" "$out/stage/assets" "$out/served"
 assets=$out/assets
 
+server_pids=()
+stop_servers() {
+  for pid in "${server_pids[@]}"; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
+}
+trap stop_servers EXIT
+# Prints the port a server announced as the last word of the first line of its output file.
+announced_port() {
+  local port=
+  for _ in $(seq 1 100); do
+    port=$(head -n 1 "$1" | sed -n 's/^\(.* \)\{0,1\}\([0-9][0-9]*\)$/\2/p')
+    [ -n "$port" ] && { echo "$port"; return 0; }
+    sleep 0.1
+  done
+  echo "demo: $2 did not start" >&2
+  cat "$1" >&2
+  return 1
+}
+
 # The reference update service, announcing the version the world already has.
-server_pid=
-stop_server() { if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi; }
-trap stop_server EXIT
 "$python" "$root/tools/updatepack/updatepack.py" newver "$out/served/newVer.csv" 1.0.0
 "$python" "$root/tools/updatepack/updatepack.py" list --base "http://127.0.0.1/" "$out/served/updateVerList.csv" 1.0.0
 "$python" "$root/servers/update/update_server.py" --root "$out/served" --port 0 >"$out/update-server.out" 2>&1 &
-server_pid=$!
-port=
-for _ in $(seq 1 100); do
-  port=$(sed -n 's/^port \([0-9]*\)$/\1/p' "$out/update-server.out" | head -n 1)
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-[ -n "$port" ] || { echo "demo: the update service did not start" >&2; cat "$out/update-server.out" >&2; exit 1; }
+server_pids+=($!)
+port=$(announced_port "$out/update-server.out" "the update service")
 base="http://127.0.0.1:$port/"
+
+# The reference game server, with one demo account holding one role. The password is made for this
+# run and travels only through standard input and the environment; the accounts file keeps a digest.
+demo_user=demo
+demo_password=$(od -An -N18 -tx1 /dev/urandom | tr -d ' \n')
+printf '%s\n' "$demo_password" | "$python" "$root/servers/game/accounts.py" "$out/game-accounts.json" "$demo_user" \
+  --role Wren >/dev/null
+"$python" "$root/servers/game/game_server.py" --pb-dir "$build/proto/python" --accounts "$out/game-accounts.json" \
+  --record "$out/game-server.jsonl" --port 0 >"$out/game-server.out" 2>&1 &
+server_pids+=($!)
+game_address="127.0.0.1:$(announced_port "$out/game-server.out" "the game server")"
 
 # Tables go into the pack "demo.pak", named as the game asks for them ("config/..."); the pack list
 # stays a loose file, since it names the packs.
-mkdir -p "$out/stage/assets/config"
-for table in "$here"/world/config/*.csv; do
+mkdir -p "$out/stage/assets/config/res" "$out/stage/assets/maps"
+for table in "$here"/world/config/*.csv "$here"/world/config/public_key.pem; do
   cp "$table" "$out/stage/assets/config/"
 done
+cp "$here"/world/config/res/*.csv "$out/stage/assets/config/res/"
 sed "s|@UPDATE_BASE@|$base|g" "$here/world/config/ver.csv.in" >"$out/stage/assets/config/ver.csv"
+# The maps the map table names, written as TMX from their descriptions, go into the same pack.
+for map in "$here"/world/maps/*.json; do
+  "$python" "$root/tools/mapbuilder/mapbuilder.py" "$map" "$out/stage/assets/maps/$(basename "$map" .json).tmx" >/dev/null
+done
 "$packtool" pack "$assets/demo.pak" "$out/stage" assets >/dev/null
 cp "$here/world/ini/paklist.ini" "$assets/ini/paklist.ini"
 
 # Scripts go into the script pack.
 "$scriptpack" build "$here/world" "$assets" scripts >/dev/null
 
-echo "demo: sample world in $assets, update service on $base"
-"$host" --width "${DEMO_WIDTH:-1280}" --height "${DEMO_HEIGHT:-720}" --assets "$assets" --work "$out/work" \
-  --frames "$frames" --check-update-at 10 --realtime --screenshot "$out/last-frame.png" | tee "$out/host.log"
+# The path queries on the meadow (map units, y up): a straight walk along the bottom, a walk across the
+# pond that goes round it through the way-points, and a walk into the cottage.
+paths=(--find-path 100,100:1200,100 --find-path 200,384:1080,384 --find-path 600,700:240,620)
+
+echo "demo: sample world in $assets, update service on $base, game server on $game_address"
+BRAMBLE_LOGIN_PASSWORD=$demo_password "$host" --width "${DEMO_WIDTH:-1280}" --height "${DEMO_HEIGHT:-720}" \
+  --assets "$assets" --work "$out/work" --frames "$frames" --check-update-at 10 --realtime \
+  --login-at 20 --login-server "$game_address" --login-user "$demo_user" \
+  --map-at 40 --map 1 "${paths[@]}" --screenshot "$out/last-frame.png" | tee "$out/host.log"
 status=${PIPESTATUS[0]}
 
 echo "demo: requests the update service saw:"
@@ -66,5 +99,13 @@ import sys, urllib.request
 with urllib.request.urlopen(sys.argv[1] + "_log", timeout=5) as reply:
     for line in reply.read().decode().splitlines():
         print("  GET " + line)
+PY
+echo "demo: messages the game server decoded:"
+"$python" - "$out/game-server.jsonl" <<'PY'
+import json, os, sys
+if os.path.exists(sys.argv[1]):
+    for line in open(sys.argv[1], encoding="utf-8"):
+        entry = json.loads(line)
+        print("  opcode %d %s%s" % (entry["opcode"], entry["type"], "" if entry["complete"] else " (incomplete)"))
 PY
 exit "$status"
