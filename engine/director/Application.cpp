@@ -3,10 +3,13 @@
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 
+#include <utility>
+
 namespace engine {
 
 namespace {
 Application* instance = nullptr;
+std::function<int()> languageSource;
 }
 
 Application::Application() {
@@ -28,6 +31,14 @@ int Application::run() {
 
 void Application::setAnimationInterval(double seconds) {
     Director::getInstance()->setAnimationInterval(seconds);
+}
+
+LanguageType Application::getCurrentLanguage() {
+    return languageSource ? static_cast<LanguageType>(languageSource()) : LanguageType::ENGLISH;
+}
+
+void Application::setLanguageSource(std::function<int()> source) {
+    languageSource = std::move(source);
 }
 
 }  // namespace engine

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <functional>
+
 namespace engine {
+
+// The platform's languages, by the values the platform reports (other values pass through as they are).
+enum class LanguageType : int { ENGLISH = 0, CHINESE = 1 };
 
 // The application base: the host creates one object of a subclass, then calls run(), which calls the
 // launch handler; the host calls the background and foreground handlers when the application leaves
@@ -24,6 +29,11 @@ public:
     int run();
     // The director's animation interval.
     void setAnimationInterval(double seconds);
+
+    // The language the platform reports now: the installed source's answer, English while none is installed.
+    static LanguageType getCurrentLanguage();
+    // Where the current language comes from; the host installs its device settings here. Empty removes it.
+    static void setLanguageSource(std::function<int()> source);
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "host/bridge/HostDevice.h"
 
+#include "engine/director/Application.h"
 #include "src/platform/HostBridge.h"
 
 namespace {
@@ -35,9 +36,11 @@ HostDevice::HostDevice() {
                                                      return answer(settings);
                                                  });
     }
+    engine::Application::setLanguageSource([this] { return settings.language; });
 }
 
 HostDevice::~HostDevice() {
+    engine::Application::setLanguageSource(nullptr);
     for (const DeviceMethod& method : kMethods) {
         HostBridge::getInstance().unregisterMethod(kHelper, method.name, method.signature);
     }

@@ -12,11 +12,12 @@ struct HostDeviceSettings {
     std::string phoneModel = "desktop host";
     std::string platformName;                // empty: no platform account service
     int32_t networkType = 1;                 // the platform's network kind, passed through unchanged
+    int32_t language = 0;                    // the engine's language value: 0 English, 1 Chinese, ...
 };
 
-// Plays the phone's platform helper class on the host bridge: while it lives, the library's calls
-// of the helper's device methods are answered from `settings`, read at the time of each call so a
-// test may change a figure between calls.
+// Plays the phone's platform helper class on the host bridge and the engine's language source: while
+// it lives, the library's calls of the helper's device methods and the engine's current language are
+// answered from `settings`, read at the time of each call so a test may change a figure between calls.
 class HostDevice {
 public:
     HostDevice();

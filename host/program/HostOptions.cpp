@@ -67,11 +67,12 @@ bool toPathQuery(const std::string& text, HostOptions::PathQuery& out) {
 const char* HostOptions::usage() {
     return "usage: bramble-host --work DIR --assets DIR [--width W] [--height H] [--frames N]\n"
            "                    [--frame-time SECONDS] [--log FILE] [--heap-size KIB] [--heap-free KIB]\n"
-           "                    [--check-update-at FRAME] [--realtime] [--screenshot FILE.png]\n"
+           "                    [--language N] [--check-update-at FRAME] [--realtime] [--screenshot FILE.png]\n"
            "                    [--login-at FRAME --login-server HOST:PORT --login-user NAME]\n"
            "                    [--map-at FRAME [--map ID] [--find-path X,Y:X,Y]...]\n"
            "Runs the client headless for N frames of a fixed time step and writes what happened.\n"
-           "Heap figures are in KiB. --check-update-at asks the update manager for its version check at\n"
+           "Heap figures are in KiB; --language is the device's language value (0 English, 1 Chinese).\n"
+           "--check-update-at asks the update manager for its version check at\n"
            "that frame and lets the start-up scripts load once it reports the update finished. --realtime\n"
            "makes each frame last at least its time step on the wall clock (the time step stays fixed).\n"
            "--screenshot draws every frame in software and writes the last one.\n"
@@ -114,6 +115,9 @@ bool HostOptions::parse(const std::vector<std::string>& args, std::string& error
         } else if (name == "--heap-size" || name == "--heap-free") {
             ok = toNumber(value, 0, (1LL << 62), number);
             (name == "--heap-size" ? heapSize : heapFree) = number;
+        } else if (name == "--language") {
+            ok = toNumber(value, 0, 1000, number);
+            language = static_cast<int>(number);
         } else if (name == "--check-update-at" || name == "--login-at" || name == "--map-at") {
             ok = toNumber(value, 1, 1000000, number);
             (name == "--check-update-at" ? checkUpdateAt : name == "--login-at" ? loginAt : mapAt) =

@@ -17,6 +17,7 @@ struct HostOptions {
     std::string screenshotPath;  // where the last frame is written as PNG; empty: not drawn
     long long heapSize = -1;  // KiB; -1 keeps the device default
     long long heapFree = -1;
+    int language = 0;         // the language the device reports: 0 English, 1 Chinese, ...
     bool realTime = false;    // pace frames to the wall clock, so transfers have time to finish
     int checkUpdateAt = -1;   // frame at which the host asks for the version check; -1 never
     // Login: at loginAt the host logs in to loginServer (HOST:PORT) as loginUser and goes through the

@@ -64,9 +64,11 @@ int HostSession::run() {
     if (m_options.heapFree >= 0) {
         device.settings.nativeHeapFreeSize = m_options.heapFree;
     }
-    log.line("device: %dx%d, native heap %lld KiB, free %lld KiB, model \"%s\"", m_options.width, m_options.height,
-             static_cast<long long>(device.settings.nativeHeapSize),
-             static_cast<long long>(device.settings.nativeHeapFreeSize), device.settings.phoneModel.c_str());
+    device.settings.language = m_options.language;
+    log.line("device: %dx%d, native heap %lld KiB, free %lld KiB, model \"%s\", language %d", m_options.width,
+             m_options.height, static_cast<long long>(device.settings.nativeHeapSize),
+             static_cast<long long>(device.settings.nativeHeapFreeSize), device.settings.phoneModel.c_str(),
+             static_cast<int>(device.settings.language));
 
     engine::FileUtils* files = engine::FileUtils::getInstance();
     files->setDefaultResourceRootPath(std::filesystem::absolute(m_options.assetsDir).string());

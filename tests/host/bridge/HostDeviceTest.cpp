@@ -1,5 +1,6 @@
 #include "host/bridge/HostDevice.h"
 
+#include "engine/director/Application.h"
 #include "src/platform/GamePlatformMgr.h"
 #include "src/platform/HostBridge.h"
 
@@ -24,6 +25,10 @@ TEST(HostDeviceTest, AnswersFollowTheSettingsAtEachCall) {
     EXPECT_EQ(bridge.callText(kHelper, "getPhoneModel", "()Ljava/lang/String;"), "bench rig");
     EXPECT_EQ(bridge.callText(kHelper, "getPlatformName", "()Ljava/lang/String;"), "");
     EXPECT_EQ(bridge.callInt(kHelper, "checkNetworkType", "()I"), 3);
+
+    EXPECT_EQ(engine::Application::getCurrentLanguage(), engine::LanguageType::ENGLISH);
+    device.settings.language = 1;
+    EXPECT_EQ(engine::Application::getCurrentLanguage(), engine::LanguageType::CHINESE);
 }
 
 TEST(HostDeviceTest, AnswersAreWithdrawnWithTheDevice) {
@@ -34,6 +39,11 @@ TEST(HostDeviceTest, AnswersAreWithdrawnWithTheDevice) {
     }
     EXPECT_FALSE(bridge.hasMethod(kHelper, "getNativeHeapFreeSize", "()J"));
     EXPECT_EQ(GamePlatformMgr::shared()->getNativeHeapFreeSize(), 0);
+    {
+        HostDevice device;
+        device.settings.language = 1;
+    }
+    EXPECT_EQ(engine::Application::getCurrentLanguage(), engine::LanguageType::ENGLISH);
 }
 
 }  // namespace

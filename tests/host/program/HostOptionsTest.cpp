@@ -9,7 +9,7 @@ TEST(HostOptionsTest, ReadsEveryOption) {
     std::string error;
     ASSERT_TRUE(options.parse({"--work", "w", "--assets", "a", "--width", "800", "--height", "480", "--frames", "0",
                                "--frame-time", "0.05", "--log", "l.txt", "--heap-size", "600000", "--heap-free",
-                               "81919", "--check-update-at", "7", "--realtime", "--screenshot", "s.png",
+                               "81919", "--language", "1", "--check-update-at", "7", "--realtime", "--screenshot", "s.png",
                                "--login-at", "20", "--login-server", "127.0.0.1:9", "--login-user", "ann",
                                "--map-at", "30", "--map", "-4", "--find-path", "1,2.5:-3,4e2", "--find-path", "0,0:5,6"},
                               error))
@@ -23,6 +23,7 @@ TEST(HostOptionsTest, ReadsEveryOption) {
     EXPECT_EQ(options.logPath, "l.txt");
     EXPECT_EQ(options.heapSize, 600000);
     EXPECT_EQ(options.heapFree, 81919);
+    EXPECT_EQ(options.language, 1);
     EXPECT_EQ(options.checkUpdateAt, 7);
     EXPECT_TRUE(options.realTime);
     EXPECT_EQ(options.screenshotPath, "s.png");
@@ -60,6 +61,7 @@ TEST(HostOptionsTest, RefusesBadInputWithAReason) {
         {"--work", "w", "--assets", "a", "--frame-time", "0"},
         {"--work", "w", "--assets", "a", "--frame-time", "nan"},
         {"--work", "w", "--assets", "a", "--heap-size", "99999999999999999999"},
+        {"--work", "w", "--assets", "a", "--language", "-1"},
         {"--work", "w", "--assets", "a", "--colour", "red"},
         {"--work", "w", "--assets", "a", "--login-at", "5"},                        // no server or user
         {"--work", "w", "--assets", "a", "--login-at", "5", "--login-server", "h:1"},
