@@ -1,10 +1,13 @@
 #include "src/world/MapInfo.h"
 
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/director/GLView.h"
 #include "engine/nodes/Node.h"
 #include "engine/scene_reader/SceneComponent.h"
 #include "engine/scene_reader/SceneNode.h"
 #include "engine/scene_reader/SceneReader.h"
+#include "engine/textures/Sprite.h"
 #include "engine/tilemap/TMXLayer.h"
 #include "engine/tilemap/TMXTiledMap.h"
 #include "engine/tilemap/TruncateCoordinate.h"
@@ -77,10 +80,14 @@ void MapInfo::Initial(const MapTemplInfo* templ)
         return;
     Reset();
     m_pTemplate = templ;
-    // Scene files (1) and tile-map files (3) come from the preload cache or are built now. A single
-    // picture (2) has no tile map, so no regions, zones or way-points; its sprite root is not built
-    // until the engine has sprites, so for now it shows empty like the other kinds.
+    // A single picture (2) has no tile map, so no regions, zones or way-points; it is never preloaded.
+    // Scene files (1) and tile-map files (3) come from the preload cache or are built now.
     const int kind = templ->m_iMapKind;
+    if (kind == 2)
+    {
+        SetMapRoot(BuildPictureRoot(templ->m_strMapFile));
+        return;
+    }
     if (kind != 1 && kind != 3)
         return;
     engine::Node* root = TryGetPreLoadMap(templ->m_iId);
@@ -92,6 +99,22 @@ void MapInfo::Initial(const MapTemplInfo* templ)
     m_pTileMap = kind == 1 ? FindSceneTileMap(root) : dynamic_cast<engine::TMXTiledMap*>(root);
     if (m_pTileMap != nullptr)
         SetUpTileMap();
+}
+
+engine::Node* MapInfo::BuildPictureRoot(const std::string& file) const
+{
+    engine::Sprite* picture = engine::Sprite::create(file);
+    if (picture == nullptr)
+        return nullptr;
+    engine::Director* director = engine::Director::getInstance();
+    const engine::Size window = director->getWinSize();
+    picture->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    picture->setPosition(window.width / 2, window.height / 2);
+    // On a 1280 x 800 frame the picture is enlarged by 800/768.
+    const engine::GLView* view = director->getOpenGLView();
+    if (view != nullptr && view->getFrameSize().width == 1280.0f && view->getFrameSize().height == 800.0f)
+        picture->setScale(1.0416666f);
+    return picture;
 }
 
 engine::TMXTiledMap* MapInfo::FindSceneTileMap(engine::Node* root) const

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace engine
@@ -110,6 +111,8 @@ private:
     void Reset();
     void SetMapRoot(engine::Node* root);
     engine::Node* BuildMapNode(const MapTemplInfo& templ) const;
+    // The sprite root of a single-picture map, centred in the window; null when the picture is missing.
+    engine::Node* BuildPictureRoot(const std::string& file) const;
     engine::TMXTiledMap* FindSceneTileMap(engine::Node* root) const;
     void SetUpTileMap();
     void IndexRegionRows();

@@ -1,10 +1,17 @@
 #include "MapFixture.h"
 
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
+#include "engine/director/GLView.h"
 #include "engine/files/FileUtils.h"
 #include "engine/nodes/Node.h"
+#include "engine/render/Image.h"
+#include "engine/textures/Sprite.h"
+#include "engine/textures/Texture2D.h"
+#include "engine/textures/TextureCache.h"
 #include "engine/tilemap/TMXLayer.h"
 #include "engine/tilemap/TMXTiledMap.h"
+#include "src/world/CPath.h"
 #include "src/world/MapInfo.h"
 
 #include <gtest/gtest.h>
@@ -209,6 +216,83 @@ TEST(MapInfoLoading, SceneFileMapsFindTheirTileMapByTheRootTag) {
     EXPECT_NE(f.map.GetMapRoot(), nullptr);  // the root stays, without a tile map
     EXPECT_EQ(f.map.GetTileMap(), nullptr);
     EXPECT_TRUE(f.map.GetRegions().empty());
+}
+
+// A picture map on the director's view: frame size, optional design resolution (0 x 0 for none).
+struct PictureScreen {
+    const char* what;
+    float frameWidth, frameHeight;
+    float designWidth, designHeight;
+    engine::Vec2 position;  // half the window
+    float scale;
+};
+
+TEST(MapInfoLoading, APictureMapIsOneCentredSpriteWithoutObstacles) {
+    const PictureScreen screens[] = {
+        {"1280 x 800 frame", 1280, 800, 0, 0, engine::Vec2(640, 400), 1.0416666f},
+        {"1280 x 800 frame, smaller window", 1280, 800, 960, 640, engine::Vec2(480, 320), 1.0416666f},
+        {"1280 x 720 frame", 1280, 720, 0, 0, engine::Vec2(640, 360), 1.0f},
+        {"800 x 1280 frame", 800, 1280, 0, 0, engine::Vec2(400, 640), 1.0f},
+        {"1920 x 1080 frame, 1280 x 800 window", 1920, 1080, 1280, 800, engine::Vec2(640, 400), 1.0f},
+        {"no view", 0, 0, 0, 0, engine::Vec2(0, 0), 1.0f},
+    };
+    for (const PictureScreen& screen : screens) {
+        SCOPED_TRACE(screen.what);
+        MapFixture f;
+        if (screen.frameWidth > 0) {
+            engine::GLView* view = engine::GLView::createWithFrameSize(screen.frameWidth, screen.frameHeight);
+            if (screen.designWidth > 0)
+                view->setDesignResolutionSize(screen.designWidth, screen.designHeight, engine::ResolutionPolicy::ShowAll);
+            engine::Director::getInstance()->setOpenGLView(view);
+        }
+        // A tile map with an obstacle first, so the picture map has to drop it.
+        f.Load(R"({"size": [4, 4], "shadow": [[0, 0]], "blocks": [[[1, 1], [60, 1], [60, 60]]]})");
+        ASSERT_TRUE(CPath::IsPointInUnreachRegion(fVector2(50, 20)));
+        engine::AutoreleasePool::getCurrent().clear();
+        engine::Node* tiles = f.map.GetMapRoot();
+        tiles->retain();
+        engine::Image image(6, 4, engine::Color4B(10, 20, 30, 255));
+        const std::string file = f.WriteFile("pictures/hall.png", "");
+        ASSERT_TRUE(image.savePNG(file));
+        MapTemplInfo hall = f.Template(8, 2, file);
+        f.map.PreLoadMap(&hall, false);
+        EXPECT_EQ(f.map.TryGetPreLoadMap(8), nullptr);  // pictures are never preloaded
+
+        f.map.Initial(&hall);
+        EXPECT_EQ(tiles->getReferenceCount(), 1u);  // the old root was let go
+        tiles->release();
+        const auto* root = dynamic_cast<engine::Sprite*>(f.map.GetMapRoot());
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(root->getTexture()->getImage().getData(), image.getData());
+        EXPECT_EQ(root->getContentSize(), engine::Size(6, 4));
+        EXPECT_EQ(root->getAnchorPoint(), engine::Vec2(0.5f, 0.5f));
+        EXPECT_EQ(root->getPosition(), screen.position);
+        EXPECT_EQ(root->getScaleX(), screen.scale);
+        EXPECT_EQ(root->getScaleY(), screen.scale);
+        EXPECT_EQ(f.map.GetMapKind(), 2);
+        EXPECT_EQ(f.map.GetTileMap(), nullptr);
+        EXPECT_TRUE(f.map.GetRegions().empty());
+        EXPECT_TRUE(f.map.GetDijkNodes().empty());
+        EXPECT_EQ(f.map.GetZoneColumns(), 0);
+        EXPECT_EQ(f.map.GetZone(0, 0), nullptr);
+        EXPECT_FALSE(f.map.GetShadow(1, 0));
+        EXPECT_TRUE(f.map.IsValidPosition(fVector2(-5, 1e6f)));
+
+        // Nothing on a picture map is an obstacle, and nothing can be walked to.
+        EXPECT_FALSE(CPath::IsPointInUnreachRegion(fVector2(50, 20)));
+        CPath path;
+        path.AddLinePath(fVector2(0, 0), fVector2(1, 1));
+        EXPECT_FALSE(path.CreateMovePath(fVector2(10, 10), fVector2(30, 10)));
+        EXPECT_TRUE(path.GetPath().empty());
+        EXPECT_FALSE(path.IsReachDes(fVector2(10, 10), -1));
+
+        // A missing picture leaves the map without a root.
+        MapTemplInfo lost = f.Template(9, 2, f.Folder() + "/pictures/lost.png");
+        f.map.Initial(&lost);
+        EXPECT_EQ(f.map.GetMapRoot(), nullptr);
+        engine::Director::destroyInstance();
+        engine::TextureCache::destroyInstance();
+    }
 }
 
 TEST(MapInfoPreload, ThreePreloadsWithoutKeepLeaveTheLast) {
