@@ -9,9 +9,11 @@
 #include "tests/support/FileBytes.h"
 
 // Writes an archive whose elements all share one stored stream under different names, so that a
-// benchmark can cycle over more elements than the cache holds without compressing each one.
+// benchmark can cycle over more elements than the cache holds without compressing each one. gap
+// zero bytes are left between elements (0: back to back, as the builder stores a folder).
 inline bool WriteSharedStreamPack(const std::string& path, const std::vector<std::string>& names,
-                                  const std::vector<unsigned char>& stored, uint32_t size, uint32_t method) {
+                                  const std::vector<unsigned char>& stored, uint32_t size, uint32_t method,
+                                  size_t gap) {
   std::vector<unsigned char> out(XPackFormat::kHeaderSize, 0);
   std::vector<XPackIndexInfo> index;
   for (const std::string& name : names) {
@@ -22,6 +24,7 @@ inline bool WriteSharedStreamPack(const std::string& path, const std::vector<std
     entry.uCompressSizeFlag = static_cast<uint32_t>(stored.size()) | method;
     index.push_back(entry);
     out.insert(out.end(), stored.begin(), stored.end());
+    out.insert(out.end(), gap, 0);
   }
   std::sort(index.begin(), index.end(), [](const XPackIndexInfo& a, const XPackIndexInfo& b) { return a.uId < b.uId; });
   XPackFileHeader header;

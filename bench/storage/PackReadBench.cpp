@@ -5,11 +5,13 @@
 #include <lzma.h>
 #include <lzma/LzmaDec.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "bench/storage/BenchPackWriter.h"
@@ -59,31 +61,48 @@ struct ElemSet {
   size_t size = 0;
 };
 
-// One archive per kind and size, all in one pack list below a temporary folder.
+constexpr int64_t kSizes[] = {1 << 10, 16 << 10, 256 << 10, 4 << 20};
+// Layout 1 leaves this many bytes between elements, so that no read of one element brings in
+// the bytes of the next: reads without locality. Only for the small sizes, where it matters.
+constexpr size_t kApartGap = 64 << 10;
+constexpr int64_t kMaxApartSize = 16 << 10;
+
+struct SetKey {
+  int kind;
+  int64_t size;
+  int layout;  // 0: elements back to back, 1: kApartGap bytes apart
+  bool operator<(const SetKey& o) const { return std::tie(kind, size, layout) < std::tie(o.kind, o.size, o.layout); }
+};
+
+// One archive per kind, size and layout, all in one pack list below a temporary folder.
 struct Packs {
   test_support::TempFolder folder{"storage-bench"};
   std::string dir = folder.path();
-  std::map<std::pair<int, int64_t>, ElemSet> sets;
+  std::map<SetKey, ElemSet> sets;
 
   Packs() {
     std::string list;
     for (int kind = 0; kind < 2; ++kind) {
-      for (int64_t size : {1 << 10, 16 << 10, 256 << 10, 4 << 20}) {
-        ElemSet& set = sets[{kind, size}];
+      for (int64_t size : kSizes) {
         const Bytes data = kind == 0 ? TextLike(static_cast<size_t>(size)) : BinaryLike(static_cast<size_t>(size));
-        set.stored.resize(data.size() + data.size() / 2 + 1024);
-        unsigned int len = static_cast<unsigned int>(set.stored.size());
-        CD_Compress(const_cast<unsigned char*>(data.data()), static_cast<unsigned int>(data.size()), set.stored.data(), &len, 5);
-        set.stored.resize(len);
-        set.size = data.size();
-        std::vector<std::string> packed;
-        for (int i = 0; i < kElemsPerSet; ++i) {
-          set.names.push_back("k" + std::to_string(kind) + "/s" + std::to_string(size) + "/e" + std::to_string(i));
-          packed.push_back("assets/" + set.names.back());
+        Bytes stored(data.size() + data.size() / 2 + 1024);
+        unsigned int len = static_cast<unsigned int>(stored.size());
+        CD_Compress(const_cast<unsigned char*>(data.data()), static_cast<unsigned int>(data.size()), stored.data(), &len, 5);
+        stored.resize(len);
+        for (int layout = 0; layout < (size <= kMaxApartSize ? 2 : 1); ++layout) {
+          ElemSet& set = sets[{kind, size, layout}];
+          set.stored = stored;
+          set.size = data.size();
+          const std::string tag = "k" + std::to_string(kind) + "s" + std::to_string(size) + "l" + std::to_string(layout);
+          std::vector<std::string> packed;
+          for (int i = 0; i < kElemsPerSet; ++i) {
+            set.names.push_back(tag + "/e" + std::to_string(i));
+            packed.push_back("assets/" + set.names.back());
+          }
+          WriteSharedStreamPack(dir + "/" + tag + ".pak", packed, set.stored, static_cast<uint32_t>(data.size()),
+                                XPackFormat::kMethodLzma, layout ? kApartGap : 0);
+          list += dir + "/" + tag + ".pak\n";
         }
-        const std::string path = dir + "/k" + std::to_string(kind) + "s" + std::to_string(size) + ".pak";
-        WriteSharedStreamPack(path, packed, set.stored, static_cast<uint32_t>(data.size()), XPackFormat::kMethodLzma);
-        list += path + "\n";
       }
     }
     test_support::writeFile(dir + "/list.txt", list);
@@ -98,45 +117,69 @@ Packs& SharedPacks() {
   return packs;
 }
 
-const ElemSet& SetFor(const benchmark::State& state) { return SharedPacks().sets.at({static_cast<int>(state.range(0)), state.range(1)}); }
+const ElemSet& SetFor(const benchmark::State& state, int layout = 0) {
+  return SharedPacks().sets.at({static_cast<int>(state.range(0)), state.range(1), layout});
+}
+
+void* SzAlloc(void*, size_t size) { return std::malloc(size); }
+void SzFree(void*, void* p) { std::free(p); }
+
+// The anchor: the SDK's one-call decoder on the stored bytes, with the fixed properties.
+void DecodeStored(const ElemSet& set, Bytes& out) {
+  static const unsigned char props[5] = {0x5D, 0, 0, 0, 1};
+  static ISzAlloc alloc = {SzAlloc, SzFree};
+  SizeT outLen = out.size();
+  SizeT inLen = set.stored.size();
+  ELzmaStatus status;
+  LzmaDecode(out.data(), &outLen, set.stored.data(), &inLen, props, 5, LZMA_FINISH_ANY, &status, &alloc);
+  benchmark::DoNotOptimize(out.data());
+}
 
 void Label(benchmark::State& state, const ElemSet& set) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(set.size));
   state.SetLabel(state.range(0) == 0 ? "text" : "binary");
 }
 
-// Third argument: the find-file mode. Mode 0 (disk first, the default) first tries the name as a
-// loose file, one failed open() per read; mode 1 asks the packs first.
+double Seconds(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
+  return std::chrono::duration<double>(to - from).count();
+}
+
+// Arguments: kind, size, find-file mode, layout. Mode 0 (disk first, the default) first tries the
+// name as a loose file, one failed open() per read; mode 1 asks the packs first. The reported
+// time is that of vfopen, GetBuffer and vfclose alone; every iteration also decodes the same
+// stored bytes with LzmaDecode, so the counter x_LzmaDecode compares the two in alternation,
+// untouched by drifts of the machine's speed between separate benchmarks.
 void BM_FileLayerRead(benchmark::State& state) {
-  const ElemSet& set = SetFor(state);
+  const ElemSet& set = SetFor(state, static_cast<int>(state.range(3)));
   CCf_SetFindFileMode(static_cast<int>(state.range(2)));
+  Bytes out(set.size);
+  double fileLayerSeconds = 0;
+  double decodeSeconds = 0;
   size_t i = 0;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     ICCFile* file = vfopen(set.names[i].c_str(), "rb");
     benchmark::DoNotOptimize(file ? file->GetBuffer() : nullptr);
     vfclose(file);
+    const auto read = std::chrono::steady_clock::now();
+    DecodeStored(set, out);
+    const auto decoded = std::chrono::steady_clock::now();
+    fileLayerSeconds += Seconds(start, read);
+    decodeSeconds += Seconds(read, decoded);
+    state.SetIterationTime(Seconds(start, read));
     i = (i + 1) % set.names.size();
   }
   CCf_SetFindFileMode(0);
+  state.counters["x_LzmaDecode"] = decodeSeconds > 0 ? fileLayerSeconds / decodeSeconds : 0;
   Label(state, set);
-  state.SetLabel(std::string(state.range(0) == 0 ? "text" : "binary") + (state.range(2) ? " packs first" : " disk first"));
+  state.SetLabel(std::string(state.range(0) == 0 ? "text" : "binary") + (state.range(2) ? " packs first" : " disk first") +
+                 (state.range(3) ? ", apart" : ""));
 }
-
-void* SzAlloc(void*, size_t size) { return std::malloc(size); }
-void SzFree(void*, void* p) { std::free(p); }
 
 void BM_LzmaDecode(benchmark::State& state) {
   const ElemSet& set = SetFor(state);
-  const unsigned char props[5] = {0x5D, 0, 0, 0, 1};
-  ISzAlloc alloc = {SzAlloc, SzFree};
   Bytes out(set.size);
-  for (auto _ : state) {
-    SizeT outLen = out.size();
-    SizeT inLen = set.stored.size();
-    ELzmaStatus status;
-    LzmaDecode(out.data(), &outLen, set.stored.data(), &inLen, props, 5, LZMA_FINISH_ANY, &status, &alloc);
-    benchmark::DoNotOptimize(out.data());
-  }
+  for (auto _ : state) DecodeStored(set, out);
   Label(state, set);
 }
 
@@ -170,26 +213,28 @@ void BM_LiblzmaRawDecode(benchmark::State& state) {
 
 void Sizes(benchmark::internal::Benchmark* b) {
   for (int kind = 0; kind < 2; ++kind) {
-    for (int64_t size : {1 << 10, 16 << 10, 256 << 10, 4 << 20}) b->Args({kind, size});
+    for (int64_t size : kSizes) b->Args({kind, size});
   }
 }
 
-void SizesAndModes(benchmark::internal::Benchmark* b) {
+void SizesModesAndLayouts(benchmark::internal::Benchmark* b) {
   for (int kind = 0; kind < 2; ++kind) {
-    for (int64_t size : {1 << 10, 16 << 10, 256 << 10, 4 << 20}) {
-      for (int mode = 0; mode < 2; ++mode) b->Args({kind, size, mode});
+    for (int64_t size : kSizes) {
+      for (int layout = 0; layout < (size <= kMaxApartSize ? 2 : 1); ++layout) {
+        for (int mode = 0; mode < 2; ++mode) b->Args({kind, size, mode, layout});
+      }
     }
   }
 }
 
-BENCHMARK(BM_FileLayerRead)->Apply(SizesAndModes);
+BENCHMARK(BM_FileLayerRead)->Apply(SizesModesAndLayouts)->UseManualTime();
 BENCHMARK(BM_LzmaDecode)->Apply(Sizes);
 BENCHMARK(BM_LiblzmaRawDecode)->Apply(Sizes);
 
 constexpr size_t kChunk = 4096;
 
 void BM_CachedRead4K(benchmark::State& state) {
-  const ElemSet& set = SharedPacks().sets.at({0, 16 << 10});
+  const ElemSet& set = SharedPacks().sets.at({0, 16 << 10, 0});
   ICCFile* file = vfopen(set.names[0].c_str(), "rb");
   unsigned char out[kChunk];
   vfread(out, 1, kChunk, file);  // decoded into the cache once
