@@ -84,6 +84,7 @@ void XPackFile::CloseLocked() {
   }
   m_IndexTable.clear();
   m_IndexTable.shrink_to_fit();
+  m_ReadWindow.Clear();
   m_nElemFileCount = 0;
   CCAloneFile::Close();
   m_uFileSize = 0;
@@ -203,14 +204,25 @@ void* XPackFile::ReadElemFile(int index) {
 bool XPackFile::ExtractRead(void* dst, unsigned int size, long method, unsigned int offset, unsigned int storedSize) {
   if (method == XPackFormat::kMethodPlain) return storedSize == size && DirectRead(dst, offset, size);
   if (method != XPackFormat::kMethodLzma) return false;
-  std::unique_ptr<unsigned char[]> stored(new (std::nothrow) unsigned char[storedSize ? storedSize : 1]);
-  if (!stored || !DirectRead(stored.get(), offset, storedSize)) return false;
+  if (static_cast<uint64_t>(offset) + storedSize > m_uFileSize) return false;
+  // Small streams are decoded where the read window holds them; larger ones are read whole first.
+  unsigned char* source = m_ReadWindow.Bytes(*this, m_uFileSize, offset, storedSize);
+  std::unique_ptr<unsigned char[]> stored;
+  if (!source) {
+    stored.reset(new (std::nothrow) unsigned char[storedSize ? storedSize : 1]);
+    if (!stored || !DirectRead(stored.get(), offset, storedSize)) return false;
+    source = stored.get();
+  }
   unsigned int decoded = size;
-  return CD_Decompress(stored.get(), storedSize, static_cast<unsigned char*>(dst), &decoded) && decoded == size;
+  return CD_Decompress(source, storedSize, static_cast<unsigned char*>(dst), &decoded) && decoded == size;
 }
 
 bool XPackFile::DirectRead(void* dst, unsigned int offset, unsigned int len) {
   if (static_cast<uint64_t>(offset) + len > m_uFileSize) return false;
+  if (const unsigned char* windowed = m_ReadWindow.Bytes(*this, m_uFileSize, offset, len)) {
+    std::memcpy(dst, windowed, len);
+    return true;
+  }
   return ReadAt(offset, dst, len) == len;
 }
 

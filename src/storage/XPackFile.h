@@ -6,6 +6,7 @@
 
 #include "src/storage/CCAloneFile.h"
 #include "src/storage/XPackFormat.h"
+#include "src/storage/XPackReadWindow.h"
 
 // One pack archive opened for reading: its header and index, read through the loose-file stream.
 // Decoded elements are kept in a cache of ten slots shared by all archives; one process-wide lock
@@ -44,6 +45,7 @@ class XPackFile : public CCAloneFile {
   // counts as 0, and at or past the end nothing is copied and the position stays at the size.
   static unsigned long CopyAtPosition(XPackElemFileRef& ref, const void* elem, void* dst, unsigned long len);
   // Decodes entry index into a new allocation of the element size (free it with std::free).
+  // Reads through the archive's read window: hold the reader's lock while other threads read.
   void* ReadElemFile(int index);
 
   unsigned int GetElemCount() const { return m_nElemFileCount; }
@@ -82,4 +84,5 @@ class XPackFile : public CCAloneFile {
   unsigned int m_nElemFileCount = 0;
   int m_nSelfIndex = -1;
   std::vector<XPackIndexInfo> m_IndexTable;
+  XPackReadWindow m_ReadWindow;  // guarded by ms_ReadCritical, like the stream
 };

@@ -232,3 +232,50 @@ TEST_F(XPackFileTest, UninitializedReaderOpensNothing) {
   XPackFile pack;
   EXPECT_FALSE(pack.Open((dir_ / "a.pak").c_str(), 0));
 }
+
+// Small elements are read through a window of the archive's bytes; sizes around a page, plain
+// and compressed, side by side so that they straddle page ends, read in several orders.
+TEST_F(XPackFileTest, SmallElementsSideBySideReadWholeInAnyOrder) {
+  const size_t sizes[] = {1, 100, 700, 4000, 4095, 4096, 4097, 5000, 9000, 30};
+  std::vector<RawElem> elems;
+  std::vector<Bytes> contents;
+  for (size_t i = 0; i < std::size(sizes); ++i) {
+    contents.push_back(i % 3 == 0 ? storage_test::Noise(sizes[i], static_cast<unsigned>(i))
+                                  : storage_test::TextLike(sizes[i], static_cast<unsigned>(i)));
+    const std::string name = "s" + std::to_string(i);
+    elems.push_back(i % 2 ? storage_test::Lzma(name, contents.back()) : storage_test::Plain(name, contents.back()));
+  }
+  test_support::writeFile(dir_ / "a.pak", storage_test::RawPack(elems));
+  XPackFile pack;
+  ASSERT_TRUE(pack.Open((dir_ / "a.pak").c_str(), 0));
+  const std::vector<std::vector<size_t>> orders = {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {9, 8, 7, 6, 5, 4, 3, 2, 1, 0}, {4, 0, 7, 2, 9, 1, 5, 3, 8, 6}};
+  for (const auto& order : orders) {
+    for (size_t i : order) EXPECT_EQ(Take(pack, "s" + std::to_string(i)), contents[i]) << "element " << i;
+  }
+}
+
+// An archive cut short after it was opened: elements whose stored bytes are still all there read
+// as before, the others fail, also when the window's page read comes up short.
+TEST_F(XPackFileTest, ElementsPastACutFailAlone) {
+  std::vector<RawElem> elems;
+  std::vector<Bytes> contents;
+  for (int i = 0; i < 6; ++i) {
+    contents.push_back(storage_test::TextLike(900, static_cast<unsigned>(i)));
+    elems.push_back(i % 2 ? storage_test::Lzma("c" + std::to_string(i), contents.back())
+                          : storage_test::Plain("c" + std::to_string(i), contents.back()));
+  }
+  const std::string path = dir_ / "a.pak";
+  const Bytes archive = storage_test::RawPack(elems);
+  test_support::writeFile(path, archive);
+  XPackFile pack;
+  ASSERT_TRUE(pack.Open(path.c_str(), 0));
+  // Keep the header and the first three elements, and half of the fourth.
+  size_t cut = 32;
+  for (int i = 0; i < 3; ++i) cut += elems[i].stored.size();
+  cut += elems[3].stored.size() / 2;
+  test_support::writeFile(path, Bytes(archive.begin(), archive.begin() + static_cast<long>(cut)));
+  for (int i = 5; i >= 0; --i) {
+    const Bytes expected = i < 3 ? contents[i] : Bytes();
+    EXPECT_EQ(Take(pack, "c" + std::to_string(i)), expected) << "element " << i;
+  }
+}
