@@ -110,8 +110,14 @@ int XPackFile::FindElemFile(unsigned long id) const {
 }
 
 bool XPackFile::FindElemFile(unsigned int id, XPackElemFileRef& ref) {
-  if (id == 0) return false;
+  XPackFile* self = this;
+  return FindElemFile(&self, 1, id, ref);
+}
+
+bool XPackFile::FindElemFile(XPackFile* const* packs, int count, unsigned int id, XPackElemFileRef& ref) {
+  if (id == 0 || count <= 0) return false;
   std::lock_guard<std::mutex> lock(ms_ReadCritical);
+  // A cached element answers for whichever archive is asked first.
   const int slot = FindElemFileInCache(id, -1);
   ref.nCacheIndex = static_cast<short>(slot);
   if (slot >= 0) {
@@ -123,14 +129,18 @@ bool XPackFile::FindElemFile(unsigned int id, XPackElemFileRef& ref) {
     ref.nOffset = 0;
     return true;
   }
-  const int index = FindElemFile(static_cast<unsigned long>(id));
-  if (index < 0 || static_cast<unsigned int>(index) >= kMaxAddressableElems) return false;
-  ref.nElemFileID = id;
-  ref.nPackIndex = static_cast<short>(m_nSelfIndex);
-  ref.nElemIndex = static_cast<unsigned short>(index);
-  ref.nSize = m_IndexTable[index].uSize;
-  ref.nOffset = 0;
-  return true;
+  for (int i = 0; i < count; ++i) {
+    const XPackFile& pack = *packs[i];
+    const int index = pack.FindElemFile(static_cast<unsigned long>(id));
+    if (index < 0 || static_cast<unsigned int>(index) >= kMaxAddressableElems) continue;
+    ref.nElemFileID = id;
+    ref.nPackIndex = static_cast<short>(pack.m_nSelfIndex);
+    ref.nElemIndex = static_cast<unsigned short>(index);
+    ref.nSize = pack.m_IndexTable[index].uSize;
+    ref.nOffset = 0;
+    return true;
+  }
+  return false;
 }
 
 int XPackFile::LoadElemToCache(XPackElemFileRef& ref) {

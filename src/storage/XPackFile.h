@@ -38,6 +38,9 @@ class XPackFile : public CCAloneFile {
 
   int FindElemFile(unsigned long id) const;
   bool FindElemFile(unsigned int id, XPackElemFileRef& ref);
+  // The lookup above over count archives in order, under one hold of the lock: the element
+  // cache is searched once, then each archive's index.
+  static bool FindElemFile(XPackFile* const* packs, int count, unsigned int id, XPackElemFileRef& ref);
   unsigned long ElemFileRead(XPackElemFileRef& ref, void* dst, unsigned long len);
   // The whole decoded element, handed over to the caller (free it with std::free).
   void* GetElemFileBuffer(XPackElemFileRef& ref);

@@ -49,10 +49,7 @@ void XPackList::Close() {
 }
 
 bool XPackList::FindElemFile(unsigned int id, XPackFile::XPackElemFileRef& ref) {
-  for (int i = 0; i < m_nPackCount; ++i) {
-    if (m_PackFilePtrList[i]->FindElemFile(id, ref)) return true;
-  }
-  return false;
+  return XPackFile::FindElemFile(m_PackFilePtrList, m_nPackCount, id, ref);
 }
 
 bool XPackList::FindElemFile(const char* name, XPackFile::XPackElemFileRef& ref) {
