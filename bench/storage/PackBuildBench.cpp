@@ -51,9 +51,13 @@ void BM_BuildPack(benchmark::State& state) {
     CCPackFileManager* manager = new CCPackFileManager();
     manager->SetElemFileRootPath(tree.dir.c_str());
     const int slot = manager->CreatePack(archive.c_str(), 0, 0);
-    manager->AddFolderToPak(slot, "assets", AddFileToPakFilter);
-    manager->ClosePack(slot);
+    const bool built = manager->AddFolderToPak(slot, "assets", AddFileToPakFilter);
+    const bool closed = manager->ClosePack(slot);
     manager->Release();
+    if (!built || !closed) {
+      state.SkipWithError("cannot build the archive");
+      break;
+    }
   }
   state.counters["files"] = kFileCount;
 }

@@ -32,10 +32,18 @@ unsigned int FileTime(const char* path) {
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
+// Seeking to the end flushes what is still buffered; a failed flush leaves the position short of
+// the end the written bytes reach.
+bool IsFlushedTo(ICCFile& file, uint64_t end) {
+  const long position = file.Seek(0, SEEK_END);
+  return position >= 0 && static_cast<uint64_t>(position) >= end;
+}
+
 }  // namespace
 
 CCPackFileManager::~CCPackFileManager() {
-  for (int i = 0; i < kMaxPackCount; ++i) ClosePack(i);
+  // Slots a caller left open are still finished; a failed write has printed its message.
+  for (int i = 0; i < kMaxPackCount; ++i) static_cast<void>(ClosePack(i));
 }
 
 void CCPackFileManager::Release() { delete this; }
@@ -316,9 +324,10 @@ bool CCPackFileManager::AddFolderToPak(int slot, const char* folder, int (*filte
   return ok;
 }
 
-void CCPackFileManager::ClosePack(int slot) {
+bool CCPackFileManager::ClosePack(int slot) {
   PackSlot* s = OpenSlot(slot);
-  if (!s) return;
+  if (!s) return false;
+  bool ok = true;
   if (s->bDirty) {
     SortIndex(*s);
     std::vector<unsigned char> table(s->index.size() * XPackFormat::kIndexEntrySize);
@@ -329,14 +338,20 @@ void CCPackFileManager::ClosePack(int slot) {
     s->header.uPakTime = static_cast<uint32_t>(std::time(nullptr));
     unsigned char raw[XPackFormat::kHeaderSize];
     s->header.Encode(raw);
-    const bool ok = s->pFile->Seek(static_cast<long>(s->uWriteOffset), SEEK_SET) == static_cast<long>(s->uWriteOffset) &&
-                    s->pFile->Write(table.data(), table.size()) == table.size() && s->pFile->Seek(0, SEEK_SET) == 0 &&
-                    s->pFile->Write(raw, sizeof(raw)) == sizeof(raw);
+    ok = s->pFile->Seek(static_cast<long>(s->uWriteOffset), SEEK_SET) == static_cast<long>(s->uWriteOffset) &&
+         s->pFile->Write(table.data(), table.size()) == table.size() && s->pFile->Seek(0, SEEK_SET) == 0 &&
+         s->pFile->Write(raw, sizeof(raw)) == sizeof(raw) &&
+         IsFlushedTo(*s->pFile, static_cast<uint64_t>(s->uWriteOffset) + table.size());
     if (!ok) std::printf("Error: Cannot write XPackFileFragment\n");
     char partnerPath[kPathBufferSize + 4];
-    if (ok && GetPackPartnerFileName(slot, partnerPath)) s->partner.Save(partnerPath, s->header.uPakTime, s->header.uCrc32);
+    if (ok && GetPackPartnerFileName(slot, partnerPath) &&
+        !s->partner.Save(partnerPath, s->header.uPakTime, s->header.uCrc32)) {
+      std::printf("Error: Cannot write the elem list [%s]\n", partnerPath);
+      ok = false;
+    }
   }
   ClearSlot(*s);
+  return ok;
 }
 
 bool CCPackFileManager::FindElem(unsigned int id, int slot, unsigned int& pos) {

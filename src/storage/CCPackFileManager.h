@@ -46,7 +46,9 @@ class CCPackFileManager {
   bool AddElemToPak(ELEM_FILE_INFO& info, void* storedBytes);
   // Adds every file below root + folder ("." for the root) that the filter takes, by name.
   bool AddFolderToPak(int slot, const char* folder, int (*filter)(const char*));
-  void ClosePack(int slot);
+  // Writes the index, the header and the partner list of a changed slot, then frees the slot;
+  // false when the slot was not open or a write failed.
+  [[nodiscard]] bool ClosePack(int slot);
   // Closes every slot and destroys this heap-allocated manager.
   void Release();
 

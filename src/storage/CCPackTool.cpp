@@ -56,39 +56,46 @@ struct CopyContext {
   CCPackFileManager* reference;  // elements found the same here are skipped
   CCPackFileManager* target;
   int targetSlot;
+  int failed;  // elements that had to be copied but could not be
 };
 
 // Copies an element's stored bytes into the target unless the reference holds the same element.
+// A failed copy is counted and the scan goes on, so the target still gets every other element.
 int CopyChangedElem(ELEM_FILE_INFO& info, void* context) {
   CopyContext& ctx = *static_cast<CopyContext*>(context);
   ELEM_FILE_INFO known;
   if (ctx.reference->GetElemInfo(info.uId, known) && SameElement({ctx.reference, &known}, {ctx.source, &info})) {
     return 1;
   }
-  if (!ctx.source->IsElemInFile(info.nPakIndex, info.nElemIndex)) {
-    std::printf("Error: cannot read elem %x [%s]\n", info.uId, info.szFileName);
-    return 1;
-  }
-  std::vector<unsigned char> bytes(info.uStoreSize);
+  std::vector<unsigned char> bytes;
+  if (ctx.source->IsElemInFile(info.nPakIndex, info.nElemIndex)) bytes.resize(info.uStoreSize);
   if (bytes.empty() || ctx.source->GetElemStoreDataInPak(info.nPakIndex, info.nElemIndex, bytes.data(),
                                                          info.uStoreSize) != info.uStoreSize) {
     std::printf("Error: cannot read elem %x [%s]\n", info.uId, info.szFileName);
+    ++ctx.failed;
     return 1;
   }
   ELEM_FILE_INFO copy = info;
   copy.nPakIndex = ctx.targetSlot;
-  ctx.target->AddElemToPak(copy, bytes.data());
+  if (!ctx.target->AddElemToPak(copy, bytes.data())) {
+    std::printf("Error: cannot copy elem %x [%s]\n", info.uId, info.szFileName);
+    ++ctx.failed;
+  }
   return 1;
+}
+
+// Scans source into the target slot and closes it: 0 when every copy and the close succeeded.
+int CopyAndClose(CCPackFileManager* source, CCPackFileManager* reference, int targetSlot) {
+  CopyContext ctx{source, reference, g_pPakManager, targetSlot, 0};
+  int count = 0;
+  source->ScanAllPack(CopyChangedElem, &ctx, count, nullptr);
+  const bool closed = g_pPakManager->ClosePack(targetSlot);
+  return closed && ctx.failed == 0 ? 0 : 1;
 }
 
 int DiffManagers(const char* out, CCPackFileManager* oldSide, CCPackFileManager* newSide) {
   const int slot = g_pPakManager->CreatePack(out, 0, 0);
-  if (slot < 0) return 1;
-  CopyContext ctx{newSide, oldSide, g_pPakManager, slot};
-  int count = 0;
-  newSide->ScanAllPack(CopyChangedElem, &ctx, count, nullptr);
-  g_pPakManager->ClosePack(slot);
-  return 0;
+  return slot < 0 ? 1 : CopyAndClose(newSide, oldSide, slot);
 }
 
 CCPackFileManager* OpenSingle(const char* path) {
@@ -182,12 +189,9 @@ int CombinePak(const char* target, const char* source) {
     sourceManager->Release();
     return 1;
   }
-  CopyContext ctx{sourceManager, g_pPakManager, g_pPakManager, slot};
-  int count = 0;
-  sourceManager->ScanAllPack(CopyChangedElem, &ctx, count, nullptr);
+  const int result = CopyAndClose(sourceManager, g_pPakManager, slot);
   sourceManager->Release();
-  g_pPakManager->ClosePack(slot);
-  return 0;
+  return result;
 }
 
 int PackCombin(const char* target, const char* source, int /*unused*/) {
@@ -233,7 +237,7 @@ int ExtractPak(const char* pack, const char* folder, const char* element, const 
     std::printf("\rExtracted %d files\n", ctx.written);
     ok = ok && ctx.failed == 0;
   }
-  g_pPakManager->ClosePack(slot);
+  ok = g_pPakManager->ClosePack(slot) && ok;
   return ok ? 0 : 1;
 }
 
@@ -242,9 +246,9 @@ int PakFolder(const char* pack, const char* root, const char* folder) {
   g_pPakManager->SetElemFileRootPath(root);
   const int slot = g_pPakManager->CreatePack(pack, 0, 0);
   if (slot < 0) return 1;
-  const bool ok = g_pPakManager->AddFolderToPak(slot, folder, AddFileToPakFilter);
-  g_pPakManager->ClosePack(slot);
-  return ok ? 0 : 1;
+  const bool added = g_pPakManager->AddFolderToPak(slot, folder, AddFileToPakFilter);
+  const bool closed = g_pPakManager->ClosePack(slot);
+  return added && closed ? 0 : 1;
 }
 
 int AddFileToPakFilter(const char* name) {

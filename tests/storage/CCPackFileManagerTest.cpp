@@ -68,7 +68,7 @@ TEST_F(CCPackFileManagerTest, AddsFilesCompressedOnlyWhenSmallerAndReadsThemBack
   EXPECT_EQ(info.uStoreSize, noise.size());
   EXPECT_FALSE(manager_.GetElemInfo("assets/res/empty.txt", info));
   EXPECT_EQ(info.nPakIndex, -1);
-  manager_.ClosePack(slot);
+  ASSERT_TRUE(manager_.ClosePack(slot));
 
   EXPECT_EQ(ReadBack(archive, "assets/res/text.txt"), text);
   EXPECT_EQ(ReadBack(archive, "assets/res/noise.bin"), noise);
@@ -126,7 +126,7 @@ TEST_F(CCPackFileManagerTest, ReplacingStoredBytesReusesSpaceThatFits) {
   ELEM_FILE_INFO zeroId = info;
   zeroId.uId = 0;
   EXPECT_FALSE(manager_.AddElemToPak(zeroId, bigger.data()));
-  manager_.ClosePack(slot);
+  ASSERT_TRUE(manager_.ClosePack(slot));
   EXPECT_EQ(ReadBack(archive, "e/one.bin"), bigger);
 }
 
@@ -138,7 +138,7 @@ TEST_F(CCPackFileManagerTest, ReopenedArchiveKeepsItsElementsAndPartnerList) {
   const std::string archive = dir_ / "x.pak";
   int slot = manager_.CreatePack(archive.c_str(), 0, 0);
   ASSERT_TRUE(manager_.AddElemToPak(slot, "p/a.txt"));
-  manager_.ClosePack(slot);
+  ASSERT_TRUE(manager_.ClosePack(slot));
 
   testing::internal::CaptureStdout();
   slot = manager_.CreatePack(archive.c_str(), 1, 0);
@@ -149,7 +149,7 @@ TEST_F(CCPackFileManagerTest, ReopenedArchiveKeepsItsElementsAndPartnerList) {
   EXPECT_STREQ(info.szFileName, "/p/a.txt");
   EXPECT_NE(info.uCRC, 0u);
   ASSERT_TRUE(manager_.AddElemToPak(slot, "p/b.txt"));
-  manager_.ClosePack(slot);
+  ASSERT_TRUE(manager_.ClosePack(slot));
   EXPECT_EQ(ReadBack(archive, "p/a.txt"), a);
   EXPECT_EQ(ReadBack(archive, "p/b.txt"), b);
 

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <system_error>
 
@@ -59,6 +63,16 @@ class CCPackToolTest : public ::testing::Test {
         },
         &collect, count, nullptr);
     return collect.out;
+  }
+
+  // One element as the run-time reader decodes it; empty when the archive or element is missing.
+  std::string ReadElem(const std::string& archive, const char* name) {
+    XPackFile pack;
+    XPackFile::XPackElemFileRef ref;
+    if (!pack.Open(archive.c_str(), 0) || !pack.FindElemFile(CC_GetFileNameHash(name), ref)) return std::string();
+    std::string out(ref.nSize, '\0');
+    out.resize(pack.ElemFileRead(ref, &out[0], ref.nSize));
+    return out;
   }
 
   TempFolder dir_;
@@ -138,6 +152,85 @@ TEST_F(CCPackToolTest, UpdateDiffsTheArchivesOfTwoLists) {
   ASSERT_NE(empty, nullptr);
   EXPECT_EQ(empty->GetElemCountInPak(0), 0);
   empty->Release();
+}
+
+TEST_F(CCPackToolTest, AnOutputThatCannotBeWrittenFailsTheOperation) {
+  const std::string oldPack = dir_ / "old.pak";
+  const std::string newPack = dir_ / "new.pak";
+  Build(oldPack, {{"a.txt", storage_test::ToBytes("a1")}});
+  Build(newPack, {{"a.txt", storage_test::ToBytes("a2")}, {"b.txt", storage_test::ToBytes("b")}});
+  test_support::writeFile(dir_ / "old.ini", "[Package]\n0 = old.pak\n");
+  test_support::writeFile(dir_ / "new.ini", "[Package]\n0 = new.pak\n");
+  const std::string root = dir_ / "root";
+  test_support::writeFile(root + "/assets/a.txt", "a");
+  std::filesystem::create_directories(dir_ / "empty/assets");
+
+  // A folder where the partner list goes: the archive is written, its list cannot be.
+  const std::string blocked = dir_ / "blocked.pak";
+  std::filesystem::create_directories(blocked + ".txt");
+  EXPECT_EQ(PakFolder(blocked.c_str(), root.c_str(), "assets"), 1);
+
+  // A full device behind the archive's name: element, index and header writes all fail.
+  FILE* probe = std::fopen("/dev/full", "wb");
+  if (!probe) GTEST_SKIP() << "no writable /dev/full";
+  std::fclose(probe);
+  const std::string full = dir_ / "full.pak";
+  ASSERT_EQ(::symlink("/dev/full", full.c_str()), 0);
+  const std::pair<const char*, std::function<int()>> cases[] = {
+      {"pack", [&] { return PakFolder(full.c_str(), (dir_ / "empty").c_str(), "assets"); }},
+      {"diff", [&] { return DiffPak(full.c_str(), oldPack.c_str(), newPack.c_str()); }},
+      {"update", [&] { return UpdatePak(full.c_str(), (dir_ / "old.ini").c_str(), (dir_ / "new.ini").c_str()); }},
+  };
+  for (const auto& c : cases) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(c.second(), 1) << c.first;
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Error: Cannot write XPackFileFragment"), std::string::npos)
+        << c.first;
+    EXPECT_FALSE(test_support::fileExists(full + ".txt")) << c.first;
+  }
+}
+
+TEST_F(CCPackToolTest, AnElementThatCannotBeCopiedFailsTheOperationButTheOthersAreWritten) {
+  // good.txt is readable; the index puts the stored bytes of bad.txt past the end of the file.
+  const std::string damaged = dir_ / "damaged.pak";
+  Bytes raw = storage_test::RawPack({storage_test::Plain("assets/good.txt", storage_test::ToBytes("good")),
+                                     storage_test::Plain("assets/bad.txt", storage_test::ToBytes("bad!"))});
+  XPackFileHeader header;
+  header.Decode(raw.data());
+  for (uint32_t i = 0; i < header.uCount; ++i) {
+    unsigned char* entry = &raw[header.uIndexTableOffset + i * XPackFormat::kIndexEntrySize];
+    XPackIndexInfo info;
+    info.Decode(entry);
+    if (info.uId != CC_GetFileNameHash("assets/bad.txt")) continue;
+    info.uOffset = 0x7FFFFF00u;
+    info.Encode(entry);
+  }
+  ASSERT_TRUE(test_support::writeFile(damaged, raw));
+  const std::string target = dir_ / "target.pak";
+  const std::string other = dir_ / "other.pak";
+  Build(target, {{"other.txt", storage_test::ToBytes("other")}});
+  Build(other, {{"other.txt", storage_test::ToBytes("other")}});
+  test_support::writeFile(dir_ / "old.ini", "[Package]\n0 = other.pak\n");
+  test_support::writeFile(dir_ / "new.ini", "[Package]\n0 = damaged.pak\n");
+
+  struct Case {
+    const char* what;
+    std::string output;
+    std::function<int(const char*)> run;
+  };
+  const Case cases[] = {
+      {"combine", target, [&](const char* out) { return CombinePak(out, damaged.c_str()); }},
+      {"diff", dir_ / "diff.pak", [&](const char* out) { return DiffPak(out, other.c_str(), damaged.c_str()); }},
+      {"update", dir_ / "update.pak",
+       [&](const char* out) { return UpdatePak(out, (dir_ / "old.ini").c_str(), (dir_ / "new.ini").c_str()); }},
+  };
+  for (const Case& c : cases) {
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(c.run(c.output.c_str()), 1) << c.what;
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("cannot read elem"), std::string::npos) << c.what;
+    EXPECT_EQ(ReadElem(c.output, "assets/good.txt"), "good") << c.what;
+    EXPECT_EQ(ReadElem(c.output, "assets/bad.txt"), "") << c.what;
+  }
 }
 
 TEST_F(CCPackToolTest, ExtractOneOrAllElementsRefusingUnsafeNames) {

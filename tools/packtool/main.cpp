@@ -59,13 +59,17 @@ int Run(int argc, char** argv) {
     if (extra != 2 && extra != 3) return Fail("pack needs ARCHIVE ROOT [FOLDER]");
     SetArgs(argv[3], extra == 3 ? argv[4] : ".");
     if (CheckArgs(PACK_OPER_PAK_FOLDER, argv[2]) != PACK_OPER_PAK_FOLDER) return Fail("pack needs ARCHIVE ROOT");
-    return PakFolder(g_szPakArgs[0], g_szPakArgs[1], g_szPakArgs[2]) == 0 ? 0 : Fail("packing failed");
+    return PakFolder(g_szPakArgs[0], g_szPakArgs[1], g_szPakArgs[2]) == 0
+               ? 0
+               : Fail(std::string("cannot read the files or write the archive ") + argv[2]);
   }
   if (command == "combine") {
     if (extra != 2) return Fail("combine needs TARGET SOURCE");
     SetArgs(argv[3]);
     if (CheckArgs(PACK_OPER_COMBINE, argv[2]) != PACK_OPER_COMBINE) return Fail("combine needs TARGET SOURCE");
-    return CombinePak(g_szPakArgs[0], g_szPakArgs[1]) == 0 ? 0 : Fail("cannot open both archives");
+    return CombinePak(g_szPakArgs[0], g_szPakArgs[1]) == 0
+               ? 0
+               : Fail(std::string("cannot open both archives or copy every element into ") + argv[2]);
   }
   if (command == "diff" || command == "update") {
     const bool diff = command == "diff";
@@ -76,7 +80,9 @@ int Run(int argc, char** argv) {
     if (CheckArgs(index, argv[2]) != index) return Fail(usage);
     const int result = diff ? DiffPak(g_szPakArgs[0], g_szPakArgs[1], g_szPakArgs[2])
                             : UpdatePak(g_szPakArgs[0], g_szPakArgs[1], g_szPakArgs[2]);
-    return result == 0 ? 0 : Fail("cannot open the archives or create " + std::string(argv[2]));
+    return result == 0 ? 0
+                       : Fail(std::string(diff ? "cannot open the archives" : "cannot read the lists or their archives") +
+                              " or write every element into " + argv[2]);
   }
   if (command == "extract") {
     if (extra != 3) return Fail("extract needs ARCHIVE ELEMENT FILE");

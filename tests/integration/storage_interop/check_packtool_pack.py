@@ -103,7 +103,11 @@ def check_command_line(packtool, work, archive, files):
     run = tool(packtool, "--help")
     if run.returncode != 0 or "assets" not in run.stdout or "extract-all" not in run.stdout:
         fail("--help")
-    for args in (["list", os.path.join(work, "missing.pak")], ["bogus"], ["diff", "only-one"]):
+    # A folder where the partner list goes fails the packing.
+    blocked = os.path.join(work, "blocked.pak")
+    os.makedirs(blocked + ".txt", exist_ok=True)
+    for args in (["list", os.path.join(work, "missing.pak")], ["bogus"], ["diff", "only-one"],
+                 ["pack", blocked, os.path.join(work, "root"), "assets"]):
         run = tool(packtool, *args)
         if run.returncode == 0 or len(run.stderr.strip().splitlines()) != 1:
             fail("failure of %r should give one line: %r" % (args, run.stderr))
