@@ -168,6 +168,15 @@ int ExtractElem(ELEM_FILE_INFO& info, void* context) {
 
 bool HasArg(int i) { return g_szPakArgs[i][0] != '\0'; }
 
+// Whether the whole file can be read, on disk or in a pack.
+bool IsReadable(const char* path) {
+  ICCFile* file = CCf_OpenFile(path, "rb", false);
+  if (!file) return false;
+  const bool ok = file->GetSize() == 0 || file->GetBuffer() != nullptr;
+  file->Release();
+  return ok;
+}
+
 }  // namespace
 
 int Pak_Initialize() {
@@ -287,6 +296,12 @@ int CheckArgs(PACK_OPER_INDEX index, char* arg) {
 
 CCPackFileManager* LoadPackFileList(const char* iniPath, const char* section) {
   if (!iniPath || !*iniPath || !section) return nullptr;
+  // The INI store reads a missing file as an empty one; a list that cannot be read is an error,
+  // not a list of no archives.
+  if (!IsReadable(iniPath)) {
+    std::printf("Error: cannot read list [%s]\n", iniPath);
+    return nullptr;
+  }
   CCIniFile* ini = CCf_OpenIniFile(iniPath);
   if (!ini) return nullptr;
   std::string prefix(iniPath);

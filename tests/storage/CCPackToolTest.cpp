@@ -147,11 +147,26 @@ TEST_F(CCPackToolTest, UpdateDiffsTheArchivesOfTwoLists) {
   EXPECT_EQ(contents["/assets/c.txt"], storage_test::ToBytes("c"));
   test_support::writeFile(dir_ / "v3/list.ini", "[Package]\n0 = gone.pak\n");
   EXPECT_EQ(UpdatePak(out.c_str(), (dir_ / "v1/list.ini").c_str(), (dir_ / "v3/list.ini").c_str()), 1);
-  // A missing list is an empty one.
-  CCPackFileManager* empty = LoadPackFileList((dir_ / "v1/missing.ini").c_str(), "Package");
-  ASSERT_NE(empty, nullptr);
-  EXPECT_EQ(empty->GetElemCountInPak(0), 0);
-  empty->Release();
+}
+
+TEST_F(CCPackToolTest, UpdateRefusesAListItCannotReadAndLeavesTheOutputAlone) {
+  Build(dir_ / "v/a.pak", {{"a.txt", storage_test::ToBytes("a")}});
+  const std::string list = dir_ / "v/list.ini";
+  const std::string missing = dir_ / "v/missing.ini";
+  const std::string folder = dir_ / "v/folder.ini";
+  test_support::writeFile(list, "[Package]\n0 = a.pak\n");
+  std::filesystem::create_directories(folder);
+  const std::string kept = dir_ / "kept.pak";
+  test_support::writeFile(kept, "an archive the user already had");
+  const std::pair<std::string, std::string> cases[] = {{missing, list}, {list, missing}, {folder, list}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(UpdatePak(kept.c_str(), c.first.c_str(), c.second.c_str()), 1) << c.first << " " << c.second;
+    EXPECT_EQ(test_support::readFile(kept), "an archive the user already had");
+  }
+  const std::string fresh = dir_ / "fresh.pak";
+  EXPECT_EQ(UpdatePak(fresh.c_str(), missing.c_str(), list.c_str()), 1);
+  EXPECT_FALSE(test_support::fileExists(fresh));
+  EXPECT_EQ(LoadPackFileList(missing.c_str(), "Package"), nullptr);
 }
 
 TEST_F(CCPackToolTest, AnOutputThatCannotBeWrittenFailsTheOperation) {

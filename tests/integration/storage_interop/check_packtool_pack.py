@@ -103,14 +103,20 @@ def check_command_line(packtool, work, archive, files):
     run = tool(packtool, "--help")
     if run.returncode != 0 or "assets" not in run.stdout or "extract-all" not in run.stdout:
         fail("--help")
-    # A folder where the partner list goes fails the packing.
+    # A folder where the partner list goes fails the packing; lists that cannot be read fail the
+    # update before any archive is written.
     blocked = os.path.join(work, "blocked.pak")
     os.makedirs(blocked + ".txt", exist_ok=True)
+    update_out = os.path.join(work, "update.pak")
+    missing_list = os.path.join(work, "missing.ini")
     for args in (["list", os.path.join(work, "missing.pak")], ["bogus"], ["diff", "only-one"],
-                 ["pack", blocked, os.path.join(work, "root"), "assets"]):
+                 ["pack", blocked, os.path.join(work, "root"), "assets"],
+                 ["update", update_out, missing_list, missing_list]):
         run = tool(packtool, *args)
         if run.returncode == 0 or len(run.stderr.strip().splitlines()) != 1:
             fail("failure of %r should give one line: %r" % (args, run.stderr))
+    if os.path.exists(update_out):
+        fail("update from missing lists wrote " + update_out)
     run = tool(packtool, "list", archive)
     if run.returncode != 0 or "/assets/ui/Button.PNG" not in run.stdout or "lzma" not in run.stdout:
         fail("list: " + run.stdout)
