@@ -84,6 +84,12 @@ void CCPackFileManager::SortIndex(PackSlot& s) {
 }
 
 int CCPackFileManager::CreatePack(const char* path, int openExisting, int /*flag*/) {
+  return OpenPack(path, openExisting == 0, "r+b");
+}
+
+int CCPackFileManager::OpenPackToRead(const char* path) { return OpenPack(path, false, "rb"); }
+
+int CCPackFileManager::OpenPack(const char* path, bool create, const char* mode) {
   if (!path || !*path) return -1;
   int slot = 0;
   while (slot < kMaxPackCount && m_Slots[slot].pFile) ++slot;
@@ -93,7 +99,7 @@ int CCPackFileManager::CreatePack(const char* path, int openExisting, int /*flag
   CCf_GetFullPath(fullPath, path);
   s.path = fullPath;
   unsigned char raw[XPackFormat::kHeaderSize] = {};
-  if (!openExisting) {
+  if (create) {
     s.pFile = CCf_CreateFile(fullPath);
     s.header = XPackFileHeader();
     s.header.uDataOffset = XPackFormat::kHeaderSize;
@@ -108,7 +114,7 @@ int CCPackFileManager::CreatePack(const char* path, int openExisting, int /*flag
     return slot;
   }
   bool ok = CCf_IsFileExist(fullPath, false) != 0;
-  if (ok) s.pFile = CCf_OpenFile(fullPath, "r+b", true);
+  if (ok) s.pFile = CCf_OpenFile(fullPath, mode, true);
   ok = ok && s.pFile && s.pFile->Seek(0, SEEK_SET) == 0 && s.pFile->Read(raw, sizeof(raw)) == sizeof(raw);
   if (ok) s.header.Decode(raw);
   const uint64_t fileSize = ok ? s.pFile->GetSize() : 0;

@@ -40,6 +40,9 @@ class CCPackFileManager {
   void SetElemFileRootPath(const char* root);
   // A new archive (openExisting 0) or an existing one opened for editing; the slot or -1.
   int CreatePack(const char* path, int openExisting, int flag);
+  // An existing archive opened for reading only (listing, extracting, the side an element is
+  // copied from), so a read-only file can be read; the slot or -1.
+  int OpenPackToRead(const char* path);
   // Adds the file at root + relativePath; an empty file is skipped and counts as success.
   bool AddElemToPak(int slot, const char* relativePath);
   // Adds or replaces an element from bytes already stored in another archive.
@@ -89,6 +92,8 @@ class CCPackFileManager {
   };
 
   PackSlot* OpenSlot(int slot);
+  // CreatePack, with the stdio mode an existing archive is opened with.
+  int OpenPack(const char* path, bool create, const char* mode);
   void SortIndex(PackSlot& s);
   void ClearSlot(PackSlot& s);
   bool HeldByEarlierSlot(int slot, unsigned int id) const;

@@ -100,7 +100,7 @@ int DiffManagers(const char* out, CCPackFileManager* oldSide, CCPackFileManager*
 
 CCPackFileManager* OpenSingle(const char* path) {
   CCPackFileManager* manager = new CCPackFileManager();
-  if (manager->CreatePack(path, 1, 0) >= 0) return manager;
+  if (manager->OpenPackToRead(path) >= 0) return manager;
   manager->Release();
   return nullptr;
 }
@@ -233,7 +233,7 @@ int UpdatePak(const char* out, const char* oldList, const char* newList) {
 
 int ExtractPak(const char* pack, const char* folder, const char* element, const char* outPath) {
   if (!g_pPakManager) return 1;
-  const int slot = g_pPakManager->CreatePack(pack, 1, 0);
+  const int slot = g_pPakManager->OpenPackToRead(pack);
   if (slot < 0) return 1;
   bool ok;
   if (element && *element) {
@@ -317,7 +317,7 @@ CCPackFileManager* LoadPackFileList(const char* iniPath, const char* section) {
   for (int i = 0; ok; ++i) {
     value[0] = '\0';
     if (!ini->GetString(section, std::to_string(i).c_str(), "", value, sizeof(value)) || !value[0]) break;
-    ok = std::strlen(value) <= kMaxListValue && manager->CreatePack((prefix + value).c_str(), 1, 0) >= 0;
+    ok = std::strlen(value) <= kMaxListValue && manager->OpenPackToRead((prefix + value).c_str()) >= 0;
     if (!ok) std::printf("Error: cannot open pack [%s] of list [%s]\n", value, iniPath);
   }
   ini->Release();

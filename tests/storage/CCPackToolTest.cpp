@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,6 +15,7 @@
 
 #include "src/storage/CCFileSystem.h"
 #include "src/storage/XPackFile.h"
+#include "tests/storage/FilePermissionsEnforced.h"
 #include "tests/storage/StorageTestUtil.h"
 
 using storage_test::Bytes;
@@ -49,7 +51,7 @@ class CCPackToolTest : public ::testing::Test {
     };
     CCPackFileManager manager;
     Collect collect{&manager, {}};
-    if (manager.CreatePack(archive.c_str(), 1, 0) < 0) return collect.out;
+    if (manager.OpenPackToRead(archive.c_str()) < 0) return collect.out;
     int count = 0;
     manager.ScanAllPack(
         [](ELEM_FILE_INFO& e, void* ctx) {
@@ -245,6 +247,52 @@ TEST_F(CCPackToolTest, AnElementThatCannotBeCopiedFailsTheOperationButTheOthersA
     EXPECT_NE(testing::internal::GetCapturedStdout().find("cannot read elem"), std::string::npos) << c.what;
     EXPECT_EQ(ReadElem(c.output, "assets/good.txt"), "good") << c.what;
     EXPECT_EQ(ReadElem(c.output, "assets/bad.txt"), "") << c.what;
+  }
+}
+
+TEST_F(CCPackToolTest, ReadOnlyArchivesAndListsAreReadWithoutWriteAccess) {
+  const std::string oldPack = dir_ / "old.pak";
+  const std::string newPack = dir_ / "new.pak";
+  const std::string target = dir_ / "target.pak";
+  Build(oldPack, {{"a.txt", storage_test::ToBytes("a1")}});
+  Build(newPack, {{"a.txt", storage_test::ToBytes("a2")}, {"b.txt", storage_test::ToBytes("b")}});
+  Build(target, {{"a.txt", storage_test::ToBytes("a1")}});
+  test_support::writeFile(dir_ / "old.ini", "[Package]\n0 = old.pak\n");
+  test_support::writeFile(dir_ / "new.ini", "[Package]\n0 = new.pak\n");
+  for (const std::string& path : {oldPack, oldPack + ".txt", newPack, newPack + ".txt", dir_ / "old.ini", dir_ / "new.ini"}) {
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0) << path;
+  }
+  storage_test::FilePermissionsEnforced enforced;
+  FILE* probe = std::fopen(newPack.c_str(), "r+b");
+  if (!enforced.Active() || probe) {
+    if (probe) std::fclose(probe);
+    GTEST_SKIP() << "a read-only file can be written here";
+  }
+  // Each operation, a part of what it wrote, and what that part must hold.
+  struct Case {
+    const char* what;
+    std::function<int()> run;
+    std::function<std::string()> written;
+    const char* expected;
+  };
+  const std::string one = dir_ / "one.txt";
+  const std::string diff = dir_ / "diff.pak";
+  const std::string update = dir_ / "update.pak";
+  const Case cases[] = {
+      {"extract", [&] { return ExtractPak(newPack.c_str(), "", "assets/b.txt", one.c_str()); },
+       [&] { return test_support::readFile(one); }, "b"},
+      {"extract-all", [&] { return ExtractPak(newPack.c_str(), (dir_ / "all").c_str(), "", ""); },
+       [&] { return test_support::readFile(dir_ / "all/assets/a.txt"); }, "a2"},
+      {"combine", [&] { return CombinePak(target.c_str(), newPack.c_str()); },
+       [&] { return ReadElem(target, "assets/a.txt"); }, "a2"},
+      {"diff", [&] { return DiffPak(diff.c_str(), oldPack.c_str(), newPack.c_str()); },
+       [&] { return ReadElem(diff, "assets/b.txt"); }, "b"},
+      {"update", [&] { return UpdatePak(update.c_str(), (dir_ / "old.ini").c_str(), (dir_ / "new.ini").c_str()); },
+       [&] { return ReadElem(update, "assets/a.txt"); }, "a2"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.run(), 0) << c.what;
+    EXPECT_EQ(c.written(), c.expected) << c.what;
   }
 }
 

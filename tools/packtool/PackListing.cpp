@@ -33,7 +33,7 @@ int PrintElem(ELEM_FILE_INFO& info, void* context) {
 
 bool ListPack(const char* path) {
   CCPackFileManager manager;
-  const int slot = manager.CreatePack(path, 1, 0);
+  const int slot = manager.OpenPackToRead(path);
   if (slot < 0) return false;
   std::printf("id\toffset\tsize\tstored\tmethod\ttime\tcrc\tname\n");
   ListContext context{&manager};

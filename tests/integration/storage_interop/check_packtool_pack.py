@@ -131,6 +131,33 @@ def check_command_line(packtool, work, archive, files):
     for rel, data in files.items():
         if open(os.path.join(folder, "assets", rel), "rb").read() != data:
             fail("extract-all content of " + rel)
+    check_read_only(packtool, work, archive, files)
+
+
+def check_read_only(packtool, work, archive, files):
+    """A read-only archive is listed and extracted without write access. Root keeps write access
+    unless the capability that overrides file permissions is dropped for the tool."""
+    read_only = os.path.join(work, "read-only.pak")
+    shutil.copyfile(archive, read_only)
+    shutil.copyfile(archive + ".txt", read_only + ".txt")
+    os.chmod(read_only, 0o444)
+    prefix = []
+    if os.geteuid() == 0:
+        if not shutil.which("setpriv"):
+            print("skip: read-only archive (root without setpriv)")
+            return
+        prefix = ["setpriv", "--bounding-set=-dac_override"]
+    probe = subprocess.run(prefix + [sys.executable, "-c", "open(%r, 'r+b')" % read_only], capture_output=True)
+    if probe.returncode == 0:
+        print("skip: read-only archive (it can be written here)")
+        return
+    one = os.path.join(work, "read-only.lua")
+    for args in (["list", read_only], ["extract", read_only, "assets/scripts/one.lua", one]):
+        run = subprocess.run(prefix + [packtool] + args, capture_output=True, text=True)
+        if run.returncode != 0:
+            fail("%r of a read-only archive: %r" % (args, run.stderr))
+    if open(one, "rb").read() != files["scripts/one.lua"]:
+        fail("content extracted from a read-only archive")
 
 
 if __name__ == "__main__":
