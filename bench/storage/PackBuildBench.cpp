@@ -11,6 +11,7 @@
 
 #include "src/storage/CCPackFileManager.h"
 #include "src/storage/CCPackTool.h"
+#include "tests/storage/StorageTestUtil.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempFolder.h"
 
@@ -92,15 +93,7 @@ void BM_LzmaEncodeEach(benchmark::State& state) {
   Bytes out(8192);
   for (auto _ : state) {
     for (const Bytes& data : tree.contents) {
-      CLzmaEncProps props;
-      LzmaEncProps_Init(&props);
-      props.level = 5;
-      props.dictSize = 1 << 24;
-      props.lc = 3;
-      props.lp = 0;
-      props.pb = 2;
-      props.fb = 32;
-      props.numThreads = 1;
+      CLzmaEncProps props = storage_test::PackEncoderProps();
       SizeT outLen = data.size();
       unsigned char propsOut[5];
       SizeT propsSize = 5;

@@ -26,15 +26,7 @@ void Free(void*, void* p) { std::free(p); }
 
 // The SDK's encoder called directly with the same settings and the system allocator.
 Bytes SdkEncode(const Bytes& data, int endMark) {
-  CLzmaEncProps props;
-  LzmaEncProps_Init(&props);
-  props.level = 5;
-  props.dictSize = 1 << 24;
-  props.lc = 3;
-  props.lp = 0;
-  props.pb = 2;
-  props.fb = 32;
-  props.numThreads = 1;
+  CLzmaEncProps props = storage_test::PackEncoderProps();
   Bytes out(data.size() * 2 + 1024);
   SizeT len = out.size();
   unsigned char propsOut[5];

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <lzma/LzmaEnc.h>
+
 #include "src/storage/CCFileSystem.h"
 #include "src/storage/CCHash.h"
 #include "src/storage/CDCompress.h"
@@ -20,6 +22,21 @@ namespace storage_test {
 using Bytes = std::vector<unsigned char>;
 
 inline Bytes ToBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+// The encoder settings every pack element is stored with, written out here on their own so that the
+// tests and benchmarks that call the SDK directly catch CD_Compress drifting from them.
+inline CLzmaEncProps PackEncoderProps() {
+  CLzmaEncProps props;
+  LzmaEncProps_Init(&props);
+  props.level = 5;
+  props.dictSize = 1 << 24;
+  props.lc = 3;
+  props.lp = 0;
+  props.pb = 2;
+  props.fb = 32;
+  props.numThreads = 1;
+  return props;
+}
 
 // Overwrites bytes in place, as a damaged or replaced archive on disk would look.
 inline void PatchFile(const std::string& path, long offset, const Bytes& data) {
