@@ -147,6 +147,9 @@ def check_read_only(packtool, work, archive, files):
             print("skip: read-only archive (root without setpriv)")
             return
         prefix = ["setpriv", "--bounding-set=-dac_override"]
+        if subprocess.run(prefix + ["true"], capture_output=True).returncode != 0:
+            print("skip: read-only archive (setpriv cannot drop the override here)")
+            return
     probe = subprocess.run(prefix + [sys.executable, "-c", "open(%r, 'r+b')" % read_only], capture_output=True)
     if probe.returncode == 0:
         print("skip: read-only archive (it can be written here)")
