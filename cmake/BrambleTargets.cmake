@@ -2,7 +2,7 @@
 
 # bramble_library(NAME SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
 # A static library whose public include root is the repository root, so headers are
-# included as "engine/base/Ref.h" or "src/storage/ZCsv.h".
+# included as "engine/base/Ref.h" or "src/storage/tables/ZCsv.h".
 function(bramble_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})

@@ -1,10 +1,10 @@
-#include "src/storage/CCEngineFileSource.h"
+#include "src/storage/files/CCEngineFileSource.h"
 
 
 #include "engine/files/FileUtils.h"
-#include "src/storage/CCFileSystem.h"
-#include "src/storage/ICCFile.h"
-#include "src/storage/VFile.h"
+#include "src/storage/files/CCFileSystem.h"
+#include "src/storage/base/ICCFile.h"
+#include "src/storage/files/VFile.h"
 
 CCEngineFileSource* CCEngineFileSource::Install() {
   static CCEngineFileSource source;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "src/storage/CCRefObject.h"
+#include "src/storage/base/CCRefObject.h"
 
 // A file opened through the file layer: a loose disk file or a pack element, read the same way.
 class ICCFile : public ICCRefObject {

@@ -1,7 +1,7 @@
-#include "src/storage/VFile.h"
+#include "src/storage/files/VFile.h"
 
-#include "src/storage/CCFileSystem.h"
-#include "src/storage/ICCFile.h"
+#include "src/storage/files/CCFileSystem.h"
+#include "src/storage/base/ICCFile.h"
 
 ICCFile* vfopen(const char* name, const char* mode) { return CCf_OpenFile(name, mode, false); }
 

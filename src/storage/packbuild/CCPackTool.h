@@ -1,6 +1,6 @@
 #pragma once
 
-#include "src/storage/CCPackFileManager.h"
+#include "src/storage/packbuild/CCPackFileManager.h"
 
 // The pack tool operations over one process-wide manager (Pak_Initialize / Pak_Unitialize).
 // Results: 0 on success, 1 on failure, except PackCombin (1 on success).

@@ -1,11 +1,11 @@
-#include "src/storage/XPackFile.h"
+#include "src/storage/pack/XPackFile.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
-#include "src/storage/CDCompress.h"
+#include "src/storage/pack/CDCompress.h"
 
 std::mutex XPackFile::ms_ReadCritical;
 bool XPackFile::ms_HasInitialize = false;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "src/storage/CCAloneFile.h"
+#include "src/storage/base/CCAloneFile.h"
 
 // The bytes of an archive from its last small read to the end of that read's page, so that
 // small elements stored side by side (as the builder writes a folder) cost one positioned read

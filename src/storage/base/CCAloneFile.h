@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "src/storage/ICCFile.h"
+#include "src/storage/base/ICCFile.h"
 
 // A loose disk file read and written through stdio, with an optional whole-file buffer.
 class CCAloneFile : public ICCFile, public CCRefObject {

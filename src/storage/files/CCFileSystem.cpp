@@ -1,12 +1,11 @@
-#include "src/storage/CCFileSystem.h"
+#include "src/storage/files/CCFileSystem.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "engine/files/FileUtils.h"
-#include "src/storage/CCAloneFile.h"
-#include "src/storage/CCIniFile.h"
-#include "src/storage/CCPackFile.h"
+#include "src/storage/base/CCAloneFile.h"
+#include "src/storage/files/CCPackFile.h"
 
 XPackList g_EnginePackList;
 
@@ -104,14 +103,7 @@ int CCf_SetFindFileMode(int mode) {
 
 int CCf_LoadPackageFiles(const char* listPath, const char* section) {
   if (!listPath || !*listPath || !section || !*section) return 0;
-  return g_EnginePackList.Open(listPath, section) ? 1 : 0;
+  return g_EnginePackList.Open(listPath, section, CCf_GetFullPath) ? 1 : 0;
 }
 
 void CCf_ClearPackageFiles() { g_EnginePackList.Close(); }
-
-CCIniFile* CCf_OpenIniFile(const char* path) {
-  CCIniFile* ini = new CCIniFile();
-  if (ini->OpenFile(path, "rb")) return ini;
-  delete ini;
-  return nullptr;
-}

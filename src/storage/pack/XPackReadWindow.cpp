@@ -1,4 +1,4 @@
-#include "src/storage/XPackReadWindow.h"
+#include "src/storage/pack/XPackReadWindow.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "src/storage/ICCFile.h"
-#include "src/storage/XPackFile.h"
+#include "src/storage/base/ICCFile.h"
+#include "src/storage/pack/XPackFile.h"
 
 // An element of an archive of the file layer's pack list (g_EnginePackList), read-only.
 class CCPackFile : public ICCFile, public CCRefObject {

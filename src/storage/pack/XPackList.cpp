@@ -1,17 +1,16 @@
-#include "src/storage/XPackList.h"
+#include "src/storage/pack/XPackList.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "src/storage/CCFileSystem.h"
-#include "src/storage/CCHash.h"
+#include "src/storage/base/CCHash.h"
 
 XPackList::~XPackList() { Close(); }
 
-bool XPackList::Open(const char* listPath, const char* /*section*/) {
+bool XPackList::Open(const char* listPath, const char* /*section*/, PathResolver resolve) {
   Close();
   if (!XPackFile::Initialize()) return false;
-  if (!listPath || !*listPath) return false;
+  if (!listPath || !*listPath || !resolve) return false;
   FILE* list = std::fopen(listPath, "rb");
   if (!list) return false;
   char line[1024];
@@ -27,7 +26,7 @@ bool XPackList::Open(const char* listPath, const char* /*section*/) {
     }
     line[std::strcspn(line, "\r\n")] = '\0';
     if (!line[0] || m_nPackCount >= kMaxPackFiles) continue;
-    CCf_GetFullPath(fullPath, line);
+    resolve(fullPath, line);
     XPackFile* pack = new XPackFile();
     if (pack->Open(fullPath, m_nPackCount)) {
       m_PackFilePtrList[m_nPackCount++] = pack;

@@ -1,14 +1,14 @@
-#include "src/storage/CCIniFile.h"
+#include "src/storage/tables/CCIniFile.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "src/storage/CCAloneFile.h"
-#include "src/storage/CCFileSystem.h"
-#include "src/storage/CCString.h"
-#include "src/storage/ICCFile.h"
+#include "src/storage/base/CCAloneFile.h"
+#include "src/storage/files/CCFileSystem.h"
+#include "src/storage/tables/CCString.h"
+#include "src/storage/base/ICCFile.h"
 
 namespace {
 
@@ -166,4 +166,11 @@ int CCIniFile::WriteList(const char* section, const char* key, const T* values, 
   }
   m_Store.Set(section, key, text);
   return 1;
+}
+
+CCIniFile* CCf_OpenIniFile(const char* path) {
+  CCIniFile* ini = new CCIniFile();
+  if (ini->OpenFile(path, "rb")) return ini;
+  delete ini;
+  return nullptr;
 }

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "src/storage/XPackList.h"
+#include "src/storage/pack/XPackList.h"
 
 class ICCFile;
 class CCAloneFile;
-class CCIniFile;
 
 // The file layer: one open call over loose files and the elements of the packs in
 // g_EnginePackList. The pack root path, the find-file mode and the pack list are process-wide
@@ -28,4 +27,3 @@ int CCf_IsFileExistInPack(const char* name);
 int CCf_SetFindFileMode(int mode);
 int CCf_LoadPackageFiles(const char* listPath, const char* section);
 void CCf_ClearPackageFiles();
-CCIniFile* CCf_OpenIniFile(const char* path);

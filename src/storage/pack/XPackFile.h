@@ -4,9 +4,9 @@
 #include <mutex>
 #include <vector>
 
-#include "src/storage/CCAloneFile.h"
-#include "src/storage/XPackFormat.h"
-#include "src/storage/XPackReadWindow.h"
+#include "src/storage/base/CCAloneFile.h"
+#include "src/storage/pack/XPackFormat.h"
+#include "src/storage/pack/XPackReadWindow.h"
 
 // One pack archive opened for reading: its header and index, read through the loose-file stream.
 // Decoded elements are kept in a cache of ten slots shared by all archives; one process-wide lock

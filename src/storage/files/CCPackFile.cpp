@@ -1,10 +1,10 @@
-#include "src/storage/CCPackFile.h"
+#include "src/storage/files/CCPackFile.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
-#include "src/storage/CCFileSystem.h"
+#include "src/storage/files/CCFileSystem.h"
 
 CCPackFile::~CCPackFile() { CCPackFile::Close(); }
 

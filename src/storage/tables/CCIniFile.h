@@ -1,7 +1,7 @@
 #pragma once
 
-#include "src/storage/CCIniStore.h"
-#include "src/storage/CCRefObject.h"
+#include "src/storage/tables/CCIniStore.h"
+#include "src/storage/base/CCRefObject.h"
 
 // A keyed settings file: sections, keys, text and number values, lists of numbers.
 class ICCIniFile : public ICCRefObject {
@@ -79,3 +79,6 @@ class CCIniFile : public ICCIniFile, public CCRefObject {
   char m_szPath[1024] = "";
   CCIniStore m_Store;
 };
+
+// Opens an INI file through the file layer (packs included); the object comes back with count 0.
+CCIniFile* CCf_OpenIniFile(const char* path);

@@ -1,4 +1,4 @@
-#include "src/storage/CCPackTool.h"
+#include "src/storage/packbuild/CCPackTool.h"
 
 #include <sys/stat.h>
 #include <zlib.h>
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "src/storage/CCFileSystem.h"
-#include "src/storage/CCIniFile.h"
+#include "src/storage/files/CCFileSystem.h"
+#include "src/storage/tables/CCIniFile.h"
 
 char g_szPakArgs[kPakArgCount][kPakArgSize];
 

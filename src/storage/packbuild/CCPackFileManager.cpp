@@ -1,4 +1,4 @@
-#include "src/storage/CCPackFileManager.h"
+#include "src/storage/packbuild/CCPackFileManager.h"
 
 #include <dirent.h>
 #include <strings.h>
@@ -12,10 +12,10 @@
 #include <ctime>
 #include <memory>
 
-#include "src/storage/CCAloneFile.h"
-#include "src/storage/CCFileSystem.h"
-#include "src/storage/CCHash.h"
-#include "src/storage/CDCompress.h"
+#include "src/storage/base/CCAloneFile.h"
+#include "src/storage/files/CCFileSystem.h"
+#include "src/storage/base/CCHash.h"
+#include "src/storage/pack/CDCompress.h"
 
 namespace {
 

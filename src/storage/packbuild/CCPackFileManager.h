@@ -5,9 +5,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "src/storage/CCPackFilePartner.h"
-#include "src/storage/ICCFile.h"
-#include "src/storage/XPackFormat.h"
+#include "src/storage/packbuild/CCPackFilePartner.h"
+#include "src/storage/base/ICCFile.h"
+#include "src/storage/pack/XPackFormat.h"
 
 // An element as the builder's lookups and scans describe it.
 struct ELEM_FILE_INFO {

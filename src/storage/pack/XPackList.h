@@ -1,6 +1,6 @@
 #pragma once
 
-#include "src/storage/XPackFile.h"
+#include "src/storage/pack/XPackFile.h"
 
 // The archives named in a pack list file, searched in list order. Changed only from the main
 // thread; element reads go through the archives' shared lock.
@@ -13,9 +13,13 @@ class XPackList {
   XPackList(const XPackList&) = delete;
   XPackList& operator=(const XPackList&) = delete;
 
-  // Opens every archive named in listPath, one file name a line; the section is not used.
-  // False only when the reader cannot start or the list file cannot be opened.
-  bool Open(const char* listPath, const char* section);
+  // Turns a name from the list into the path opened; dst holds 1024 bytes.
+  using PathResolver = char* (*)(char* dst, const char* name);
+
+  // Opens every archive named in listPath, one file name a line, each name resolved by
+  // resolve; the section is not used. False only when the reader cannot start or the list
+  // file cannot be opened.
+  bool Open(const char* listPath, const char* section, PathResolver resolve);
   // Destroys every archive and stops the reader (the element cache is emptied).
   void Close();
 

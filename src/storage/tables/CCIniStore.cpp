@@ -1,4 +1,4 @@
-#include "src/storage/CCIniStore.h"
+#include "src/storage/tables/CCIniStore.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "src/storage/CCPackFilePartner.h"
+#include "src/storage/packbuild/CCPackFilePartner.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,9 +6,9 @@
 #include <ctime>
 #include <string>
 
-#include "src/storage/CCAloneFile.h"
-#include "src/storage/CCFileSystem.h"
-#include "src/storage/XPackFormat.h"
+#include "src/storage/base/CCAloneFile.h"
+#include "src/storage/files/CCFileSystem.h"
+#include "src/storage/pack/XPackFormat.h"
 
 namespace {
 
