@@ -1,5 +1,5 @@
 // Reads arbitrary bytes as a binary sprite file and as a text sprite file; every reference the
-// readers resolve must point at a record they kept.
+// readers resolve must point at a record they kept, or be null when that table is empty.
 #include <unistd.h>
 
 #include <cstdint>
@@ -20,13 +20,13 @@ void CheckReferences(const TesselSpriteInfo& info)
 {
     for (const auto& frame : info.frames)
         for (const auto& part : frame.second->parts) {
-            bool found = false;
+            bool found = part->module == nullptr && info.modules.empty();
             for (const auto& module : info.modules) found = found || module.second.get() == part->module;
             if (!found) abort();
         }
     for (const auto& anim : info.animations)
         for (const auto& step : anim->steps) {
-            bool found = false;
+            bool found = step->frame == nullptr && info.frames.empty();
             for (const auto& frame : info.frames) found = found || frame.second.get() == step->frame;
             if (!found) abort();
         }
