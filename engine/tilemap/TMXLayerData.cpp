@@ -1,14 +1,11 @@
 #include "engine/tilemap/TMXLayerData.h"
 
 #include <zlib.h>
-
+#include <zstd.h>
 
 namespace engine {
 
 namespace {
-
-// The three high bits of a global id are the horizontal, vertical and diagonal flip flags.
-constexpr uint32_t kFlipFlags = 0xE0000000u;
 
 int base64Value(unsigned char c) {
     if (c >= 'A' && c <= 'Z') return c - 'A';
@@ -24,34 +21,31 @@ bool isBlank(char c) {
 }
 
 bool isDigit(char c) {
-    return c >= '0' && c <= '9';
+    return static_cast<unsigned char>(c - '0') < 10;
 }
 
-bool decodeCsv(const std::string& text, size_t count, std::vector<uint32_t>& out) {
-    if (count > text.size() / 2 + 1) return false;  // each id takes a digit and a separator
-    std::vector<uint32_t> ids;
-    ids.reserve(count);
+bool decodeCsv(const char* text, size_t n, size_t count, std::vector<uint32_t>& out) {
+    if (count > n / 2 + 1) return false;  // each id takes a digit and a separator
+    std::vector<uint32_t> ids(count);
+    size_t filled = 0;
     size_t i = 0;
-    const size_t n = text.size();
     while (i < n) {
-        while (i < n && (isBlank(text[i]) || text[i] == ',')) ++i;
+        while (i < n && (text[i] == ',' || isBlank(text[i]))) ++i;
         if (i == n) break;
-        if (!isDigit(text[i])) return false;
+        if (!isDigit(text[i]) || filled == count) return false;
         uint64_t value = 0;
-        while (i < n && isDigit(text[i])) {
-            value = value * 10 + static_cast<uint64_t>(text[i] - '0');
-            if (value > 0xFFFFFFFFull) return false;
-            ++i;
-        }
-        if (ids.size() == count) return false;
-        ids.push_back(static_cast<uint32_t>(value) & ~kFlipFlags);
+        // Ten digits are the most a 32-bit id needs; a longer run is out of range anyway.
+        const size_t end = i + 11 < n ? i + 11 : n;
+        while (i < end && isDigit(text[i])) value = value * 10 + static_cast<uint64_t>(text[i++] - '0');
+        if (value > 0xFFFFFFFFull || (i < n && isDigit(text[i]))) return false;
+        ids[filled++] = static_cast<uint32_t>(value);
     }
-    if (ids.size() != count) return false;
+    if (filled != count) return false;
     out.swap(ids);
     return true;
 }
 
-// Inflates at most `limit` bytes; false when the stream is damaged or holds more or less than that.
+// Inflates exactly `limit` bytes; false when the stream is damaged or holds more or less than that.
 bool inflateExactly(const std::vector<unsigned char>& in, int windowBits, size_t limit,
                     std::vector<unsigned char>& out) {
     z_stream stream{};
@@ -77,15 +71,56 @@ bool inflateExactly(const std::vector<unsigned char>& in, int windowBits, size_t
     return rc == Z_STREAM_END && out.size() == limit;
 }
 
+// The same for one zstd frame: the output grows with what really decompresses, never past `limit`.
+bool unzstdExactly(const std::vector<unsigned char>& in, size_t limit, std::vector<unsigned char>& out) {
+    ZSTD_DStream* stream = ZSTD_createDStream();
+    if (stream == nullptr) return false;
+    ZSTD_inBuffer input{in.data(), in.size(), 0};
+    unsigned char chunk[16384];
+    bool ok = false;
+    for (;;) {
+        ZSTD_outBuffer output{chunk, sizeof(chunk), 0};
+        const size_t rc = ZSTD_decompressStream(stream, &output, &input);
+        if (ZSTD_isError(rc) || out.size() + output.pos > limit) break;
+        out.insert(out.end(), chunk, chunk + output.pos);
+        if (rc == 0) {  // the frame is complete
+            ok = input.pos == input.size && out.size() == limit;
+            break;
+        }
+        if (output.pos == 0 && input.pos == input.size) break;  // truncated frame
+    }
+    ZSTD_freeDStream(stream);
+    return ok;
+}
+
 }  // namespace
 
-bool decodeTMXBase64(const std::string& text, std::vector<unsigned char>& out) {
+void splitTMXFlags(std::vector<uint32_t>& ids, std::vector<uint8_t>& flags) {
+    uint32_t any = 0;
+    for (uint32_t id : ids) any |= id;
+    flags.clear();
+    if ((any & kTMXFlagBits) == 0) return;
+    flags.resize(ids.size());
+    for (size_t i = 0; i < ids.size(); ++i) {
+        flags[i] = static_cast<uint8_t>(ids[i] >> kTMXFlagShift);
+        ids[i] &= ~kTMXFlagBits;
+    }
+}
+
+bool isSupportedTMXData(const std::string& encoding, const std::string& compression) {
+    if (encoding == "csv") return compression.empty();
+    return encoding == "base64" &&
+           (compression.empty() || compression == "zlib" || compression == "gzip" || compression == "zstd");
+}
+
+bool decodeTMXBase64(const char* text, size_t length, std::vector<unsigned char>& out) {
     std::vector<unsigned char> bytes;
-    bytes.reserve(text.size() / 4 * 3 + 3);
+    bytes.reserve(length / 4 * 3 + 3);
     uint32_t accumulator = 0;
     int bits = 0;
     size_t padding = 0;
-    for (unsigned char c : text) {
+    for (size_t i = 0; i < length; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
         if (isBlank(static_cast<char>(c))) continue;
         if (c == '=') {
             ++padding;
@@ -106,31 +141,40 @@ bool decodeTMXBase64(const std::string& text, std::vector<unsigned char>& out) {
     return true;
 }
 
-bool decodeTMXLayerData(const std::string& text, const std::string& encoding, const std::string& compression,
-                        size_t count, std::vector<uint32_t>& out) {
-    if (encoding == "csv") return compression.empty() && decodeCsv(text, count, out);
-    if (encoding != "base64") return false;
+TMXDataResult decodeTMXLayerData(const char* text, size_t length, const std::string& encoding,
+                                 const std::string& compression, size_t count, std::vector<uint32_t>& gids,
+                                 std::vector<uint8_t>& flags) {
+    if (!isSupportedTMXData(encoding, compression)) return TMXDataResult::Unsupported;
+    std::vector<uint32_t> ids;
+    if (encoding == "csv") {
+        if (!decodeCsv(text, length, count, ids)) return TMXDataResult::Damaged;
+        splitTMXFlags(ids, flags);
+        gids.swap(ids);
+        return TMXDataResult::Ok;
+    }
     std::vector<unsigned char> raw;
-    if (!decodeTMXBase64(text, raw)) return false;
+    if (!decodeTMXBase64(text, length, raw)) return TMXDataResult::Damaged;
     std::vector<unsigned char> plain;
     if (compression.empty()) {
         plain.swap(raw);
-    } else if (compression == "zlib" || compression == "gzip") {
-        if (count > raw.size() * 1032 / 4 + 64) return false;  // beyond what deflate can expand to
-        if (!inflateExactly(raw, compression == "zlib" ? 15 : 16 + 15, count * 4, plain)) return false;
+    } else if (compression == "zstd") {
+        if (!unzstdExactly(raw, count * 4, plain)) return TMXDataResult::Damaged;
     } else {
-        return false;
+        if (count > raw.size() * 1032 / 4 + 64) return TMXDataResult::Damaged;  // beyond what deflate expands to
+        if (!inflateExactly(raw, compression == "zlib" ? 15 : 16 + 15, count * 4, plain)) {
+            return TMXDataResult::Damaged;
+        }
     }
-    if (plain.size() != count * 4) return false;
-    std::vector<uint32_t> ids(count);
+    if (plain.size() != count * 4) return TMXDataResult::Damaged;
+    ids.resize(count);
     for (size_t i = 0; i < count; ++i) {
         const unsigned char* b = &plain[i * 4];
-        const uint32_t gid = static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
-                             (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
-        ids[i] = gid & ~kFlipFlags;
+        ids[i] = static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
+                 (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
     }
-    out.swap(ids);
-    return true;
+    splitTMXFlags(ids, flags);
+    gids.swap(ids);
+    return TMXDataResult::Ok;
 }
 
 }  // namespace engine

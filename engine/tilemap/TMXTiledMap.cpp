@@ -18,13 +18,17 @@ TMXTiledMap* TMXTiledMap::create(const std::string& tmxFile) {
 }
 
 TMXTiledMap* TMXTiledMap::createWithXML(const std::string& xml) {
-    return createWithBytes(xml.data(), xml.size(), "XML text");
+    return createWithBytes(xml.data(), xml.size(), std::string());
 }
 
-TMXTiledMap* TMXTiledMap::createWithBytes(const char* data, size_t size, const std::string& label) {
+TMXTiledMap* TMXTiledMap::createWithBytes(const char* data, size_t size, const std::string& fileName) {
+    // Tilesets and templates come through the file utilities, so packs serve them as they serve maps.
+    const TMXFileLoader loader = [](const std::string& name, std::vector<unsigned char>& out) {
+        return FileUtils::getInstance()->getFileData(name, out);
+    };
     TMXMapInfo info;
-    if (!info.parse(data, size)) {
-        log("TMX: %s is not a readable tile map", label.c_str());
+    if (!info.parse(data, size, fileName, loader)) {
+        log("TMX: %s is not a readable tile map", fileName.empty() ? "XML text" : fileName.c_str());
         return nullptr;
     }
     TMXTiledMap* map = new TMXTiledMap();
@@ -38,6 +42,8 @@ TMXTiledMap* TMXTiledMap::createWithBytes(const char* data, size_t size, const s
         map->addChild(layer, z++);
     }
     map->objectGroups_ = std::move(info.objectGroups);
+    map->imageLayers_ = std::move(info.imageLayers);
+    map->tilesets_ = std::move(info.tilesets);
     map->tileProperties_ = std::move(info.tileProperties);
     map->properties_ = std::move(info.properties);
     map->autorelease();
