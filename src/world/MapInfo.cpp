@@ -23,6 +23,21 @@ namespace
 // A way-point graph keeps an (N+2) x (N+2) matrix; beyond this many nodes it is taken for damage.
 const size_t kMaxDijkNodes = 4096;
 
+const char* ShapeName(engine::TMXObjectShape shape)
+{
+    switch (shape)
+    {
+    case engine::TMXObjectShape::Rectangle: return "a rectangle";
+    case engine::TMXObjectShape::Ellipse: return "an ellipse";
+    case engine::TMXObjectShape::Point: return "a point";
+    case engine::TMXObjectShape::Polygon: return "a polygon";
+    case engine::TMXObjectShape::Polyline: return "a polyline";
+    case engine::TMXObjectShape::Text: return "a text";
+    case engine::TMXObjectShape::Capsule: return "a capsule";
+    }
+    return "an object";
+}
+
 // Squared length in 32-bit integers, wrapping as the map data's own arithmetic does.
 int SquaredWeight(int dx, int dy)
 {
@@ -173,6 +188,11 @@ void MapInfo::LoadRegionBinary()
     {
         CRegion region;
         region.SetId(index++);
+        // A region is its polygon's outline; any other shape here is most likely a slip in the map.
+        if (!object.hasPoints)
+            engine::log("map: %s: object %d of \"blocks\" is %s without points; its region is empty",
+                        m_pTemplate ? m_pTemplate->m_strMapFile.c_str() : "the map", object.id,
+                        ShapeName(object.shape));
         for (const engine::TMXPoint& point : object.points)
             region.AddPoint(fVector2(static_cast<float>(object.x + point.x), static_cast<float>(object.y - point.y)));
         m_vRegions.push_back(region);
