@@ -1,7 +1,10 @@
 #include "MapFixture.h"
 
 #include "engine/base/Log.h"
+#include "engine/files/FileUtils.h"
+#include "src/storage/CCEngineFileSource.h"
 #include "src/world/CPath.h"
+#include "tests/storage/StorageTestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +85,44 @@ TEST(EditorMap, GroupsExternalTilesetsAndTemplatesLoadAsTheFlatMap) {
         EXPECT_TRUE(f.map.IsShowFlash(2 * 32 + 5, 3 * 32 - 5)) << variant;  // the tile's "id" property
         EXPECT_TRUE(logs.lines().empty()) << variant << ": " << logs.lines().front();
     }
+}
+
+// The map, its tileset file and its templates all served from a pack, by names relative to the map.
+TEST(EditorMap, TilesetsAndTemplatesComeFromPacksBesideTheMap) {
+    std::string flat;
+    {
+        MapFixture f;
+        f.Load(std::string("{") + kWorld + "}");
+        flat = WorldFacts(f);
+    }
+    storage_test::ResetFileLayer();
+    MapFixture f;
+    f.BuildTmx(std::string(R"({"group": "world", "tileset_file": "../sets/markers.tsx",
+        "templates": "tx", )") + kWorld + "}", "maps/world.tmx");
+    std::vector<storage_test::RawElem> elements;
+    for (const char* name : {"maps/world.tmx", "sets/markers.tsx", "maps/tx/blocks-1.tx", "maps/tx/blocks-2.tx",
+                             "maps/tx/dijk-3.tx", "maps/tx/dijk-4.tx"}) {
+        std::vector<unsigned char> bytes;
+        ASSERT_TRUE(engine::FileUtils::readWholeFile(f.Folder() + "/" + name, bytes)) << name;
+        elements.push_back(storage_test::Lzma(std::string("assets/") + name, bytes));
+        test_support::removeTree(f.Folder() + "/" + name);
+    }
+    test_support::writeFile(f.Folder() + "/paks/map.pak", storage_test::RawPack(elements));
+    test_support::writeFile(f.Folder() + "/ini/paklist.ini", "\n" + f.Folder() + "/paks/map.pak\n");
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    CCEngineFileSource::Install();
+    files->setSearchPaths({f.Folder()});
+    files->setPackageRoot("assets/");
+    ASSERT_TRUE(files->loadPackageFiles("ini/paklist.ini"));
+
+    engine::LogRecorder logs;
+    f.templ = f.Template(1, 3, "maps/world.tmx");
+    f.map.Initial(&f.templ);
+    EXPECT_EQ(WorldFacts(f), flat);
+    EXPECT_TRUE(logs.lines().empty()) << logs.lines().front();
+    files->setFileSource(nullptr);
+    engine::FileUtils::destroyInstance();
+    storage_test::ResetFileLayer();
 }
 
 // A "blocks" rectangle becomes a region without points, which is almost always a slip: it says so.
