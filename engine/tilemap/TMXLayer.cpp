@@ -1,7 +1,5 @@
 #include "engine/tilemap/TMXLayer.h"
 
-#include "engine/tilemap/TMXLayerData.h"
-
 #include <utility>
 
 namespace engine {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/nodes/Node.h"
+#include "engine/tilemap/TMXLayerData.h"
 #include "engine/tilemap/TMXMapInfo.h"
 
 #include <cstdint>
