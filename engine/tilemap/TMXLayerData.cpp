@@ -20,28 +20,49 @@ bool isBlank(char c) {
     return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\v' || c == '\f';
 }
 
-bool isDigit(char c) {
-    return static_cast<unsigned char>(c - '0') < 10;
-}
-
-bool decodeCsv(const char* text, size_t n, size_t count, std::vector<uint32_t>& out) {
+// Ids separated by any run of commas and white space. One pass: digits are accumulated straight
+// into the output, which is sized once; the flag bits of all ids are gathered on the way. Away from
+// the end of the text an id and its separator are read without bounds checks (an id has at most ten
+// digits), since this loop is most of a large map's load time.
+bool decodeCsv(const char* text, size_t n, size_t count, std::vector<uint32_t>& out, uint32_t& allBits) {
     if (count > n / 2 + 1) return false;  // each id takes a digit and a separator
     std::vector<uint32_t> ids(count);
-    size_t filled = 0;
-    size_t i = 0;
-    while (i < n) {
-        while (i < n && (text[i] == ',' || isBlank(text[i]))) ++i;
-        if (i == n) break;
-        if (!isDigit(text[i]) || filled == count) return false;
-        uint64_t value = 0;
-        // Ten digits are the most a 32-bit id needs; a longer run is out of range anyway.
-        const size_t end = i + 11 < n ? i + 11 : n;
-        while (i < end && isDigit(text[i])) value = value * 10 + static_cast<uint64_t>(text[i++] - '0');
-        if (value > 0xFFFFFFFFull || (i < n && isDigit(text[i]))) return false;
-        ids[filled++] = static_cast<uint32_t>(value);
+    uint32_t* o = ids.data();
+    uint32_t* const oEnd = o + count;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    const unsigned char* const end = p + n;
+    const unsigned char* const safeEnd = n > 12 ? end - 12 : p;
+    uint32_t bits = 0;
+    while (p < end) {
+        unsigned digit = *p - '0';
+        if (digit >= 10) {
+            if (*p != ',' && !isBlank(static_cast<char>(*p))) return false;
+            ++p;
+            continue;
+        }
+        if (o == oEnd) return false;
+        uint64_t value = digit;
+        ++p;
+        if (p < safeEnd) {
+            for (int more = 0; more < 10 && (digit = *p - '0') < 10; ++more) {
+                value = value * 10 + digit;
+                ++p;
+            }
+            if (value > 0xFFFFFFFFull || static_cast<unsigned>(*p - '0') < 10) return false;
+            if (*p == ',') ++p;  // the usual separator, taken at once
+        } else {
+            while (p < end && (digit = *p - '0') < 10) {
+                value = value * 10 + digit;
+                if (value > 0xFFFFFFFFull) return false;
+                ++p;
+            }
+        }
+        *o++ = static_cast<uint32_t>(value);
+        bits |= static_cast<uint32_t>(value);
     }
-    if (filled != count) return false;
+    if (o != oEnd) return false;
     out.swap(ids);
+    allBits = bits;
     return true;
 }
 
@@ -95,16 +116,25 @@ bool unzstdExactly(const std::vector<unsigned char>& in, size_t limit, std::vect
 
 }  // namespace
 
-void splitTMXFlags(std::vector<uint32_t>& ids, std::vector<uint8_t>& flags) {
-    uint32_t any = 0;
-    for (uint32_t id : ids) any |= id;
+namespace {
+
+// splitTMXFlags for ids whose bits, or-ed together, are known.
+void splitFlagsKnowing(uint32_t allBits, std::vector<uint32_t>& ids, std::vector<uint8_t>& flags) {
     flags.clear();
-    if ((any & kTMXFlagBits) == 0) return;
+    if ((allBits & kTMXFlagBits) == 0) return;
     flags.resize(ids.size());
     for (size_t i = 0; i < ids.size(); ++i) {
         flags[i] = static_cast<uint8_t>(ids[i] >> kTMXFlagShift);
         ids[i] &= ~kTMXFlagBits;
     }
+}
+
+}  // namespace
+
+void splitTMXFlags(std::vector<uint32_t>& ids, std::vector<uint8_t>& flags) {
+    uint32_t any = 0;
+    for (uint32_t id : ids) any |= id;
+    splitFlagsKnowing(any, ids, flags);
 }
 
 bool isSupportedTMXData(const std::string& encoding, const std::string& compression) {
@@ -147,8 +177,9 @@ TMXDataResult decodeTMXLayerData(const char* text, size_t length, const std::str
     if (!isSupportedTMXData(encoding, compression)) return TMXDataResult::Unsupported;
     std::vector<uint32_t> ids;
     if (encoding == "csv") {
-        if (!decodeCsv(text, length, count, ids)) return TMXDataResult::Damaged;
-        splitTMXFlags(ids, flags);
+        uint32_t allBits = 0;
+        if (!decodeCsv(text, length, count, ids, allBits)) return TMXDataResult::Damaged;
+        splitFlagsKnowing(allBits, ids, flags);
         gids.swap(ids);
         return TMXDataResult::Ok;
     }

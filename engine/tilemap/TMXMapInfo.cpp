@@ -174,10 +174,20 @@ private:
 }  // namespace
 
 bool TMXMapInfo::parse(const char* xml, size_t size, const std::string& fileName, const TMXFileLoader& loader) {
+    pugi::xml_document doc;
+    return read(doc, doc.load_buffer(xml, size), fileName, loader);
+}
+
+bool TMXMapInfo::parseInPlace(std::vector<unsigned char>& bytes, const std::string& fileName,
+                              const TMXFileLoader& loader) {
+    pugi::xml_document doc;
+    return read(doc, doc.load_buffer_inplace(bytes.data(), bytes.size()), fileName, loader);
+}
+
+bool TMXMapInfo::read(const pugi::xml_document& doc, const pugi::xml_parse_result& result, const std::string& fileName,
+                      const TMXFileLoader& loader) {
     *this = TMXMapInfo();
     TMXReadContext context(fileName, loader);
-    pugi::xml_document doc;
-    const pugi::xml_parse_result result = doc.load_buffer(xml, size);
     if (!result) {
         log("TMX: %s: not a readable XML document (%s)", context.label(), result.description());
         return false;

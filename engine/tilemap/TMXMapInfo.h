@@ -8,6 +8,11 @@
 #include <string>
 #include <vector>
 
+namespace pugi {
+class xml_document;
+struct xml_parse_result;
+}
+
 namespace engine {
 
 // A tile layer as read: its size in tiles and one global tile id per tile, row 0 at the top of the
@@ -88,6 +93,9 @@ public:
     // from `loader` (without one, they are missing).
     bool parse(const char* xml, size_t size, const std::string& fileName = std::string(),
                const TMXFileLoader& loader = TMXFileLoader());
+    // The same, parsing the file's bytes where they are (they are left changed), which saves a copy.
+    bool parseInPlace(std::vector<unsigned char>& bytes, const std::string& fileName = std::string(),
+                      const TMXFileLoader& loader = TMXFileLoader());
 
     int mapWidth = 0;  // in tiles
     int mapHeight = 0;
@@ -101,6 +109,10 @@ public:
     std::vector<TMXImageLayerInfo> imageLayers;
     // Only tiles that have properties have an entry.
     std::map<uint32_t, TMXProperties> tileProperties;
+
+private:
+    bool read(const pugi::xml_document& doc, const pugi::xml_parse_result& result, const std::string& fileName,
+              const TMXFileLoader& loader);
 };
 
 }  // namespace engine

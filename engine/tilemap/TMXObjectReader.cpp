@@ -28,20 +28,47 @@ struct TMXObjectReader::Draft {
 
 namespace {
 
+// One coordinate at s, truncated toward zero; s moves past it. Plain decimals ("-12", "3.75") are
+// read directly, anything else (exponents, very long numbers) through strtod. False when s holds no
+// number.
+bool readCoordinate(const char*& s, int& out) {
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const char* p = s;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    const char* const digits = p;
+    long long whole = 0;
+    while (isDigit(*p) && p - digits < 9) whole = whole * 10 + (*p++ - '0');
+    bool plain = p > digits && !isDigit(*p);
+    if (plain && *p == '.') {
+        ++p;
+        while (isDigit(*p)) ++p;
+    }
+    if (plain && (*p == 'e' || *p == 'E')) plain = false;
+    if (plain) {
+        out = static_cast<int>(negative ? -whole : whole);
+        s = p;
+        return true;
+    }
+    char* end = nullptr;
+    const double v = std::strtod(s, &end);
+    if (end == s) return false;
+    out = truncateCoordinate(v);
+    s = end;
+    return true;
+}
+
 // "x,y x,y ...": stops at the first pair that is not two numbers.
 void readPoints(const char* text, std::vector<TMXPoint>& out) {
     const char* s = text;
     for (;;) {
         while (*s == ' ' || *s == '\t' || *s == '\n' || *s == '\r') ++s;
         if (*s == '\0') return;
-        char* end = nullptr;
-        const double x = std::strtod(s, &end);
-        if (end == s || *end != ',') return;
-        s = end + 1;
-        const double y = std::strtod(s, &end);
-        if (end == s) return;
-        s = end;
-        out.push_back(TMXPoint{truncateCoordinate(x), truncateCoordinate(y)});
+        TMXPoint point;
+        if (!readCoordinate(s, point.x) || *s != ',') return;
+        ++s;
+        if (!readCoordinate(s, point.y)) return;
+        out.push_back(point);
     }
 }
 
@@ -54,44 +81,54 @@ constexpr ShapeName kShapes[] = {
     {"polyline", TMXObjectShape::Polyline}, {"text", TMXObjectShape::Text},     {"capsule", TMXObjectShape::Capsule},
 };
 
-void readDouble(const pugi::xml_node& node, const char* name, double& out) {
-    if (const pugi::xml_attribute a = node.attribute(name)) out = a.as_double();
-}
-
 // Applies what `node` says to `draft`: attributes that are present, its shape when it has one, its
-// properties over the ones already there. `gidShift` moves a tile id into the map's ids.
+// properties over the ones already there. `gidShift` moves a tile id into the map's ids. Attributes
+// and children are walked once each: a map may hold thousands of objects.
 void apply(const pugi::xml_node& node, TMXReadContext& context, const std::string& file, long long gidShift,
            TMXObjectReader::Draft& draft) {
-    if (const pugi::xml_attribute a = node.attribute("id")) draft.id = a.as_int();
-    if (const pugi::xml_attribute a = node.attribute("name")) draft.name = a.value();
-    if (const pugi::xml_attribute a = node.attribute("type")) draft.type = a.value();
-    if (const pugi::xml_attribute a = node.attribute("class")) draft.type = a.value();
-    readDouble(node, "x", draft.x);
-    readDouble(node, "y", draft.y);
-    readDouble(node, "width", draft.width);
-    readDouble(node, "height", draft.height);
-    readDouble(node, "rotation", draft.rotation);
-    if (const pugi::xml_attribute a = node.attribute("visible")) draft.visible = a.as_int(1) != 0;
-    if (const pugi::xml_attribute a = node.attribute("gid")) {
-        const unsigned long long raw = a.as_ullong();
-        const uint32_t flags = static_cast<uint32_t>(raw) & kTMXFlagBits;
-        long long id = static_cast<long long>(static_cast<uint32_t>(raw) & ~kTMXFlagBits);
-        if (id != 0) id += gidShift;
-        if (raw > 0xFFFFFFFFull || id < 0 || id > static_cast<long long>(~kTMXFlagBits)) {
-            context.note(file, "an object's tile id " + std::string(a.value()) + " is out of range and dropped");
-            id = 0;
+    const char* type = nullptr;
+    const char* klass = nullptr;
+    for (const pugi::xml_attribute a : node.attributes()) {
+        const char* name = a.name();
+        if (std::strcmp(name, "x") == 0) draft.x = a.as_double();
+        else if (std::strcmp(name, "y") == 0) draft.y = a.as_double();
+        else if (std::strcmp(name, "id") == 0) draft.id = a.as_int();
+        else if (std::strcmp(name, "width") == 0) draft.width = a.as_double();
+        else if (std::strcmp(name, "height") == 0) draft.height = a.as_double();
+        else if (std::strcmp(name, "name") == 0) draft.name = a.value();
+        else if (std::strcmp(name, "type") == 0) type = a.value();
+        else if (std::strcmp(name, "class") == 0) klass = a.value();
+        else if (std::strcmp(name, "rotation") == 0) draft.rotation = a.as_double();
+        else if (std::strcmp(name, "visible") == 0) draft.visible = a.as_int(1) != 0;
+        else if (std::strcmp(name, "gid") == 0) {
+            const unsigned long long raw = a.as_ullong();
+            const uint32_t flags = static_cast<uint32_t>(raw) & kTMXFlagBits;
+            long long id = static_cast<long long>(static_cast<uint32_t>(raw) & ~kTMXFlagBits);
+            if (id != 0) id += gidShift;
+            if (raw > 0xFFFFFFFFull || id < 0 || id > static_cast<long long>(~kTMXFlagBits)) {
+                context.note(file, "an object's tile id " + std::string(a.value()) + " is out of range and dropped");
+                id = 0;
+            }
+            draft.gid = static_cast<uint32_t>(id) | (id != 0 ? flags : 0);
         }
-        draft.gid = static_cast<uint32_t>(id) | (id != 0 ? flags : 0);
     }
-    for (const ShapeName& s : kShapes) {
-        const pugi::xml_node shape = node.child(s.element);
-        if (!shape) continue;
-        draft.shape = s.shape;
-        draft.points.clear();
-        draft.hasPoints = s.shape == TMXObjectShape::Polygon || s.shape == TMXObjectShape::Polyline;
-        if (draft.hasPoints) readPoints(shape.attribute("points").value(), draft.points);
-        draft.text = s.shape == TMXObjectShape::Text ? shape.child_value() : "";
-        break;
+    // Newer files name the type "class"; either replaces what a template said.
+    if (klass != nullptr) draft.type = klass;
+    else if (type != nullptr) draft.type = type;
+    bool shaped = false;
+    for (const pugi::xml_node child : node.children()) {
+        const char* name = child.name();
+        if (std::strcmp(name, "properties") == 0) continue;
+        for (const ShapeName& s : kShapes) {
+            if (shaped || std::strcmp(name, s.element) != 0) continue;
+            shaped = true;
+            draft.shape = s.shape;
+            draft.points.clear();
+            draft.hasPoints = s.shape == TMXObjectShape::Polygon || s.shape == TMXObjectShape::Polyline;
+            if (draft.hasPoints) readPoints(child.attribute("points").value(), draft.points);
+            draft.text = s.shape == TMXObjectShape::Text ? child.child_value() : "";
+            break;
+        }
     }
     context.readProperties(node, file, draft.properties);
 }

@@ -35,7 +35,8 @@ public:
     const TMXProperties& getProperties() const { return properties_; }
 
 private:
-    static TMXTiledMap* createWithBytes(const char* data, size_t size, const std::string& fileName);
+    static TMXFileLoader fileLoader();
+    static TMXTiledMap* createWithInfo(TMXMapInfo&& info);
 
     Size mapSize_;
     Size tileSize_;

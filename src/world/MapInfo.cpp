@@ -157,7 +157,7 @@ void MapInfo::SetUpTileMap()
     m_iZoneRows = engine::truncateCoordinate(m_pTileMap->getMapSize().height);
     m_fTileWidth = m_pTileMap->getTileSize().width;
     m_fTileHeight = m_pTileMap->getTileSize().height;
-    m_vZones.assign(static_cast<size_t>(m_iZoneColumns) * static_cast<size_t>(m_iZoneRows), PCZone());
+    m_vZones.resize(static_cast<size_t>(m_iZoneColumns) * static_cast<size_t>(m_iZoneRows));
     LoadRegionBinary();
     LoadDijk();
 }
