@@ -34,17 +34,21 @@ std::string Layers() {
     return layers;
 }
 
+// A random 256 x 256-tile map with `head` put in front of its object groups.
+std::string RandomTmx(uint32_t seed, int obstacles, int nodes, int extraLinks, const std::string& head) {
+    RandomMapShape shape;
+    shape.seed = seed;
+    shape.size = 256 * 32;
+    shape.obstacles = obstacles;
+    shape.nodes = nodes;
+    shape.extraLinks = extraLinks;
+    std::string tmx = RandomMap(shape).Tmx();
+    tmx.insert(tmx.find('\n') + 1, head);
+    return tmx;
+}
+
 const std::string& MapText() {
-    static const std::string text = [] {
-        RandomMapShape shape;
-        shape.seed = 11;
-        shape.size = 256 * 32;
-        shape.obstacles = 200;
-        shape.nodes = 200;
-        std::string tmx = RandomMap(shape).Tmx();
-        tmx.insert(tmx.find('\n') + 1, Layers());
-        return tmx;
-    }();
+    static const std::string text = RandomTmx(11, 200, 200, 20, Layers());
     return text;
 }
 
@@ -59,16 +63,9 @@ const char* kTileset = R"(<?xml version="1.0" encoding="UTF-8"?>
 // 250 obstacles and a 250-link way-point tree, in groups, with an external tileset.
 const std::string& EditorMapText() {
     static const std::string text = [] {
-        RandomMapShape shape;
-        shape.seed = 12;
-        shape.size = 256 * 32;
-        shape.obstacles = 250;
-        shape.nodes = 251;
-        shape.extraLinks = 0;
-        std::string tmx = RandomMap(shape).Tmx();
-        const std::string head = "<tileset firstgid=\"1\" source=\"markers.tsx\"/>\n<group name=\"ground\">\n" + Layers() +
-                                 "</group>\n<group name=\"world\" offsetx=\"0\">\n<group name=\"data\">\n";
-        tmx.insert(tmx.find('\n') + 1, head);
+        std::string tmx = RandomTmx(12, 250, 251, 0,
+                                    "<tileset firstgid=\"1\" source=\"markers.tsx\"/>\n<group name=\"ground\">\n" +
+                                        Layers() + "</group>\n<group name=\"world\">\n<group name=\"data\">\n");
         tmx.insert(tmx.rfind("</map>"), "</group>\n</group>\n");
         return tmx;
     }();
@@ -134,6 +131,9 @@ void BM_EditorXmlParserAlone(benchmark::State& state) {
         benchmark::DoNotOptimize(tileset.load_file(files.tileset.c_str()));
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * EditorMapText().size()));
+    size_t objects = 0;
+    for (size_t at = 0; (at = EditorMapText().find("<object ", at)) != std::string::npos; ++at) ++objects;
+    state.counters["objects"] = static_cast<double>(objects);
 }
 
 void BM_EditorTiledMap(benchmark::State& state) {

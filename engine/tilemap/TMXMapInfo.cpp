@@ -22,10 +22,6 @@ constexpr long long kMaxTiles = 1LL << 22;
 // Deeper nesting of group layers than this is taken for a damaged file.
 constexpr int kMaxGroupDepth = 64;
 
-bool is(const pugi::xml_node& node, const char* name) {
-    return std::strcmp(node.name(), name) == 0;
-}
-
 bool validSize(int width, int height) {
     return width >= 0 && height >= 0 && width <= kMaxTilesPerSide && height <= kMaxTilesPerSide &&
            static_cast<long long>(width) * height <= kMaxTiles;
@@ -69,25 +65,26 @@ public:
         for (pugi::xml_node child : parent.children()) {
             if (child.type() != pugi::node_element) continue;
             bool ok = true;
-            if (is(child, "tileset")) {
+            if (TMXReadContext::is(child, "tileset")) {
                 if (depth == 0) {
                     ok = readTMXTileset(child, context_, map_);
                 } else {
                     context_.note(context_.fileName(), "a tileset inside a group layer is skipped");
                 }
-            } else if (is(child, "layer")) {
+            } else if (TMXReadContext::is(child, "layer")) {
                 ok = readLayer(child, around.inside(child));
-            } else if (is(child, "objectgroup")) {
+            } else if (TMXReadContext::is(child, "objectgroup")) {
                 readObjectGroup(child, around.inside(child));
-            } else if (is(child, "imagelayer")) {
+            } else if (TMXReadContext::is(child, "imagelayer")) {
                 readImageLayer(child, around.inside(child));
-            } else if (is(child, "group")) {
+            } else if (TMXReadContext::is(child, "group")) {
                 if (depth + 1 >= kMaxGroupDepth) {
                     log("TMX: %s: group layers nested deeper than %d", context_.label(), kMaxGroupDepth);
                     return false;
                 }
                 if (!readLayers(child, around.inside(child), depth + 1)) return false;
-            } else if (!is(child, "properties") && !is(child, "editorsettings")) {
+            } else if (!TMXReadContext::is(child, "properties") &&
+                       !TMXReadContext::is(child, "editorsettings")) {
                 context_.note(context_.fileName(), std::string("the element <") + child.name() + "> is skipped");
             }
             if (!ok) {
@@ -153,7 +150,8 @@ private:
         TMXImageLayerInfo layer;
         layer.name = node.attribute("name").value();
         place(at, layer);
-        layer.imageSource = TMXReadContext::resolve(context_.fileName(), node.child("image").attribute("source").value());
+        layer.imageSource =
+            TMXReadContext::resolve(context_.fileName(), node.child("image").attribute("source").value());
         context_.readProperties(node, context_.fileName(), layer.properties);
         map_.imageLayers.push_back(std::move(layer));
     }

@@ -146,13 +146,15 @@ const TMXObjectReader::Draft* TMXObjectReader::templateFor(const std::string& na
     std::vector<unsigned char> bytes;
     pugi::xml_document doc;
     if (!context_.load(name, bytes)) {
-        context_.note(context_.fileName(), "the template file " + name + " is missing; its objects keep their own attributes");
+        context_.note(context_.fileName(),
+                      "the template file " + name + " is missing; its objects keep their own attributes");
         return nullptr;
     }
     const pugi::xml_node object = doc.load_buffer_inplace(bytes.data(), bytes.size())
                                       ? doc.child("template").child("object") : pugi::xml_node();
     if (!object) {
-        context_.note(context_.fileName(), "the template file " + name + " is not readable; its objects keep their own attributes");
+        context_.note(context_.fileName(),
+                      "the template file " + name + " is not readable; its objects keep their own attributes");
         return nullptr;
     }
     // The template's tile id counts in its own tileset; the map holds the same file at its own first id.
@@ -162,7 +164,8 @@ const TMXObjectReader::Draft* TMXObjectReader::templateFor(const std::string& na
     for (const TMXTilesetInfo& t : map_.tilesets) {
         if (tileset && !t.source.empty() && t.source == source) match = &t;
     }
-    const long long shift = match ? static_cast<long long>(match->firstGid) - tileset.attribute("firstgid").as_llong(1) : 0;
+    const long long shift =
+        match ? static_cast<long long>(match->firstGid) - tileset.attribute("firstgid").as_llong(1) : 0;
     slot.reset(new Draft());
     apply(object, context_, name, shift, *slot);
     if (slot->gid != 0 && match == nullptr) {

@@ -11,6 +11,10 @@ namespace engine {
 TMXReadContext::TMXReadContext(const std::string& fileName, const TMXFileLoader& loader)
     : fileName_(fileName), loader_(loader) {}
 
+bool TMXReadContext::is(const pugi::xml_node& node, const char* name) {
+    return std::strcmp(node.name(), name) == 0;
+}
+
 std::string TMXReadContext::resolve(const std::string& file, const std::string& name) {
     std::string joined = name;
     if (name.empty() || name[0] != '/') {

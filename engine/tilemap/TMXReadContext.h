@@ -20,6 +20,8 @@ public:
     TMXReadContext(const std::string& fileName, const TMXFileLoader& loader);
 
     const std::string& fileName() const { return fileName_; }
+    // Whether an element has this name.
+    static bool is(const pugi::xml_node& node, const char* name);
     // The map's name as shown in log lines.
     const char* label() const { return fileName_.empty() ? "the map" : fileName_.c_str(); }
     // `name` as written in `file`, resolved against that file's folder ("." and ".." folded away).

@@ -14,7 +14,8 @@ class TMXLayer;
 // A TMX tile map as a node: its tile layers are its children (in file order) and are looked up among
 // the children, so a layer removed from the map is no longer found; its object groups and tile
 // properties, image layers and tilesets are kept for queries. Tilesets and templates the file refers
-// to are loaded through the file utilities, relative to the map. Object coordinates follow TMXObject's frame convention.
+// to are loaded through the file utilities, relative to the map. Object coordinates follow
+// TMXObject's frame convention.
 class TMXTiledMap : public Node {
 public:
     // Loads the file through the file utilities; null (with a log line) when it is missing or damaged.

@@ -13,10 +13,6 @@ namespace {
 // Global ids keep 28 bits; the four above them are flags.
 constexpr long long kMaxGid = static_cast<long long>(~kTMXFlagBits);
 
-bool is(const pugi::xml_node& node, const char* name) {
-    return std::strcmp(node.name(), name) == 0;
-}
-
 // The tiles of a tileset element (embedded, or the root of a tileset file), named `file` in notes and
 // resolving its image paths against it.
 bool readTiles(const pugi::xml_node& node, const std::string& file, TMXReadContext& context,
@@ -31,11 +27,11 @@ bool readTiles(const pugi::xml_node& node, const std::string& file, TMXReadConte
     tileset.columns = node.attribute("columns").as_int();
     const std::string what = "tileset \"" + tileset.name + "\": ";
     for (pugi::xml_node child : node.children()) {
-        if (is(child, "image")) {
+        if (TMXReadContext::is(child, "image")) {
             tileset.imageSource = TMXReadContext::resolve(file, child.attribute("source").value());
             tileset.imageWidth = child.attribute("width").as_int();
             tileset.imageHeight = child.attribute("height").as_int();
-        } else if (is(child, "tile")) {
+        } else if (TMXReadContext::is(child, "tile")) {
             const long long id = child.attribute("id").as_llong(-1);
             if (id < 0 || id > kMaxGid - firstGid) return false;
             const uint32_t gid = static_cast<uint32_t>(firstGid + id);
@@ -60,12 +56,12 @@ bool readTiles(const pugi::xml_node& node, const std::string& file, TMXReadConte
             }
             if (child.child("objectgroup")) context.note(file, what + "collision shapes of tiles are skipped");
             if (!tile.imageSource.empty() || !tile.animation.empty()) tileset.tiles.push_back(std::move(tile));
-        } else if (is(child, "tileoffset")) {
+        } else if (TMXReadContext::is(child, "tileoffset")) {
             context.note(file, what + "the tile offset is skipped");
-        } else if (is(child, "terraintypes") || is(child, "wangsets")) {
+        } else if (TMXReadContext::is(child, "terraintypes") || TMXReadContext::is(child, "wangsets")) {
             context.note(file, what + "terrain and wang sets are skipped");
-        } else if (!is(child, "properties") && !is(child, "grid") && !is(child, "transformations") &&
-                   child.type() == pugi::node_element) {
+        } else if (child.type() == pugi::node_element && !TMXReadContext::is(child, "properties") &&
+                   !TMXReadContext::is(child, "grid") && !TMXReadContext::is(child, "transformations")) {
             context.note(file, what + "the element <" + child.name() + "> is skipped");
         }
     }
@@ -92,7 +88,8 @@ bool readTMXTileset(const pugi::xml_node& node, TMXReadContext& context, TMXMapI
     if (!context.load(tileset.source, bytes)) {
         context.note(context.fileName(), "the tileset file " + tileset.source + " is missing; its tiles have no data");
     } else if (!doc.load_buffer_inplace(bytes.data(), bytes.size()) || !doc.child("tileset")) {
-        context.note(context.fileName(), "the tileset file " + tileset.source + " is not readable; its tiles have no data");
+        context.note(context.fileName(),
+                     "the tileset file " + tileset.source + " is not readable; its tiles have no data");
     } else {
         // A damaged tileset file costs that tileset's data, like a missing one, not the whole map.
         TMXMapInfo scratch;
@@ -100,7 +97,8 @@ bool readTMXTileset(const pugi::xml_node& node, TMXReadContext& context, TMXMapI
         if (tileset.loaded) {
             for (auto& entry : scratch.tileProperties) map.tileProperties[entry.first] = std::move(entry.second);
         } else {
-            context.note(context.fileName(), "the tileset file " + tileset.source + " is damaged; its tiles have no data");
+            context.note(context.fileName(),
+                         "the tileset file " + tileset.source + " is damaged; its tiles have no data");
             const uint32_t first = tileset.firstGid;
             tileset = TMXTilesetInfo();
             tileset.firstGid = first;

@@ -38,6 +38,18 @@ const char* ShapeName(engine::TMXObjectShape shape)
     return "an object";
 }
 
+// The editor draws an object group's objects shifted by the group's offset (its own and its enclosing
+// groups'); the world reads the objects' own coordinates, so such a map is most likely not what its
+// author sees.
+void LogGroupOffset(const engine::TMXObjectGroup& group, const MapTemplInfo* templ)
+{
+    if (group.offsetX == 0.0f && group.offsetY == 0.0f)
+        return;
+    engine::log("map: %s: the object group \"%s\" is offset by (%g, %g); its objects are read at their own "
+                "coordinates, without the offset",
+                templ ? templ->m_strMapFile.c_str() : "the map", group.name.c_str(), group.offsetX, group.offsetY);
+}
+
 // Squared length in 32-bit integers, wrapping as the map data's own arithmetic does.
 int SquaredWeight(int dx, int dy)
 {
@@ -182,6 +194,7 @@ void MapInfo::LoadRegionBinary()
     const engine::TMXObjectGroup* blocks = m_pTileMap ? m_pTileMap->getObjectGroup("blocks") : nullptr;
     if (blocks == nullptr || blocks->objects.empty())
         return;
+    LogGroupOffset(*blocks, m_pTemplate);
     m_vRegions.reserve(blocks->objects.size());
     int index = 0;
     for (const engine::TMXObject& object : blocks->objects)
@@ -295,6 +308,7 @@ void MapInfo::LoadDijk()
     const engine::TMXObjectGroup* dijk = m_pTileMap ? m_pTileMap->getObjectGroup("dijk") : nullptr;
     if (dijk == nullptr || dijk->objects.empty())
         return;
+    LogGroupOffset(*dijk, m_pTemplate);
     std::vector<line> lines;
     std::map<std::pair<float, float>, int> known; // exact coordinates to node index
     for (const engine::TMXObject& object : dijk->objects)

@@ -136,4 +136,21 @@ TEST(EditorMap, ARectangleInBlocksGetsALogLine) {
     EXPECT_EQ(logs.count("blocks"), 1u);
 }
 
+// An offset on "blocks" or on a group around it moves the obstacles in the editor but not in the
+// world: the map loads as written and says so.
+TEST(EditorMap, AnOffsetGroupGetsALogLine) {
+    MapFixture f;
+    const std::string tmx = f.WriteFile("offset.tmx", R"(<map width="4" height="4" tilewidth="8" tileheight="8">
+        <group offsetx="5"><objectgroup name="blocks" offsety="-2"><object x="1" y="1"><polygon points="0,0 9,0 9,9"/>
+        </object></objectgroup></group><objectgroup name="dijk"><object x="1" y="1"><polyline points="0,0 9,9"/>
+        </object></objectgroup></map>)");
+    engine::LogRecorder logs;
+    f.templ = f.Template(1, 3, tmx);
+    f.map.Initial(&f.templ);
+    ASSERT_EQ(f.map.GetRegions().size(), 1u);
+    EXPECT_EQ(f.map.GetRegions()[0].GetPoint(0)->x, 1.0f);
+    EXPECT_EQ(logs.count("the object group \"blocks\" is offset by (5, -2)"), 1u);
+    EXPECT_EQ(logs.count("offset"), 1u);
+}
+
 }  // namespace
