@@ -2,7 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
-#include "src/storage/CCEngineFileSource.h"
+#include "src/storage/files/CCEngineFileSource.h"
 #include "src/world/CPath.h"
 #include "tests/storage/StorageTestUtil.h"
 
