@@ -3,18 +3,13 @@
 #include <zlib.h>
 #include <zstd.h>
 
+#include <string>
+
+#include "engine/base/Base64.h"
+
 namespace engine {
 
 namespace {
-
-int base64Value(unsigned char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-}
 
 bool isBlank(char c) {
     return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\v' || c == '\f';
@@ -144,29 +139,16 @@ bool isSupportedTMXData(const std::string& encoding, const std::string& compress
 }
 
 bool decodeTMXBase64(const char* text, size_t length, std::vector<unsigned char>& out) {
+    // The editor wraps the text in white space; the rest must be whole Base64, padding last.
+    std::string compact;
+    compact.reserve(length);
+    for (size_t i = 0; i < length; ++i)
+        if (!isBlank(text[i])) compact.push_back(text[i]);
     std::vector<unsigned char> bytes;
-    bytes.reserve(length / 4 * 3 + 3);
-    uint32_t accumulator = 0;
-    int bits = 0;
-    size_t padding = 0;
-    for (size_t i = 0; i < length; ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (isBlank(static_cast<char>(c))) continue;
-        if (c == '=') {
-            ++padding;
-            continue;
-        }
-        const int v = base64Value(c);
-        if (v < 0 || padding > 0) return false;
-        accumulator = (accumulator << 6) | static_cast<uint32_t>(v);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            bytes.push_back(static_cast<unsigned char>((accumulator >> bits) & 0xFF));
-        }
-    }
-    // Leftover bits must be the zero fill of a final group, matched by its padding when padded.
-    if (bits >= 6 || padding > 2 || (padding > 0 && padding != static_cast<size_t>(bits / 2))) return false;
+    const size_t taken = base64Decode(compact.data(), compact.size(), bytes);
+    const size_t padding = compact.size() - taken;
+    if (taken % 4 == 1 || padding > 2 || compact.find_first_not_of('=', taken) != std::string::npos) return false;
+    if (padding > 0 && (taken + padding) % 4 != 0) return false;
     out.swap(bytes);
     return true;
 }

@@ -35,7 +35,7 @@ TMXDataResult decodeTMXLayerData(const char* text, size_t length, const std::str
 // any id has some; `flags` is left empty otherwise.
 void splitTMXFlags(std::vector<uint32_t>& ids, std::vector<uint8_t>& flags);
 
-// Standard Base64 (RFC 4648); white space is skipped. False on any other character or bad padding.
+// The engine's Base64 with white space skipped; false on any other character or bad padding.
 bool decodeTMXBase64(const char* text, size_t length, std::vector<unsigned char>& out);
 
 }  // namespace engine
