@@ -37,7 +37,8 @@ void BM_OnTickPerEvent(benchmark::State& state)
 {
     LocalListener listener;
     ClientMgr mgr;
-    ThreadPool.execute(&mgr);
+    CThreadPool pool;
+    pool.execute(&mgr);
     mgr.Connect(listener.address().c_str());
     listener.accept();
     listener.sendBytes(tunnelFrames(kEvents, size_t(state.range(0))));
@@ -45,9 +46,7 @@ void BM_OnTickPerEvent(benchmark::State& state)
     mgr.onTick();  // the connect event
     for (auto _ : state)
         mgr.onTick();
-    mgr.shutdownThread();
-    while (ThreadPool.getRunningCount() > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    pool.stop(&mgr);
 }
 
 void BM_QueuePopAndFree(benchmark::State& state)

@@ -10,8 +10,3 @@ BenchMap::BenchMap(const std::string& tmx) : m_folder("world-bench")
     map.Initial(&m_templ);
     CurrentMap::Set(&map);
 }
-
-BenchMap::~BenchMap()
-{
-    CurrentMap::Set(nullptr);
-}

@@ -11,6 +11,7 @@
 #include "client.pb.h"
 #include "client_cmd_id.pb.h"
 #include "engine/script/LuaEngine.h"
+#include "src/common/RuntimeServices.h"
 #include "src/net/PacketFrame.h"
 #include "src/net/ScriptNumber.h"
 #include "src/net/ScriptReplyRewriter.h"
@@ -43,8 +44,7 @@ ClientMgr::~ClientMgr()
 
 ClientMgr* ClientMgr::sharedClientMgr()
 {
-    static ClientMgr* const instance = new ClientMgr();
-    return instance;
+    return RuntimeServices::Find(&RuntimeServices::clientMgr, "ClientMgr::sharedClientMgr");
 }
 
 void ClientMgr::freePayload(const IOCmd& command)

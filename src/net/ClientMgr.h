@@ -47,7 +47,7 @@ public:
     ClientMgr();
     ~ClientMgr() override;  // the worker must have stopped; queued payloads are freed
 
-    // The singleton, created on first use and kept until exit.
+    // The live runtime's connection manager; null, with a log line, when no runtime is running.
     static ClientMgr* sharedClientMgr();
 
     // Any thread: stops the worker loop and aborts the socket's waits. False when already stopping.

@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
+#include "src/common/RuntimeServices.h"
 #include "src/platform/HostBridge.h"
 #include "src/storage/tables/ZCsv.h"
 #include "src/update/AutoUpdateListener.h"
@@ -26,7 +27,8 @@ const char kPackList[] = "ini/paklist.ini";
 
 // The platform service's account facts, asked of the host's platform helper.
 std::string platformText(const char* method) {
-    return HostBridge::getInstance().callText("org/platformInterface/PlatformHelper", method, "()Ljava/lang/String;");
+    HostBridge* bridge = HostBridge::getInstance();
+    return bridge ? bridge->callText("org/platformInterface/PlatformHelper", method, "()Ljava/lang/String;") : "";
 }
 
 std::string readItem(ZCsv& table) { return table.ReadItem().GetItem(); }
@@ -42,8 +44,7 @@ std::string urlEncoded(const std::string& value) {
 }  // namespace
 
 AutoUpdateMgr* AutoUpdateMgr::sharedAutoUpdateMgr() {
-    static AutoUpdateMgr* instance = new AutoUpdateMgr();
-    return instance;
+    return RuntimeServices::Find(&RuntimeServices::autoUpdateMgr, "AutoUpdateMgr::sharedAutoUpdateMgr");
 }
 
 AutoUpdateMgr::AutoUpdateMgr() {

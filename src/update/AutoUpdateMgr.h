@@ -25,6 +25,7 @@ public:
     // Set by the loading screen when it shows state 5; the application then loads its scripts.
     static bool GIsStartLoading;
 
+    // The live runtime's update manager; null, with a log line, when no runtime is running.
     static AutoUpdateMgr* sharedAutoUpdateMgr();
 
     // The storage folder starts as the file utilities' highest-priority work path.

@@ -1,39 +1,19 @@
 #include "tests/app/AppTestWorld.h"
 
 #include "engine/base/Log.h"
-#include "engine/director/Director.h"
 #include "engine/files/FileUtils.h"
 #include "engine/script/LuaEngine.h"
-#include "src/common/GlobalFlags.h"
-#include "src/platform/HostBridge.h"
-#include "src/script/LuaPack.h"
 #include "src/script/LuaPackCipher.h"
 #include "tests/support/FileBytes.h"
 
-namespace {
-
-void resetProcessState() {
-    engine::Director::destroyInstance();
-    engine::FileUtils::destroyInstance();
-    LuaPack::shared().purge();
-    HostBridge::getInstance().unregisterAll();
-    HostBridge::getInstance().clearCalls();
-    g_bIsUseBFile = g_bIsUseBTexture = g_bIsUseLuaPack = false;
-    g_bIsLowEndPhone = g_bIsLowMem = false;
-}
-
-}  // namespace
-
 AppTestWorld::AppTestWorld() {
     m_root = m_folder.path() + "/";
-    resetProcessState();
     engine::FileUtils::getInstance()->setDefaultResourceRootPath(m_root);
     engine::setLogSink(&AppTestWorld::collect, this);
 }
 
 AppTestWorld::~AppTestWorld() {
     engine::setLogSink(nullptr, nullptr);
-    resetProcessState();
 }
 
 void AppTestWorld::collect(void* context, const char* line) {

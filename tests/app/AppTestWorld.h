@@ -8,9 +8,8 @@
 #include "tests/support/TempFolder.h"
 
 // A small asset folder for tests of the application and the host entry points: loose files and a
-// script pack, written under a fresh temporary folder that becomes the engine's resource root. Also
-// puts the process-wide state the application touches back to its start (director, file utilities,
-// script pack, host bridge, flags), so each test starts as a fresh process would.
+// script pack, written under a fresh temporary folder that becomes the engine's resource root. Make
+// it while a runtime runs (the runtime gives each test fresh services) and destroy it before.
 class AppTestWorld {
 public:
     AppTestWorld();

@@ -4,13 +4,14 @@
 #include <string>
 
 #include "client.pb.h"
+#include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 #include "src/net/PacketFrame.h"
 #include "tests/net/ClientMgrHarness.h"
 #include "tests/net/LocalListener.h"
-#include "tests/net/LogCapture.h"
 #include "tests/net/MemoryStream.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/RuntimeFixture.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -36,7 +37,7 @@ std::string tunnelFrame(uint32_t id, const std::string& data)
 }
 
 // A harness connected to a listener whose accepted end the test plays.
-class ClientMgrTest : public ::testing::Test
+class ClientMgrTest : public RuntimeFixture
 {
 protected:
     void connect()
@@ -156,7 +157,7 @@ TEST_F(ClientMgrTest, PacketsAreCopiedAndTooLongOnesRefused)
     EXPECT_EQ(packet.wPos(), 4u);
     connect();
 
-    LogCapture log;
+    engine::LogRecorder log;
     WorldPacket huge(78, kMaxFrameDataSize + 1);
     huge.resize(kMaxFrameDataSize + 1);
     harness.mgr().SendPacket(huge);
@@ -230,7 +231,6 @@ TEST_F(ClientMgrTest, LoginRequestsCarryThePublicKeyAndSkipNullTexts)
     harness.mgr().SendPlatformLoginPacket("plat", "ann", "pw", nullptr);
     harness.mgr().SendPlatformLoginPacket("plat", "ann", "secret", "iv");
     std::unique_ptr<WorldPacket> frame = ReadFrame(listener);
-    engine::FileUtils::destroyInstance();
     test_support::removeTree(root);
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->GetOpcode(), 1);

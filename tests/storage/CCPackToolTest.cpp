@@ -360,5 +360,4 @@ TEST(CCPackToolArgsTest, CheckArgsNeedsTheOperationsStrings) {
   EXPECT_EQ(CheckArgs(PACK_OPER_COMBINE, empty), 0);
   EXPECT_EQ(CheckArgs(static_cast<PACK_OPER_INDEX>(9), empty), 9);
   EXPECT_EQ(CheckArgs(PACK_OPER_NONE, empty), 0);
-  CCf_SetRootPath("");
 }

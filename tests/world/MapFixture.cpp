@@ -11,10 +11,7 @@ MapFixture::MapFixture() : m_folder("world-map")
     CurrentMap::Set(&map);
 }
 
-MapFixture::~MapFixture()
-{
-    CurrentMap::Set(nullptr);
-}
+MapFixture::~MapFixture() = default;
 
 std::string MapFixture::WriteFile(const std::string& name, const std::string& text)
 {

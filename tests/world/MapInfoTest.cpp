@@ -8,7 +8,6 @@
 #include "engine/render/Image.h"
 #include "engine/textures/Sprite.h"
 #include "engine/textures/Texture2D.h"
-#include "engine/textures/TextureCache.h"
 #include "engine/tilemap/TMXLayer.h"
 #include "engine/tilemap/TMXTiledMap.h"
 #include "src/world/CPath.h"
@@ -290,8 +289,6 @@ TEST(MapInfoLoading, APictureMapIsOneCentredSpriteWithoutObstacles) {
         MapTemplInfo lost = f.Template(9, 2, f.Folder() + "/pictures/lost.png");
         f.map.Initial(&lost);
         EXPECT_EQ(f.map.GetMapRoot(), nullptr);
-        engine::Director::destroyInstance();
-        engine::TextureCache::destroyInstance();
     }
 }
 
@@ -380,7 +377,6 @@ TEST(MapTemplInfo, TheTableComesFromResMapinfoUnderConfig) {
     std::map<int, MapTemplInfo> table;
     engine::FileUtils::getInstance()->setDefaultResourceRootPath(root);
     EXPECT_TRUE(MapTemplInfo::LoadTable(table));
-    engine::FileUtils::destroyInstance();
     ASSERT_EQ(table.size(), 1u);
     EXPECT_EQ(table.at(1).m_strMapFile, "maps/town.tmx");
 }

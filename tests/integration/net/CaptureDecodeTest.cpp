@@ -6,6 +6,7 @@
 #include "tests/net/ClientMgrHarness.h"
 #include "tests/net/LocalListener.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/RuntimeFixture.h"
 
 namespace {
 
@@ -18,7 +19,9 @@ std::string protocDecode(const std::string& type, const std::string& definition,
         .output;
 }
 
-TEST(CaptureDecodeTest, ProtocReadsCapturedFramePayloads)
+using CaptureDecodeTest = RuntimeFixture;
+
+TEST_F(CaptureDecodeTest, ProtocReadsCapturedFramePayloads)
 {
     LocalListener listener;
     ClientMgrHarness harness;

@@ -6,6 +6,7 @@
 #include "engine/files/FileUtils.h"
 #include "tests/integration/net/GameServerProcess.h"
 #include "tests/net/ClientMgrHarness.h"
+#include "tests/support/RuntimeFixture.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempFolder.h"
 
@@ -34,7 +35,7 @@ std::vector<std::string> recordedLines(const std::string& path, int opcode)
     return found;
 }
 
-class GameServerTest : public ::testing::Test
+class GameServerTest : public RuntimeFixture
 {
 protected:
     // Starts a server with the given extra arguments, recording what it decoded.
@@ -145,7 +146,6 @@ TEST_F(GameServerTest, FullLoginAndTheScriptTunnel)
     harness.mgr().setServerNameSource([] { return std::string("north-1"); });
     startServer();
     loginToGame();
-    engine::FileUtils::destroyInstance();
     test_support::removeTree(root);
 
     const ReceivedPacket plain = echo(5, std::string("a\0b", 3));

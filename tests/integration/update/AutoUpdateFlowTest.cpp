@@ -5,13 +5,12 @@
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 #include "src/platform/HostBridge.h"
-#include "src/storage/files/CCEngineFileSource.h"
-#include "src/storage/files/CCFileSystem.h"
 #include "src/storage/tables/ZCsv.h"
 #include "src/update/AutoUpdateListener.h"
 #include "src/update/CCNetwork.h"
 #include "src/update/FolderUtil.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/RuntimeFixture.h"
 #include "tests/support/TempFolder.h"
 #include "tests/update/support/UpdateTools.h"
 
@@ -62,12 +61,11 @@ std::vector<std::string> folderNames(const std::string& path) {
 
 struct FaultCase;
 
-class AutoUpdateFlowTest : public ::testing::Test {
+class AutoUpdateFlowTest : public RuntimeFixture {
 protected:
     void runFaults(const std::vector<FaultCase>& cases);
 
     void SetUp() override {
-        engine::FileUtils::destroyInstance();
         engine::FileUtils::getInstance()->setSearchPaths({res()});
         FolderUtil::Create(serve());
         server.reset(new UpdateServerProcess(serve()));
@@ -80,8 +78,6 @@ protected:
     void TearDown() override {
         engine::safeRelease(manager);
         pool.clear();
-        HostBridge::getInstance().unregisterAll();
-        engine::FileUtils::destroyInstance();
     }
 
     std::string res() const { return temp / "res/"; }
@@ -223,7 +219,6 @@ TEST_F(AutoUpdateFlowTest, NewerPacksDownloadInOrderAndUnpackOnePerTick) {
 // The pack list is read again once the last pack is unpacked, so packs that came with the update serve
 // their files through the engine's file utilities.
 TEST_F(AutoUpdateFlowTest, PackListIsReloadedAfterTheLastPack) {
-    CCEngineFileSource::Install();
     temp.write("packsrc/assets/ui/new.txt", "from the updated pack");
     FolderUtil::Create(temp / "packs/1.0.7");
     ASSERT_TRUE(runTool({PACKTOOL_PATH, "pack", temp / "packs/1.0.7/update.pak", temp / "packsrc",
@@ -249,8 +244,6 @@ TEST_F(AutoUpdateFlowTest, PackListIsReloadedAfterTheLastPack) {
     files->purgeCachedEntries();
     std::vector<unsigned char> bytes = files->getDataFromFile("ui/new.txt");
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "from the updated pack");
-    files->setFileSource(nullptr);
-    CCf_ClearPackageFiles();
 }
 
 TEST_F(AutoUpdateFlowTest, NewApplicationNeeded) {
@@ -377,7 +370,7 @@ TEST_F(AutoUpdateFlowTest, PackFaults) {
 }
 
 TEST_F(AutoUpdateFlowTest, GuestRegistrationReportEncodesItsValues) {
-    HostBridge& host = HostBridge::getInstance();
+    HostBridge& host = *HostBridge::getInstance();
     const char* helper = "org/platformInterface/PlatformHelper";
     const char* text = "()Ljava/lang/String;";
     EXPECT_FALSE(manager->GuestReigstFinishToServer());  // the platform service is not working
