@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::AutoreleasePool pool;
     MapTemplInfo templ;
     templ.m_iId = 1;
-    templ.m_iMapKind = 3;
+    templ.m_iMapKind = MAP_KIND_TILE_MAP;
     templ.m_strMapFile = path;
     MapInfo map;
     CurrentMap::Set(&map);

@@ -23,7 +23,6 @@
 namespace {
 
 const int kScriptsPerFrame = 10;
-const int kUpdateFinished = 5;  // the update manager's state once the game data is current
 const int32_t kLowEndHeapSize = 524288;
 const int32_t kSmallHeapSize = 1023999;
 const int32_t kSmallHeapFree = 511999;
@@ -74,7 +73,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     view->setDesignResolutionSize(static_cast<float>(design.width), static_cast<float>(design.height),
                                   design.policy);
     engine::log("frame %gx%g, design resolution %dx%d, policy %d", frame.width, frame.height, design.width,
-                design.height, design.policy);
+                design.height, static_cast<int>(design.policy));
 
     GamePlatformMgr* platform = GamePlatformMgr::shared();
     const int32_t heapSize = platform->getNativeHeapSize();
@@ -136,7 +135,7 @@ void GameApplication::onTick(void* context) {
         static_cast<GameApplication*>(context)->LoadLuaTick();
     }
     AutoUpdateMgr* update = AutoUpdateMgr::sharedAutoUpdateMgr();
-    if (update != nullptr && update->GetState() != kUpdateFinished) {
+    if (update != nullptr && update->GetState() != UPDATE_STATE_FINISHED) {
         update->OnTick();
     }
 }

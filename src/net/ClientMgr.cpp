@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <lua.hpp>
@@ -10,6 +9,7 @@
 
 #include "client.pb.h"
 #include "client_cmd_id.pb.h"
+#include "engine/base/Log.h"
 #include "engine/script/LuaEngine.h"
 #include "src/common/RuntimeServices.h"
 #include "src/net/PacketFrame.h"
@@ -223,7 +223,7 @@ void ClientMgr::onTick()
         return;
     switch (event.kind) {
     case EVENT_CONNECTED: {
-        std::printf("socket connect\n");
+        engine::log("socket connect");
         WorldPacket packet(OPCODE_CONNECTED, 8);
         packet.WriteBool(event.payload != nullptr);
         packet.WriteBool(m_socket.valid());
@@ -231,7 +231,7 @@ void ClientMgr::onTick()
         break;
     }
     case EVENT_CLOSED: {
-        std::printf("socket closed\n");
+        engine::log("socket closed");
         WorldPacket packet(OPCODE_CLOSED, 0);
         excuteScriptNetMsgHandler(&packet);
         break;

@@ -94,7 +94,7 @@ bool AutoUpdateMgr::Close() {
     return true;
 }
 
-void AutoUpdateMgr::reportState(int state, int value) {
+void AutoUpdateMgr::reportState(EUpdateState state, int value) {
     m_state = state;
     if (m_pListener) m_pListener->SetAutoUpdateState(state, value);
 }
@@ -143,14 +143,14 @@ bool AutoUpdateMgr::CheckUpdate() {
     engine::FileUtils::getInstance()->purgeCachedEntries();
     ZCsv table("ver.csv", ',');
     if (table.IsEnd()) return false;
-    m_state = 8;
+    m_state = UPDATE_STATE_CHECKING_VERSION;
     UpdateVersion installed = UpdateVersion::Read(table);
     readItem(table);
     std::string listUrl = readItem(table);
     std::string newVerUrl = readItem(table);
     std::string updateUrl = readItem(table);
     if (listUrl.empty() || newVerUrl.empty()) {
-        reportState(5);
+        reportState(UPDATE_STATE_FINISHED);
         return false;
     }
     m_curVersion = installed;
@@ -159,10 +159,10 @@ bool AutoUpdateMgr::CheckUpdate() {
     m_updateUrl = updateUrl;
     if (!startRequest(m_newVerUrl, EOprType::ENewVersion, nullptr, nullptr)) {
         // A version check that cannot run counts as a failed one: the game starts with what it has.
-        reportState(5);
+        reportState(UPDATE_STATE_FINISHED);
         return false;
     }
-    reportState(8);
+    reportState(UPDATE_STATE_CHECKING_VERSION);
     return true;
 }
 
@@ -171,7 +171,8 @@ void AutoUpdateMgr::OnTick() {
         m_bPending = false;
         if (m_pRequest) processNetWork();
     }
-    if (m_pRequest && m_state == 3 && m_pListener) m_pListener->SetAutoUpdateProgress(m_pRequest->GetProgress());
+    if (m_pRequest && m_state == UPDATE_STATE_DOWNLOADING && m_pListener)
+        m_pListener->SetAutoUpdateProgress(m_pRequest->GetProgress());
     UncompressAll();
 }
 
@@ -193,7 +194,7 @@ void AutoUpdateMgr::processResult() {
             return;
         }
         // The request stays held: the run is over and nothing new may start.
-        reportState(type == EOprType::ENewVersion ? 5 : 6);
+        reportState(type == EOprType::ENewVersion ? UPDATE_STATE_FINISHED : UPDATE_STATE_REQUEST_FAILED);
         return;
     }
     switch (type) {
@@ -211,17 +212,17 @@ void AutoUpdateMgr::processNewVersion() {
     engine::log("ZCsv finish");
     releaseRequest();
     if (announced.Packed() <= m_curVersion.Packed()) {
-        reportState(5);
+        reportState(UPDATE_STATE_FINISHED);
         return;
     }
     engine::log("newVerInfo:%d,%d,%d", announced.major, announced.minor, announced.build);
     engine::log("CurVerInfo:%d,%d,%d", m_curVersion.major, m_curVersion.minor, m_curVersion.build);
-    m_state = 1;
+    m_state = UPDATE_STATE_FETCHING_LIST;
     if (!startRequest(m_updateListUrl, EOprType::EUpdateList, nullptr, nullptr)) {
-        reportState(6);
+        reportState(UPDATE_STATE_REQUEST_FAILED);
         return;
     }
-    reportState(1);
+    reportState(UPDATE_STATE_FETCHING_LIST);
 }
 
 void AutoUpdateMgr::processUpdateList() {
@@ -230,7 +231,7 @@ void AutoUpdateMgr::processUpdateList() {
     releaseRequest();
     if (listed.empty()) {
         // A list without rows leaves nothing to decide on; waiting in state 1 would hold the game.
-        reportState(6);
+        reportState(UPDATE_STATE_REQUEST_FAILED);
         return;
     }
     m_bNewApp = true;
@@ -250,11 +251,11 @@ void AutoUpdateMgr::processUpdateList() {
                          return compDownloadVer(a.get(), b.get());
                      });
     if (CheckIsNewApp()) {
-        reportState(2);
+        reportState(UPDATE_STATE_NEW_APP_NEEDED);
     } else if (!m_downloadList.empty()) {
-        reportState(9, static_cast<int>(total));
+        reportState(UPDATE_STATE_PACKS_WAITING, static_cast<int>(total));
     } else {
-        reportState(5);
+        reportState(UPDATE_STATE_FINISHED);
     }
 }
 
@@ -264,7 +265,7 @@ void AutoUpdateMgr::processPackDownload() {
     if (!pack->sha256.empty() && !FileDigest::MatchesSha256(pack->localPath, pack->sha256)) {
         engine::log("AutoUpdateMgr: checksum mismatch for %s", pack->localPath.c_str());
         FolderUtil::RemoveFile(pack->localPath);
-        reportState(6);
+        reportState(UPDATE_STATE_REQUEST_FAILED);
         return;
     }
     pack->downloaded = true;
@@ -279,39 +280,39 @@ bool AutoUpdateMgr::CheckIsNewApp() {
 }
 
 void AutoUpdateMgr::UpdatePack() {
-    if ((m_state != 3 && m_state != 9) || m_pRequest) return;
+    if ((m_state != UPDATE_STATE_DOWNLOADING && m_state != UPDATE_STATE_PACKS_WAITING) || m_pRequest) return;
     engine::log("AutoUpdateMgr::UpdatePack");
     engine::log("AutoUpdateMgr::UpdatePack2,count:%d", static_cast<int>(m_downloadList.size()));
     auto next = std::find_if(m_downloadList.begin(), m_downloadList.end(),
                              [](const std::unique_ptr<DownloadVerInfo>& pack) { return !pack->downloaded; });
     if (next == m_downloadList.end()) {
-        reportState(4);
+        reportState(UPDATE_STATE_UNPACKING);
         SetSearchPath();
         return;
     }
     DownloadVerInfo* pack = next->get();
-    m_state = 3;
+    m_state = UPDATE_STATE_DOWNLOADING;
     if (m_storagePath.empty() || !startRequest(pack->url, EOprType::EUpdatePack, pack->localPath.c_str(), pack)) {
-        reportState(6);
+        reportState(UPDATE_STATE_REQUEST_FAILED);
         return;
     }
-    reportState(3);
+    reportState(UPDATE_STATE_DOWNLOADING);
 }
 
 void AutoUpdateMgr::UncompressAll() {
-    if (m_state != 4) return;
+    if (m_state != UPDATE_STATE_UNPACKING) return;
     auto next = std::find_if(m_downloadList.begin(), m_downloadList.end(),
                              [](const std::unique_ptr<DownloadVerInfo>& pack) { return pack->downloaded; });
     if (next == m_downloadList.end()) {
         if (!m_downloadList.empty()) return;
-        reportState(5);
+        reportState(UPDATE_STATE_FINISHED);
         engine::FileUtils::getInstance()->loadPackageFiles(kPackList);
         return;
     }
     const std::string& zipPath = (*next)->localPath;
     engine::log("AutoUpdateMgr::Uncompress:%s", zipPath.c_str());
     if (!ZipExtractor::ExtractAll(zipPath, m_storagePath)) {
-        reportState(7);
+        reportState(UPDATE_STATE_UNPACK_FAILED);
         return;
     }
     FolderUtil::RemoveFile(zipPath);

@@ -47,6 +47,6 @@ MapTemplInfo MapFixture::Template(int id, int kind, const std::string& file) con
 
 void MapFixture::Load(const std::string& description)
 {
-    templ = Template(1, 3, BuildTmx(description));
+    templ = Template(1, MAP_KIND_TILE_MAP, BuildTmx(description));
     map.Initial(&templ);
 }

@@ -27,7 +27,7 @@ public:
     int RunBuilder(const std::string& descriptionPath, const std::string& tmxPath, std::string& output) const;
     // A template of the given kind for the file.
     MapTemplInfo Template(int id, int kind, const std::string& file) const;
-    // Builds the description and makes it the current map (kind 3).
+    // Builds the description and makes it the current map (a tile map).
     void Load(const std::string& description);
     const std::string& Folder() const { return m_folder.path(); }
 
