@@ -1,6 +1,5 @@
 #include "tests/app/AppTestWorld.h"
 
-#include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 #include "engine/script/LuaEngine.h"
 #include "src/script/LuaPackCipher.h"
@@ -9,23 +8,9 @@
 AppTestWorld::AppTestWorld() {
     m_root = m_folder.path() + "/";
     engine::FileUtils::getInstance()->setDefaultResourceRootPath(m_root);
-    engine::setLogSink(&AppTestWorld::collect, this);
 }
 
-AppTestWorld::~AppTestWorld() {
-    engine::setLogSink(nullptr, nullptr);
-}
-
-void AppTestWorld::collect(void* context, const char* line) {
-    AppTestWorld* world = static_cast<AppTestWorld*>(context);
-    std::lock_guard<std::mutex> guard(world->m_linesLock);
-    world->m_lines.push_back(line);
-}
-
-std::vector<std::string> AppTestWorld::logLines() const {
-    std::lock_guard<std::mutex> guard(m_linesLock);
-    return m_lines;
-}
+AppTestWorld::~AppTestWorld() = default;
 
 void AppTestWorld::writeFile(const std::string& name, const std::string& text) const {
     test_support::writeFile(m_root + name, text);
