@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "client.pb.h"
+#include "src/app/Runtime.h"
 #include "src/common/FastQueue.h"
 #include "src/net/PacketFrame.h"
 #include "tests/net/ClientMgrHarness.h"
@@ -69,6 +70,7 @@ void BM_BurstFrames(benchmark::State& state)
 {
     const int count = int(state.range(0));
     LocalListener listener;
+    Runtime runtime;  // the harness drives the runtime's connection manager
     ClientMgrHarness harness;
     harness.mgr().Connect(listener.address().c_str());
     listener.accept();

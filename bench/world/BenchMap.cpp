@@ -2,7 +2,23 @@
 
 #include "src/world/CurrentMap.h"
 
-BenchMap::BenchMap(const std::string& tmx) : m_folder("world-bench")
+namespace
+{
+// The benchmarks keep several maps at once; they share one runtime, made with the first and stopped
+// with the last.
+std::shared_ptr<Runtime> SharedRuntime()
+{
+    static std::weak_ptr<Runtime> shared;
+    std::shared_ptr<Runtime> runtime = shared.lock();
+    if (!runtime) {
+        runtime = std::make_shared<Runtime>();
+        shared = runtime;
+    }
+    return runtime;
+}
+} // namespace
+
+BenchMap::BenchMap(const std::string& tmx) : m_runtime(SharedRuntime()), m_folder("world-bench")
 {
     m_templ.m_iId = 1;
     m_templ.m_iMapKind = MAP_KIND_TILE_MAP;

@@ -6,12 +6,14 @@
 #include "src/world/MapTemplInfo.h"
 #include "tests/support/TempFolder.h"
 
+#include <memory>
 #include <string>
 
-// A fresh runtime and a map loaded from TMX text through a scratch file, the runtime's current map.
+// A map loaded from TMX text through a scratch file, made the current map of the runtime that the
+// benchmark's maps share.
 class BenchMap
 {
-    Runtime m_runtime;  // first: made before and stopped after everything below
+    std::shared_ptr<Runtime> m_runtime;  // first: held until everything below has gone
 
 public:
     explicit BenchMap(const std::string& tmx);

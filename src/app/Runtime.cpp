@@ -49,7 +49,8 @@ Runtime::Service Owned(T* RuntimeServices::*slot, const char* name) {
 }  // namespace
 
 const std::vector<Runtime::Service>& Runtime::Order() {
-    static const std::vector<Service> order = {
+    // Never destroyed: a runtime held by a static object stops during static destruction.
+    static const std::vector<Service>* order = new std::vector<Service>{
         {"process flags", [](Runtime&) { ResetGlobalFlags(); }, [](Runtime&) {}},
         Owned(&RuntimeServices::fileLayer, "file layer"),
         EngineSingleton<engine::FileUtils>("file utilities"),
@@ -89,7 +90,7 @@ const std::vector<Runtime::Service>& Runtime::Order() {
          }},
         {"current map", [](Runtime& r) { r.currentMap = nullptr; }, [](Runtime& r) { r.currentMap = nullptr; }},
     };
-    return order;
+    return *order;
 }
 
 Runtime::Runtime() {
