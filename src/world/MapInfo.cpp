@@ -107,15 +107,15 @@ void MapInfo::Initial(const MapTemplInfo* templ)
         return;
     Reset();
     m_pTemplate = templ;
-    // A single picture (2) has no tile map, so no regions, zones or way-points; it is never preloaded.
-    // Scene files (1) and tile-map files (3) come from the preload cache or are built now.
+    // A single picture has no tile map, so no regions, zones or way-points; it is never preloaded.
+    // Scene files and tile-map files come from the preload cache or are built now.
     const int kind = templ->m_iMapKind;
-    if (kind == 2)
+    if (kind == MAP_KIND_PICTURE)
     {
         SetMapRoot(BuildPictureRoot(templ->m_strMapFile));
         return;
     }
-    if (kind != 1 && kind != 3)
+    if (kind != MAP_KIND_SCENE_FILE && kind != MAP_KIND_TILE_MAP)
         return;
     engine::Node* root = TryGetPreLoadMap(templ->m_iId);
     if (root == nullptr)
@@ -123,7 +123,7 @@ void MapInfo::Initial(const MapTemplInfo* templ)
     if (root == nullptr)
         return;
     SetMapRoot(root);
-    m_pTileMap = kind == 1 ? FindSceneTileMap(root) : dynamic_cast<engine::TMXTiledMap*>(root);
+    m_pTileMap = kind == MAP_KIND_SCENE_FILE ? FindSceneTileMap(root) : dynamic_cast<engine::TMXTiledMap*>(root);
     if (m_pTileMap == nullptr)
         return;
     if (!FitsZoneGrid(m_pTileMap->getMapSize()))
@@ -427,9 +427,9 @@ void MapInfo::SetSceneAnimatePlayer(std::function<void(int, const char*)> player
 
 engine::Node* MapInfo::BuildMapNode(const MapTemplInfo& templ) const
 {
-    if (templ.m_iMapKind == 1)
+    if (templ.m_iMapKind == MAP_KIND_SCENE_FILE)
         return engine::SceneReader::getInstance()->createNodeWithSceneFile(templ.m_strMapFile);
-    if (templ.m_iMapKind == 3)
+    if (templ.m_iMapKind == MAP_KIND_TILE_MAP)
         return engine::TMXTiledMap::create(templ.m_strMapFile);
     return nullptr;
 }
