@@ -8,11 +8,13 @@
 #include "engine/director/Director.h"
 #include "engine/files/FileUtils.h"
 #include "engine/scene_reader/SceneReader.h"
+#include "engine/store/KeyValueStore.h"
 #include "engine/script/LuaEngine.h"
 #include "engine/textures/TextureCache.h"
 #include "src/app/GameApplication.h"
 #include "src/common/GlobalFlags.h"
 #include "src/common/ThreadPool.h"
+#include "src/engine_ext/TesseraeSpriteManager.h"
 #include "src/net/ClientMgr.h"
 #include "src/platform/HostBridge.h"
 #include "src/script/LuaPack.h"
@@ -72,7 +74,9 @@ const std::vector<Runtime::Service>& Runtime::Order() {
         EngineSingleton<engine::NotificationCenter>("notification centre"),
         EngineSingleton<engine::LuaEngine>("script engine"),
         Owned(&RuntimeServices::luaPack, "script pack"),
+        EngineSingleton<engine::KeyValueStore>("key-value store"),
         EngineSingleton<engine::TextureCache>("texture cache"),
+        Owned(&RuntimeServices::spriteDataManager, "sprite data manager"),
         EngineSingleton<engine::SceneReader>("scene reader"),
         EngineSingleton<engine::Director>("director"),
         Owned(&RuntimeServices::threadPool, "thread pool"),
