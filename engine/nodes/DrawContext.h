@@ -1,16 +1,9 @@
 #pragma once
 
 #include "engine/base/Geometry.h"
+#include "engine/image/PixelView.h"
 
 namespace engine {
-
-// Pixels a node draws from: straight (not premultiplied) RGBA, 8 bits a channel, rows top to bottom.
-struct PixelView {
-    const unsigned char* rgba = nullptr;
-    int width = 0;
-    int height = 0;
-    int stride = 0;  // bytes from one row to the next; 0 means width * 4
-};
 
 // What nodes draw into while the director walks the scene. The renderer (engine/render) derives from it;
 // this base draws nothing, so a scene can be walked without pixels. All coordinates are a node's own

@@ -77,7 +77,6 @@ void SoftwareRenderer::fillRect(const PixelView* texture, const Rect& source, co
     int x1 = std::min(image_.getWidth() - 1, static_cast<int>(std::ceil(box.getMaxX())));
     int y1 = std::min(image_.getHeight() - 1, static_cast<int>(std::ceil(box.getMaxY())));
 
-    int stride = texture ? (texture->stride > 0 ? texture->stride : texture->width * 4) : 0;
     // The source rectangle clipped to the texture; its texel range is [sx0, sx1) x [sy0, sy1).
     int sx0 = 0, sy0 = 0, sx1 = 0, sy1 = 0;
     if (texture) {
@@ -99,11 +98,13 @@ void SoftwareRenderer::fillRect(const PixelView* texture, const Rect& source, co
                 float v = source.origin.y + (1.0f - local.y / size.height) * source.size.height;
                 int tx = std::min(std::max(static_cast<int>(std::floor(u)), sx0), sx1 - 1);
                 int ty = std::min(std::max(static_cast<int>(std::floor(v)), sy0), sy1 - 1);
-                const unsigned char* t = texture->rgba + static_cast<size_t>(ty) * stride + static_cast<size_t>(tx) * 4;
-                r = (t[0] * r + 127) / 255;
-                g = (t[1] * g + 127) / 255;
-                b = (t[2] * b + 127) / 255;
-                a = (t[3] * a + 127) / 255;
+                // Texels are premultiplied; this blender works in straight alpha.
+                const Color4B t = texture->texel(tx, ty);
+                if (t.a == 0) continue;
+                r = (t.r * 255u / t.a * r + 127) / 255;
+                g = (t.g * 255u / t.a * g + 127) / 255;
+                b = (t.b * 255u / t.a * b + 127) / 255;
+                a = (t.a * a + 127) / 255;
             }
             blend(x, y, r, g, b, a);
         }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/base/Geometry.h"
+#include "engine/image/Image.h"
 #include "engine/nodes/DrawContext.h"
-#include "engine/render/Image.h"
 
 namespace engine {
 

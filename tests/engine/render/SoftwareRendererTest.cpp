@@ -3,9 +3,9 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
+#include "engine/image/Image.h"
 #include "engine/nodes/LayerColor.h"
 #include "engine/nodes/Scene.h"
-#include "engine/render/Image.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,12 @@ public:
     explicit Picture(const engine::Image* image) : image_(image) {}
     void draw(engine::DrawContext* context, const engine::AffineTransform& nodeToWorld) override {
         if (!context) return;
-        context->drawTexturedRect(image_->view(), engine::Rect(0, 0, image_->getWidth(), image_->getHeight()),
+        // The pictures here are opaque, so their straight pixels are also premultiplied texels.
+        engine::PixelView texels;
+        texels.rgba = image_->getData().data();
+        texels.width = image_->getWidth();
+        texels.height = image_->getHeight();
+        context->drawTexturedRect(texels, engine::Rect(0, 0, image_->getWidth(), image_->getHeight()),
                                   getContentSize(), nodeToWorld, Color4B(255, 255, 255, getOpacity()));
     }
 
