@@ -19,7 +19,8 @@ namespace engine {
 // too and the standard delegates see the touch as well.
 //
 // Standard delegates hear next, in the same order, with all touches of the event that no targeted
-// delegate swallowed (nothing when none is left).
+// delegate swallowed (nothing when none is left). So a standard delegate may hear a touch move or end
+// whose beginning was swallowed, when the delegate that claimed it has gone meanwhile.
 //
 // Both lists are held for the whole event, so delegates added, removed or moved to another priority from
 // inside a handler take effect when the event has been delivered (see DelegateList), and a delegate stays
