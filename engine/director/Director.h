@@ -110,7 +110,8 @@ public:
     // scale); null means 1.
     void setTimeScaleSource(const float* source) { timeScaleSource_ = source; }
 
-    // Where scenes are drawn (not owned; null: the scene is only walked).
+    // Where scenes are drawn (not owned; null: the scene is only walked): the draw list, which records
+    // each frame's walk between beginFrame and endFrame and hands it to its backend at endFrame.
     void setDrawContext(DrawContext* context) { drawContext_ = context; }
     DrawContext* getDrawContext() const { return drawContext_; }
 
