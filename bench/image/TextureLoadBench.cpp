@@ -87,6 +87,13 @@ private:
     engine::SoftwareRenderer renderer_;
 };
 
+// Drops the sheets that arrived and asks for all of them in the background; `arrived` counts arrivals.
+void askForSheetsAgain(engine::TextureCache* cache, const std::vector<std::string>& paths, long long& arrived) {
+    cache->removeUnusedTextures();
+    for (const std::string& path : paths)
+        cache->addImageAsync(path, [&arrived](engine::Texture2D* texture) { arrived += texture != nullptr; });
+}
+
 void BM_IdleFrame(benchmark::State& state) {
     sheets();
     Frame frame(state.range(0) != 0);
@@ -104,9 +111,7 @@ void BM_FrameWhile50SheetsLoad(benchmark::State& state) {
     for (auto _ : state) {
         if (cache->getLoadingTextureCount() == 0) {
             state.PauseTiming();
-            cache->removeUnusedTextures();
-            for (const std::string& path : paths)
-                cache->addImageAsync(path, [&arrived](engine::Texture2D* texture) { arrived += texture != nullptr; });
+            askForSheetsAgain(cache, paths, arrived);
             state.ResumeTiming();
         }
         frame.run();
@@ -125,11 +130,7 @@ void BM_FrameTakingUpASheet(benchmark::State& state) {
     long long arrived = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        if (cache->getLoadingTextureCount() == 0) {
-            cache->removeUnusedTextures();
-            for (const std::string& path : paths)
-                cache->addImageAsync(path, [&arrived](engine::Texture2D* texture) { arrived += texture != nullptr; });
-        }
+        if (cache->getLoadingTextureCount() == 0) askForSheetsAgain(cache, paths, arrived);
         cache->waitForLoadedImage(std::chrono::seconds(10));
         state.ResumeTiming();
         frame.run();
