@@ -69,14 +69,15 @@ public:
     // Replaces the scheduler (retained); new nodes take this one.
     void setScheduler(Scheduler* scheduler);
 
-    // Scene stack. runWithScene wants an empty stack (otherwise it is logged and ignored).
-    void runWithScene(Scene* scene);
-    void replaceScene(Scene* scene);
-    void pushScene(Scene* scene);
+    // The input dispatchers (owned).
     TouchDispatcher* getTouchDispatcher() const { return touchDispatcher_; }
     KeypadDispatcher* getKeypadDispatcher() const { return keypadDispatcher_; }
     AccelerometerDispatcher* getAccelerometerDispatcher() const { return accelerometerDispatcher_; }
 
+    // Scene stack. runWithScene wants an empty stack (otherwise it is logged and ignored).
+    void runWithScene(Scene* scene);
+    void replaceScene(Scene* scene);
+    void pushScene(Scene* scene);
     // Pops the top scene; popping the last one ends the director.
     void popScene();
     void popToRootScene();
