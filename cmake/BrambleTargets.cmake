@@ -10,14 +10,17 @@ function(bramble_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# bramble_test(NAME SOURCES ... [DEPS ...] [RUN_WITH command ...]): a GoogleTest program registered test
-# by test with CTest. RUN_WITH runs the program (listing its tests and running each) through a command,
-# e.g. one that provides a display.
+# bramble_test(NAME SOURCES ... [DEPS ...] [RUN_WITH command ...] [LOCK resource]): a GoogleTest program
+# registered test by test with CTest. RUN_WITH runs the program (listing its tests and running each)
+# through a command, e.g. one that provides a display; tests with the same LOCK never run at once.
 function(bramble_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;RUN_WITH" ${ARGN})
+  cmake_parse_arguments(ARG "" "LOCK" "SOURCES;DEPS;RUN_WITH" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  set(discovery "")
   if(ARG_RUN_WITH)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${ARG_RUN_WITH}")
+    # Listed when CTest starts, one program after another, not by parallel build steps.
+    set(discovery DISCOVERY_MODE PRE_TEST)
   endif()
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
@@ -25,7 +28,11 @@ function(bramble_test name)
     BRAMBLE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     BRAMBLE_BINARY_DIR="${CMAKE_BINARY_DIR}"
     BRAMBLE_PYTHON="${BRAMBLE_PYTHON}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)
+  set(lock "")
+  if(ARG_LOCK)
+    set(lock RESOURCE_LOCK ${ARG_LOCK})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 ${discovery} PROPERTIES TIMEOUT 300 ${lock})
 endfunction()
 
 # bramble_bench(NAME SOURCES ... [DEPS ...]): a Google Benchmark program.
