@@ -1,4 +1,4 @@
-#include "engine/textures/Sprite.h"
+#include "engine/sprites/Sprite.h"
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
@@ -8,6 +8,7 @@
 #include "engine/nodes/Scene.h"
 #include "engine/render/Image.h"
 #include "engine/render/SoftwareRenderer.h"
+#include "engine/sprites/SpriteFrame.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/TextureCache.h"
 #include "tests/support/TempFolder.h"
@@ -75,11 +76,12 @@ TEST_F(SpriteTest, ASpriteOfAFileShowsTheWholePictureAroundItsCentre) {
     EXPECT_EQ(engine::TextureCache::getInstance()->getTextureForKey(picturePath), texture);
     EXPECT_EQ(engine::Sprite::create(picturePath)->getTexture(), texture);  // one texture for both
 
-    // The sprite keeps its texture when the cache lets go of it.
+    // The sprite keeps its texture when the cache lets go of it: the sprite and the frame it shows hold it.
     sprite->retain();
     engine::TextureCache::destroyInstance();
     engine::AutoreleasePool::getCurrent().clear();
-    EXPECT_EQ(texture->getReferenceCount(), 1u);
+    EXPECT_EQ(texture->getReferenceCount(), 2u);
+    EXPECT_EQ(sprite->getSpriteFrame()->getTexture(), texture);
     engine::Sprite* again = engine::Sprite::createWithTexture(texture);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->getContentSize(), engine::Size(4, 2));
