@@ -1,7 +1,8 @@
 #include "engine/sprites/Sprite.h"
 
+#include <utility>
+
 #include "engine/base/Log.h"
-#include "engine/nodes/DrawContext.h"
 #include "engine/sprites/SpriteFrame.h"
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/textures/Texture2D.h"
@@ -154,11 +155,59 @@ bool Sprite::isFrameDisplayed(SpriteFrame* frame) const {
            frame->isRotated() == rectRotated_ && frame->getOffset() == unflippedOffset_;
 }
 
-void Sprite::draw(DrawContext* context, const AffineTransform& nodeToWorld) {
-    if (!context || !texture_) return;
+void Sprite::fillQuad(Vertex quad[4]) const {
+    const Size& content = getContentSize();
+    const Size& size = textureRect_.size;
+    // Flipping mirrors the trimmed rectangle's place in the content box as well as its texels.
+    const float x0 = flippedX_ ? content.width - offsetPosition_.x - size.width : offsetPosition_.x;
+    const float y0 = flippedY_ ? content.height - offsetPosition_.y - size.height : offsetPosition_.y;
+    const float x1 = x0 + size.width, y1 = y0 + size.height;
+
+    const float wide = static_cast<float>(texture_->getPixelsWide());
+    const float high = static_cast<float>(texture_->getPixelsHigh());
+    // A rotated rectangle covers height x width texels, turned 90 degrees clockwise: the picture's top
+    // edge runs down its right side.
+    const float coveredW = rectRotated_ ? size.height : size.width;
+    const float coveredH = rectRotated_ ? size.width : size.height;
+    const float left = textureRect_.origin.x / wide, right = (textureRect_.origin.x + coveredW) / wide;
+    const float top = textureRect_.origin.y / high, bottom = (textureRect_.origin.y + coveredH) / high;
+
+    // Texture coordinates of the upright picture's corners: bottom-left, bottom-right, top-left, top-right.
+    float u[4] = {left, right, left, right};
+    float v[4] = {bottom, bottom, top, top};
+    if (rectRotated_) {
+        const float ru[4] = {left, left, right, right};
+        const float rv[4] = {top, bottom, top, bottom};
+        for (int i = 0; i < 4; ++i) {
+            u[i] = ru[i];
+            v[i] = rv[i];
+        }
+    }
+    int corner[4] = {0, 1, 2, 3};
+    if (flippedX_) {
+        std::swap(corner[0], corner[1]);
+        std::swap(corner[2], corner[3]);
+    }
+    if (flippedY_) {
+        std::swap(corner[0], corner[2]);
+        std::swap(corner[1], corner[3]);
+    }
     const Color3B c = getDisplayedColor();
-    context->drawTexturedRect(texture_->getPixels(), textureRect_, getContentSize(), nodeToWorld,
-                              Color4B(c.r, c.g, c.b, getDisplayedOpacity()));
+    const Color4B color(c.r, c.g, c.b, getDisplayedOpacity());
+    const Vec2 position[4] = {Vec2(x0, y0), Vec2(x1, y0), Vec2(x0, y1), Vec2(x1, y1)};
+    for (int i = 0; i < 4; ++i) {
+        quad[i].position = position[i];
+        quad[i].color = color;
+        quad[i].u = u[corner[i]];
+        quad[i].v = v[corner[i]];
+    }
+}
+
+void Sprite::draw(DrawContext* context, const AffineTransform& nodeToWorld) {
+    if (!context || !texture_ || texture_->getPixelsWide() <= 0 || texture_->getPixelsHigh() <= 0) return;
+    Vertex quad[4];
+    fillQuad(quad);
+    context->drawQuad(texture_, quad, nodeToWorld, blend_, Sampling::Nearest);
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/base/Geometry.h"
+#include "engine/nodes/DrawContext.h"
 #include "engine/nodes/Node.h"
 
 namespace engine {
@@ -66,6 +67,14 @@ public:
     void setFlippedY(bool flipped) { flippedY_ = flipped; }
     bool isFlippedY() const { return flippedY_; }
 
+    // How the texels meet what is drawn already: kBlendPremultiplied (textures hold premultiplied
+    // texels) unless set, kBlendAdditive for glows.
+    void setBlendFunc(const BlendFunc& blend) { blend_ = blend; }
+    const BlendFunc& getBlendFunc() const { return blend_; }
+
+    // The four corners this sprite draws (bottom-left, bottom-right, top-left, top-right) in its own
+    // space, with its displayed colour and opacity; what draw and sprite batches draw.
+    void fillQuad(Vertex quad[4]) const;
     void draw(DrawContext* context, const AffineTransform& nodeToWorld) override;
 
 protected:
@@ -82,6 +91,7 @@ private:
     Vec2 offsetPosition_;
     bool flippedX_ = false;
     bool flippedY_ = false;
+    BlendFunc blend_ = kBlendPremultiplied;
 };
 
 }  // namespace engine
