@@ -104,10 +104,11 @@ bool SpriteFrameCache::addSpriteFramesWithDictionary(const PlistValue& sheet, Te
     }
     for (const SheetFrame& parsed : contents.frames) {
         const std::string key = parsed.name + keySuffix;
-        if (!replaceExisting && frames_.count(key)) continue;
-        addSpriteFrame(SpriteFrame::createWithTexture(texture, parsed.rect, parsed.rotated, parsed.offset,
-                                                      parsed.originalSize),
-                       key);
+        if (replaceExisting || !frames_.count(key)) {
+            addSpriteFrame(SpriteFrame::createWithTexture(texture, parsed.rect, parsed.rotated, parsed.offset,
+                                                          parsed.originalSize),
+                           key);
+        }
         for (const std::string& alias : parsed.aliases) aliases_[alias + keySuffix] = key;
     }
     return true;
