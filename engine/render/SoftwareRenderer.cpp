@@ -17,7 +17,8 @@ RasterTexels texelsOf(const Texture2D& texture) {
     texels.data = view.rgba;
     texels.width = view.width;
     texels.height = view.height;
-    texels.stride = view.stride > 0 ? view.stride : view.width * 4;
+    texels.stride = view.rowBytes();
+    texels.rgba4444 = view.format == PixelFormat::RGBA4444;
     return texels;
 }
 

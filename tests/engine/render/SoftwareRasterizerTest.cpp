@@ -1,6 +1,6 @@
 #include "engine/render/SoftwareRasterizer.h"
 
-#include "engine/render/Image.h"
+#include "engine/image/Image.h"
 #include "tests/engine/support/GoldenImage.h"
 
 #include <gtest/gtest.h>
