@@ -315,4 +315,22 @@ TEST_F(SpriteDrawingTest, TheDrawNodeDrawsItsShapes) {
     EXPECT_EQ(shapes->getTriangleCount(), 0u);
 }
 
+TEST_F(SpriteDrawingTest, MoreShapesOrSpritesThanOneCallsIndicesReachAreAllDrawn) {
+    // 16-bit indices reach 65536 vertices: these need two calls each, and every triangle must arrive.
+    engine::DrawNode* shapes = engine::DrawNode::create();
+    for (int i = 0; i < 12000; ++i) shapes->drawSolidRect(Vec2(0, 0), Vec2(1, 1), Color4B(255, 0, 0, 255));
+    shapes->drawSolidRect(Vec2(2, 0), Vec2(3, 1), Color4B(0, 255, 0, 255));  // the very last shape
+    root->addChild(shapes);
+    engine::SpriteBatchNode* batch = engine::SpriteBatchNode::createWithTexture(atlas, 20000);
+    for (int i = 0; i < 17000; ++i) batch->addChild(Sprite::createWithTexture(atlas, Rect(0, 0, 1, 1)));
+    Sprite* last = Sprite::createWithTexture(atlas, Rect(4, 0, 1, 1));  // a green texel
+    last->setPosition(5.5f, 0.5f);
+    batch->addChild(last);
+    root->addChild(batch);
+    const engine::Image& out = render(8, 1);
+    EXPECT_EQ(list.getTriangleCount(), 2u * 12001 + 2u * 17001);
+    EXPECT_EQ(out.getPixel(2, 0), sprite_fixtures::kGreen);
+    EXPECT_EQ(out.getPixel(5, 0), sprite_fixtures::kGreen);
+}
+
 }  // namespace
