@@ -6,7 +6,7 @@
 #include "engine/files/FileUtils.h"
 #include "engine/image/Image.h"
 #include "engine/nodes/Node.h"
-#include "engine/textures/Sprite.h"
+#include "engine/sprites/Sprite.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/tilemap/TMXLayer.h"
 #include "engine/tilemap/TMXTiledMap.h"
