@@ -50,9 +50,11 @@ FontAtlas* FontCache::getFontAtlas(const std::string& fontFile, float fontSize, 
         log("font: size %g of %s is taken as %d", static_cast<double>(fontSize), fontFile.c_str(), pixelSize);
     }
     outline = std::min(std::max(outline, 0), kMaxOutline);
-    if (FontAtlas* atlas = loadAtlas(fontFile, pixelSize, outline)) return atlas;
-    if (fontFile != defaultFontFile_) {
-        log("font: %s is not available, using %s", fontFile.c_str(), defaultFontFile_.c_str());
+    // No name at all asks for the default font.
+    const std::string& wanted = fontFile.empty() ? defaultFontFile_ : fontFile;
+    if (FontAtlas* atlas = loadAtlas(wanted, pixelSize, outline)) return atlas;
+    if (wanted != defaultFontFile_) {
+        log("font: %s is not available, using %s", wanted.c_str(), defaultFontFile_.c_str());
         if (FontAtlas* atlas = loadAtlas(defaultFontFile_, pixelSize, outline)) return atlas;
     }
     log("font: no font to draw text with (%s)", defaultFontFile_.c_str());
