@@ -7,7 +7,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/label/FontFace.h"
-#include "engine/render/Image.h"
+#include "engine/image/Image.h"
 
 namespace engine {
 

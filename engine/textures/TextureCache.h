@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "engine/render/Image.h"
+#include "engine/image/Image.h"
 
 namespace engine {
 

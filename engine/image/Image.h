@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
-#include "engine/nodes/DrawContext.h"
 
 namespace engine {
 
@@ -18,7 +17,6 @@ public:
     int getHeight() const { return height_; }
     const std::vector<unsigned char>& getData() const { return data_; }
     std::vector<unsigned char>& getData() { return data_; }
-    PixelView view() const;
 
     // Out-of-range reads give transparent black; out-of-range writes do nothing.
     Color4B getPixel(int x, int y) const;

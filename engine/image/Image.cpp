@@ -1,4 +1,4 @@
-#include "engine/render/Image.h"
+#include "engine/image/Image.h"
 
 #include <png.h>
 
@@ -12,15 +12,6 @@ Image::Image(int width, int height, const Color4B& fill)
     : width_(width > 0 ? width : 0), height_(height > 0 ? height : 0) {
     data_.resize(static_cast<size_t>(width_) * height_ * 4);
     this->fill(fill);
-}
-
-PixelView Image::view() const {
-    PixelView v;
-    v.rgba = data_.empty() ? nullptr : data_.data();
-    v.width = width_;
-    v.height = height_;
-    v.stride = width_ * 4;
-    return v;
 }
 
 Color4B Image::getPixel(int x, int y) const {
