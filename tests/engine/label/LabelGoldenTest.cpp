@@ -1,0 +1,137 @@
+// Each kind of label drawn by the software backend and compared with a committed picture.
+#include "engine/base/AutoreleasePool.h"
+#include "engine/label/FontCache.h"
+#include "engine/label/LabelAtlas.h"
+#include "engine/label/LabelBMFont.h"
+#include "engine/label/LabelTTF.h"
+#include "engine/nodes/Node.h"
+#include "engine/textures/TextureCache.h"
+#include "tests/engine/label/LabelFixtures.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using engine::Color3B;
+using engine::Color4B;
+using engine::Size;
+using engine::TextHAlignment;
+using engine::TextVAlignment;
+using engine::Vec2;
+
+const Color4B kBackground(40, 44, 52, 255);
+constexpr int kTolerance = 8;
+
+std::string goldenPath(const std::string& name) {
+    return std::string(BRAMBLE_SOURCE_DIR) + "/tests/engine/label/golden/" + name + ".png";
+}
+
+// Compares with the committed picture (BRAMBLE_UPDATE_GOLDEN=1 writes it instead); on a mismatch the
+// drawn picture and a diff (differing pixels red) go to the build folder.
+void expectMatchesGolden(const engine::Image& drawn, const std::string& name) {
+    if (std::getenv("BRAMBLE_UPDATE_GOLDEN")) {
+        ASSERT_TRUE(drawn.savePNG(goldenPath(name)));
+        return;
+    }
+    engine::Image golden;
+    ASSERT_TRUE(golden.loadPNG(goldenPath(name))) << goldenPath(name);
+    ASSERT_EQ(golden.getWidth(), drawn.getWidth());
+    ASSERT_EQ(golden.getHeight(), drawn.getHeight());
+    engine::Image diff(drawn.getWidth(), drawn.getHeight(), Color4B(0, 0, 0, 255));
+    int differing = 0;
+    for (int y = 0; y < drawn.getHeight(); ++y) {
+        for (int x = 0; x < drawn.getWidth(); ++x) {
+            const Color4B a = drawn.getPixel(x, y), b = golden.getPixel(x, y);
+            const bool same = std::abs(a.r - b.r) <= kTolerance && std::abs(a.g - b.g) <= kTolerance &&
+                              std::abs(a.b - b.b) <= kTolerance && std::abs(a.a - b.a) <= kTolerance;
+            if (!same) {
+                ++differing;
+                diff.setPixel(x, y, Color4B(255, 0, 0, 255));
+            }
+        }
+    }
+    if (differing > 0) {
+        const std::string out = std::string(BRAMBLE_BINARY_DIR) + "/label-golden-" + name;
+        drawn.savePNG(out + "-drawn.png");
+        diff.savePNG(out + "-diff.png");
+    }
+    EXPECT_EQ(differing, 0) << name << ": see " << BRAMBLE_BINARY_DIR << "/label-golden-" << name << "-diff.png";
+}
+
+class LabelGoldenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(folder.path().empty());
+        engine::FontCache::destroyInstance();
+        engine::TextureCache::destroyInstance();
+        engine::FontCache::getInstance()->setDefaultFontFile(label_fixtures::defaultFontPath());
+    }
+    void TearDown() override {
+        engine::AutoreleasePool::getCurrent().clear();
+        engine::FontCache::destroyInstance();
+        engine::TextureCache::destroyInstance();
+    }
+
+    // A scene root holding `label` at `position` by its bottom-left corner.
+    engine::Node* place(engine::Node* label, const Vec2& position) {
+        engine::Node* root = engine::Node::create();
+        label->setAnchorPoint(Vec2(0, 0));
+        label->setPosition(position);
+        root->addChild(label);
+        return root;
+    }
+
+    test_support::TempFolder folder{"engine-label-golden"};
+};
+
+TEST_F(LabelGoldenTest, TrueTypeTextWrapsAtTheBoxWidthAndCentresEachLine) {
+    engine::LabelTTF* label =
+        engine::LabelTTF::create("Labels wrap at the box width, centred: d\u00e9j\u00e0 vu, \u00fcber na\u00efve!",
+                                 label_fixtures::defaultFontPath(), 14, Size(150, 70), TextHAlignment::Center,
+                                 TextVAlignment::Center);
+    label->setColor(Color3B(255, 220, 120));
+    EXPECT_EQ(label->getLineCount(), 3u);
+    EXPECT_EQ(label->getContentSize(), Size(150, 70));
+    expectMatchesGolden(label_fixtures::renderNode(place(label, Vec2(5, 5)), 160, 80, kBackground), "ttf_wrap_center");
+}
+
+TEST_F(LabelGoldenTest, TrueTypeOutlineAndShadowSitBehindRightAndBottomAlignedText) {
+    engine::LabelTTF* label = engine::LabelTTF::create("HP 1234\nMP 56", label_fixtures::defaultFontPath(), 20,
+                                                       Size(110, 60), TextHAlignment::Right, TextVAlignment::Bottom);
+    label->enableOutline(Color4B(20, 20, 160, 255), 2);
+    label->enableShadow(Color4B(0, 0, 0, 160), Vec2(3, -3));
+    expectMatchesGolden(label_fixtures::renderNode(place(label, Vec2(5, 5)), 120, 70, kBackground),
+                        "ttf_outline_shadow");
+}
+
+TEST_F(LabelGoldenTest, AGlyphTheFontLacksIsDrawnAsItsMissingGlyphBox) {
+    engine::LabelTTF* label = engine::LabelTTF::create("A\u4E2DB \u00e9", "", 24);
+    expectMatchesGolden(label_fixtures::renderNode(place(label, Vec2(4, 4)), 90, 36, kBackground), "ttf_missing_glyph");
+}
+
+TEST_F(LabelGoldenTest, BitmapFontTextWrapsAtItsWidthAlignsRightAndKerns) {
+    const std::string font = label_fixtures::writePixelFont(folder.path());
+    engine::LabelBMFont* label =
+        engine::LabelBMFont::create("HIP AB\nAB \u00e9\u4E2D PIP HIP", font, 80, TextHAlignment::Right);
+    ASSERT_NE(label, nullptr);
+    label->setColor(Color3B(120, 255, 160));
+    EXPECT_EQ(label->getContentSize(), Size(80, 60));
+    expectMatchesGolden(label_fixtures::renderNode(place(label, Vec2(4, 4)), 88, 68, kBackground),
+                        "bmfont_wrap_right");
+}
+
+TEST_F(LabelGoldenTest, CharMapTextTakesOneCellPerCharacterAndSkipsCharactersWithoutOne) {
+    const std::string digits = label_fixtures::writeDigitMap(folder.path());
+    engine::LabelAtlas* label = engine::LabelAtlas::create("1234/5678 90", digits, 12, 16, '/');
+    ASSERT_NE(label, nullptr);
+    label->setColor(Color3B(255, 90, 90));
+    label->setOpacity(200);
+    EXPECT_EQ(label->getContentSize(), Size(144, 16));
+    expectMatchesGolden(label_fixtures::renderNode(place(label, Vec2(2, 2)), 148, 20, kBackground), "atlas_digits");
+}
+
+}  // namespace
