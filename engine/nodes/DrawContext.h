@@ -3,7 +3,6 @@
 #include <cstddef>
 
 #include "engine/base/Geometry.h"
-#include "engine/image/PixelView.h"
 
 namespace engine {
 
