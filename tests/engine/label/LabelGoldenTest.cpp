@@ -7,11 +7,11 @@
 #include "engine/nodes/Node.h"
 #include "engine/textures/TextureCache.h"
 #include "tests/engine/label/LabelFixtures.h"
+#include "tests/engine/support/GoldenImage.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -26,40 +26,10 @@ using engine::Vec2;
 const Color4B kBackground(40, 44, 52, 255);
 constexpr int kTolerance = 8;
 
-std::string goldenPath(const std::string& name) {
-    return std::string(BRAMBLE_SOURCE_DIR) + "/tests/engine/label/golden/" + name + ".png";
-}
-
-// Compares with the committed picture (BRAMBLE_UPDATE_GOLDEN=1 writes it instead); on a mismatch the
-// drawn picture and a diff (differing pixels red) go to the build folder.
 void expectMatchesGolden(const engine::Image& drawn, const std::string& name) {
-    if (std::getenv("BRAMBLE_UPDATE_GOLDEN")) {
-        ASSERT_TRUE(drawn.savePNG(goldenPath(name)));
-        return;
-    }
-    engine::Image golden;
-    ASSERT_TRUE(golden.loadPNG(goldenPath(name))) << goldenPath(name);
-    ASSERT_EQ(golden.getWidth(), drawn.getWidth());
-    ASSERT_EQ(golden.getHeight(), drawn.getHeight());
-    engine::Image diff(drawn.getWidth(), drawn.getHeight(), Color4B(0, 0, 0, 255));
-    int differing = 0;
-    for (int y = 0; y < drawn.getHeight(); ++y) {
-        for (int x = 0; x < drawn.getWidth(); ++x) {
-            const Color4B a = drawn.getPixel(x, y), b = golden.getPixel(x, y);
-            const bool same = std::abs(a.r - b.r) <= kTolerance && std::abs(a.g - b.g) <= kTolerance &&
-                              std::abs(a.b - b.b) <= kTolerance && std::abs(a.a - b.a) <= kTolerance;
-            if (!same) {
-                ++differing;
-                diff.setPixel(x, y, Color4B(255, 0, 0, 255));
-            }
-        }
-    }
-    if (differing > 0) {
-        const std::string out = std::string(BRAMBLE_BINARY_DIR) + "/label-golden-" + name;
-        drawn.savePNG(out + "-drawn.png");
-        diff.savePNG(out + "-diff.png");
-    }
-    EXPECT_EQ(differing, 0) << name << ": see " << BRAMBLE_BINARY_DIR << "/label-golden-" << name << "-diff.png";
+    const test_support::PictureComparison result =
+        test_support::compareWithGolden(drawn, "engine/label", name, kTolerance);
+    EXPECT_TRUE(result.matches) << result.message;
 }
 
 class LabelGoldenTest : public ::testing::Test {
