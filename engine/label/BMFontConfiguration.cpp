@@ -153,8 +153,8 @@ bool BMFontConfiguration::parse(const std::string& text, const std::string& sour
             }
         } else if (line.tag == "kerning") {
             long first = 0, second = 0, amount = 0;
-            if (!readInt(line, "first", 0, kMaxCodePoint, first) || !readInt(line, "second", 0, kMaxCodePoint, second) ||
-                !readInt(line, "amount", -c, c, amount)) {
+            if (!readInt(line, "first", 0, kMaxCodePoint, first) ||
+                !readInt(line, "second", 0, kMaxCodePoint, second) || !readInt(line, "amount", -c, c, amount)) {
                 problem = "a kerning line with a missing or out-of-range value";
             } else if (kernings_.size() >= kMaxChars) {
                 problem = "too many kerning pairs";

@@ -37,9 +37,9 @@ public:
     void setDefaultFontFile(const std::string& file) { defaultFontFile_ = file; }
     const std::string& getDefaultFontFile() const { return defaultFontFile_; }
 
-    // The atlas of `fontFile` (empty: the default font) at `fontSize` (rounded to whole pixels, 1 to kMaxPixelSize) with glyphs
-    // outlined by `outline` pixels (0 to kMaxOutline). Null, with a log line, when neither the font nor
-    // the default font can be loaded.
+    // The atlas of `fontFile` (empty: the default font) at `fontSize` (rounded to whole pixels, 1 to
+    // kMaxPixelSize) with glyphs outlined by `outline` pixels (0 to kMaxOutline). Null, with a log line,
+    // when neither the font nor the default font can be loaded.
     FontAtlas* getFontAtlas(const std::string& fontFile, float fontSize, int outline);
     // The parsed descriptor of a ".fnt" file, or null (logged) when it cannot be read or parsed.
     BMFontConfiguration* getBMFontConfiguration(const std::string& fntFile);

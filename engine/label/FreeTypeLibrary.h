@@ -5,7 +5,8 @@ struct FT_LibraryRec_;
 namespace engine {
 
 // One FreeType library instance, opened on construction and closed with the object. Faces made from it
-// hold it through a shared pointer, so it closes after the last of them. Not thread-safe: one owner uses it from one thread.
+// hold it through a shared pointer, so it closes after the last of them. Not thread-safe: one owner uses
+// it from one thread.
 class FreeTypeLibrary {
 public:
     FreeTypeLibrary();

@@ -22,6 +22,18 @@ public:
 protected:
     GlyphLabel();
 
+    // What the create functions hand back: the label autoreleased when it initialised, else null (and
+    // the label released).
+    template <typename Label>
+    static Label* autoreleasedIf(Label* label, bool initialised) {
+        if (!initialised) {
+            label->release();
+            return nullptr;
+        }
+        label->autorelease();
+        return label;
+    }
+
     void contentChanged() { quadsValid_ = false; }
     // The label's colour and opacity as a vertex colour, the opacity scaled by `alpha` (0 to 255).
     Color4B tint(const Color3B& color, unsigned char alpha = 255) const;

@@ -10,12 +10,7 @@ namespace engine {
 LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& charMapFile, int itemWidth,
                                int itemHeight, unsigned int startCharMap) {
     LabelAtlas* label = new LabelAtlas();
-    if (!label->initWithString(text, charMapFile, itemWidth, itemHeight, startCharMap)) {
-        label->release();
-        return nullptr;
-    }
-    label->autorelease();
-    return label;
+    return autoreleasedIf(label, label->initWithString(text, charMapFile, itemWidth, itemHeight, startCharMap));
 }
 
 LabelAtlas::~LabelAtlas() {

@@ -13,12 +13,7 @@ namespace engine {
 LabelBMFont* LabelBMFont::create(const std::string& text, const std::string& fntFile, float width,
                                  TextHAlignment alignment) {
     LabelBMFont* label = new LabelBMFont();
-    if (!label->initWithString(text, fntFile, width, alignment)) {
-        label->release();
-        return nullptr;
-    }
-    label->autorelease();
-    return label;
+    return autoreleasedIf(label, label->initWithString(text, fntFile, width, alignment));
 }
 
 LabelBMFont::~LabelBMFont() {

@@ -31,12 +31,7 @@ LabelTTF* LabelTTF::create() {
 LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName, float fontSize,
                            const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
     LabelTTF* label = new LabelTTF();
-    if (!label->initWithString(text, fontName, fontSize, dimensions, hAlignment, vAlignment)) {
-        label->release();
-        return nullptr;
-    }
-    label->autorelease();
-    return label;
+    return autoreleasedIf(label, label->initWithString(text, fontName, fontSize, dimensions, hAlignment, vAlignment));
 }
 
 LabelTTF::~LabelTTF() {

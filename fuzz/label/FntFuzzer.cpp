@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (configuration.parse(text, "fuzz.fnt")) {
         for (char32_t c : {U' ', U'A', U'\x00e9', U'\x4e2d'}) {
             if (const engine::BMFontChar* found = configuration.findChar(c)) {
-                if (found->page < 0 || static_cast<size_t>(found->page) >= configuration.getPages().size()) __builtin_trap();
+                const size_t pages = configuration.getPages().size();
+                if (found->page < 0 || static_cast<size_t>(found->page) >= pages) __builtin_trap();
             }
             (void)configuration.kerning(U'A', c);
         }
