@@ -41,6 +41,7 @@ bool LabelBMFont::loadFont(const std::string& fntFile) {
     if (!configuration) return false;
     assignRetained(configuration_, configuration);
     fntFile_ = fntFile;
+    reportedMissing_.clear();
     releasePages();
     FileUtils* files = FileUtils::getInstance();
     for (const std::string& page : configuration_->getPages()) {
@@ -89,13 +90,11 @@ void LabelBMFont::relayout() {
     metrics.ascent = static_cast<float>(configuration_->getBase());
     std::vector<const BMFontChar*> characters;
     characters.reserve(codePoints.size());
-    bool reported = false;
     for (size_t i = 0; i < codePoints.size(); ++i) {
         const char32_t c = codePoints[i];
         const BMFontChar* character = c == U'\n' ? nullptr : configuration_->findChar(c);
-        if (!character && c != U'\n' && !reported) {
+        if (!character && c != U'\n' && reportedMissing_.insert(c).second) {
             log("bitmap font: %s has no character U+%04X", fntFile_.c_str(), static_cast<unsigned>(c));
-            reported = true;
         }
         metrics.advances.push_back(character ? static_cast<float>(character->xAdvance) : 0.0f);
         const bool pair = character && i > 0 && characters[i - 1];

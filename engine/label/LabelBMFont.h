@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,8 @@ struct BMFontChar;
 // A label of UTF-8 text in a bitmap font: a ".fnt" descriptor (text form) and its page images, loaded
 // through the font cache and the texture cache. Lines break at "\n" and, when the width is above 0,
 // before the word that would cross it; each line is aligned within the label's width. Characters the
-// font lacks are left out (logged once per text).
+// font lacks are left out (each logged once per label and font, so a label updated every frame does
+// not repeat itself).
 class LabelBMFont : public GlyphLabel {
 public:
     // Null, with a log line, when the descriptor cannot be read or parsed.
@@ -58,6 +60,7 @@ private:
     BMFontConfiguration* configuration_ = nullptr;  // retained
     std::vector<Texture2D*> pages_;                 // retained, null for a page image that did not load
     std::vector<Placed> placed_;
+    std::set<char32_t> reportedMissing_;  // characters of this font already logged as missing
 };
 
 }  // namespace engine

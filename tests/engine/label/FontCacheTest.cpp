@@ -181,4 +181,30 @@ TEST_F(FontCacheTest, BitmapAndCharMapLabelsRefuseWhatTheyCannotLoad) {
     EXPECT_NE(engine::LabelAtlas::create("12", digits, 12, 16, '/'), nullptr);
 }
 
+TEST_F(FontCacheTest, ABitmapFontLeavesOutCharactersItLacksAndLogsEachOnce) {
+    const std::string font = label_fixtures::writePixelFont(folder.path());
+    engine::LogRecorder recorder;
+    engine::LabelBMFont* label = engine::LabelBMFont::create("AZB", font);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getContentSize(), Size(24, 20));  // A and B, 12 each; Z takes no room
+    EXPECT_EQ(label->getQuads().quadCount(), 2u);
+    label->setString("BZA");
+    label->setString("A\xFF\u00e9");  // a broken byte decodes to U+FFFD, which the font lacks too
+    EXPECT_EQ(recorder.count("has no character U+005A"), 1u);
+    EXPECT_EQ(recorder.count("has no character U+FFFD"), 1u);
+    EXPECT_EQ(label->getQuads().quadCount(), 2u);
+    label->setString("AB");
+    EXPECT_EQ(label->getContentSize(), Size(22, 20));  // the pair is kerned by -2
+}
+
+TEST_F(FontCacheTest, TrueTypeTextIsKernedFromTheFontsKerningTable) {
+    engine::FontAtlas* atlas = FontCache::getInstance()->getFontAtlas("", 32, 0);
+    ASSERT_NE(atlas, nullptr);
+    const float kerning = atlas->kerning(atlas->glyph(U'A'), atlas->glyph(U'V'));
+    EXPECT_LT(kerning, 0.0f);
+    const float apart = LabelTTF::create("A", "", 32)->getContentSize().width +
+                        LabelTTF::create("V", "", 32)->getContentSize().width;
+    EXPECT_LT(LabelTTF::create("AV", "", 32)->getContentSize().width, apart + kerning + 1.0f);
+}
+
 }  // namespace
