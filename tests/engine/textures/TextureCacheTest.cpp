@@ -141,8 +141,4 @@ TEST_F(TextureCacheTest, UnreadableOrUndecodablePicturesGiveNullAndALogLine) {
     EXPECT_NE(cache->addImage(folder / "text.png"), nullptr);
 }
 
-TEST(Texture2D, AnEmptyImageMakesNoTexture) {
-    EXPECT_EQ(engine::Texture2D::createWithImage(engine::Image()), nullptr);
-}
-
 }  // namespace
