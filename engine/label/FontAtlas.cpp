@@ -27,7 +27,7 @@ const AtlasGlyph& FontAtlas::glyph(char32_t codePoint) {
     if (found != glyphs_.end()) return found->second;
     AtlasGlyph made;
     made.index = face_->glyphIndex(codePoint);
-    if (made.index == 0 && codePoint != U'\n') {
+    if (made.index == 0) {
         log("font: %s has no glyph for U+%04X", fontFile_.c_str(), static_cast<unsigned>(codePoint));
     }
     GlyphBitmap fill, stroke;

@@ -143,7 +143,9 @@ void LabelTTF::relayout() {
     std::vector<const AtlasGlyph*> glyphs;
     glyphs.reserve(codePoints.size());
     for (size_t i = 0; i < codePoints.size(); ++i) {
-        const AtlasGlyph* glyph = codePoints[i] == U'\n' ? nullptr : &atlas_->glyph(codePoints[i]);
+        // A tab shows as a space; other control characters ("\r" of Windows line ends) take no room.
+        const char32_t c = codePoints[i] == U'\t' ? U' ' : codePoints[i];
+        const AtlasGlyph* glyph = c < 0x20 || c == 0x7F ? nullptr : &atlas_->glyph(c);
         metrics.advances.push_back(glyph ? glyph->advance : 0.0f);
         metrics.kernings.push_back(glyph && i > 0 && glyphs[i - 1] ? atlas_->kerning(*glyphs[i - 1], *glyph) : 0.0f);
         glyphs.push_back(glyph);

@@ -207,4 +207,14 @@ TEST_F(FontCacheTest, TrueTypeTextIsKernedFromTheFontsKerningTable) {
     EXPECT_LT(LabelTTF::create("AV", "", 32)->getContentSize().width, apart + kerning + 1.0f);
 }
 
+TEST_F(FontCacheTest, ControlCharactersTakeNoRoomAndTabsShowAsSpaces) {
+    engine::LogRecorder recorder;
+    const float plain = LabelTTF::create("a b\nc", "", 16)->getContentSize().width;
+    LabelTTF* windows = LabelTTF::create("a\tb\r\nc\x01", "", 16);
+    EXPECT_EQ(windows->getContentSize().width, plain);
+    EXPECT_EQ(windows->getLineCount(), 2u);
+    EXPECT_EQ(windows->getQuads().quadCount(), 3u);
+    EXPECT_FALSE(recorder.contains("has no glyph"));
+}
+
 }  // namespace
