@@ -108,6 +108,27 @@ void BM_LabelLayoutAndDraw2000Glyphs(benchmark::State& state) {
 }
 BENCHMARK(BM_LabelLayoutAndDraw2000Glyphs)->Unit(benchmark::kMicrosecond);
 
+// The first frame, with nothing cached: every glyph rendered by FreeType, packed into the atlas, and the
+// page texture made, besides the layout and the quads.
+void BM_LabelFirstFrame2000Glyphs(benchmark::State& state) {
+    engine::DrawList list;
+    const std::string text = longText(0);
+    for (auto _ : state) {
+        engine::FontCache::getInstance()->setDefaultFontFile(fontPath());
+        engine::LabelTTF* label = engine::LabelTTF::create(text, fontPath(), kFontSize, engine::Size(640, 0));
+        list.beginFrame();
+        label->visit(&list, engine::AffineTransform::identity());
+        list.endFrame();
+        benchmark::DoNotOptimize(list.getTriangleCount());
+        state.PauseTiming();
+        engine::AutoreleasePool::getCurrent().clear();
+        engine::FontCache::destroyInstance();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(kGlyphs));
+}
+BENCHMARK(BM_LabelFirstFrame2000Glyphs)->Unit(benchmark::kMicrosecond);
+
 void BM_FreeTypeRender2000Glyphs(benchmark::State& state) {
     FreeTypeFrame frame;
     for (auto _ : state) frame.run();
