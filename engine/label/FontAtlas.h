@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
-#include "engine/label/FontFace.h"
 #include "engine/image/Image.h"
+#include "engine/label/FontFace.h"
 
 namespace engine {
 
