@@ -52,17 +52,25 @@ FontAtlas* FontCache::getFontAtlas(const std::string& fontFile, float fontSize, 
     outline = std::min(std::max(outline, 0), kMaxOutline);
     // No name at all asks for the default font.
     const std::string& wanted = fontFile.empty() ? defaultFontFile_ : fontFile;
-    if (FontAtlas* atlas = loadAtlas(wanted, pixelSize, outline)) return atlas;
+    std::string reason;
+    if (FontAtlas* atlas = loadAtlas(wanted, pixelSize, outline, reason)) return atlas;
     if (wanted != defaultFontFile_) {
-        log("font: %s is not available, using %s", wanted.c_str(), defaultFontFile_.c_str());
-        if (FontAtlas* atlas = loadAtlas(defaultFontFile_, pixelSize, outline)) return atlas;
+        // Once per name: a screen full of labels in a missing font says so once. The load is still tried
+        // each time, so a font that arrives later (with an update) is used from then on.
+        if (reportedMissing_.insert(wanted).second) {
+            log("font: %s is not available (%s), using %s", wanted.c_str(), reason.c_str(), defaultFontFile_.c_str());
+        }
+        if (FontAtlas* atlas = loadAtlas(defaultFontFile_, pixelSize, outline, reason)) return atlas;
     }
-    log("font: no font to draw text with (%s)", defaultFontFile_.c_str());
+    log("font: no font to draw text with (%s: %s)", defaultFontFile_.c_str(), reason.c_str());
     return nullptr;
 }
 
-FontAtlas* FontCache::loadAtlas(const std::string& fontFile, int pixelSize, int outline) {
-    if (fontFile.empty()) return nullptr;
+FontAtlas* FontCache::loadAtlas(const std::string& fontFile, int pixelSize, int outline, std::string& reason) {
+    if (fontFile.empty()) {
+        reason = "no file named";
+        return nullptr;
+    }
     FileUtils* files = FileUtils::getInstance();
     const std::string path = files->fullPathForFilename(fontFile);
     const AtlasKey key(path, pixelSize, outline);
@@ -74,16 +82,14 @@ FontAtlas* FontCache::loadAtlas(const std::string& fontFile, int pixelSize, int 
         auto read = std::make_shared<std::vector<unsigned char>>();
         if (!files->getFileData(fontFile, *read)) {
             fontBytes_.erase(path);
-            log("font: cannot read %s", fontFile.c_str());
+            reason = "cannot read it";
             return nullptr;
         }
         bytes = std::move(read);
     }
-    std::string error;
-    std::unique_ptr<FontFace> face = FontFace::create(library_, bytes, pixelSize, error);
+    std::unique_ptr<FontFace> face = FontFace::create(library_, bytes, pixelSize, reason);
     if (!face) {
         fontBytes_.erase(path);
-        log("font: %s: %s", fontFile.c_str(), error.c_str());
         return nullptr;
     }
     FontAtlas* atlas = new FontAtlas(std::move(face), fontFile, outline);

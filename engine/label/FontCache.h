@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -16,7 +17,7 @@ class FontAtlas;
 // The fonts labels draw with: glyph atlases of TrueType/OpenType faces keyed by font file, pixel size
 // and outline width, and parsed bitmap-font descriptors keyed by file. Files are read through the file
 // utilities (so from the library's packs too). A font file that cannot be read or is not a font falls
-// back, with a log line, to the default font.
+// back to the default font, with a log line the first time.
 //
 // One process-wide instance (getInstance, destroyInstance); entries are retained and labels retain what
 // they use, so destroying the cache never pulls a font from under a label. Main thread only.
@@ -50,7 +51,8 @@ public:
 private:
     FontCache() = default;
 
-    FontAtlas* loadAtlas(const std::string& fontFile, int pixelSize, int outline);
+    // Null, with the reason in `reason`, when the file cannot be read or is not a font.
+    FontAtlas* loadAtlas(const std::string& fontFile, int pixelSize, int outline, std::string& reason);
 
     using AtlasKey = std::tuple<std::string, int, int>;  // full path, pixel size, outline
     std::shared_ptr<FreeTypeLibrary> library_ = std::make_shared<FreeTypeLibrary>();
@@ -58,6 +60,7 @@ private:
     std::map<AtlasKey, FontAtlas*> atlases_;                                   // retained
     std::map<std::string, std::shared_ptr<const std::vector<unsigned char>>> fontBytes_;  // by full path
     std::map<std::string, BMFontConfiguration*> bmFonts_;                      // retained, by full path
+    std::set<std::string> reportedMissing_;  // font names already logged as falling back
 };
 
 }  // namespace engine

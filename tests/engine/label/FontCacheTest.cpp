@@ -56,9 +56,13 @@ TEST_F(FontCacheTest, AFontThatIsMissingOrNotAFontFallsBackToTheDefaultWithALogL
         ASSERT_NE(label, nullptr) << name;
         ASSERT_NE(label->getFontAtlas(), nullptr) << name;
         EXPECT_EQ(label->getFontAtlas()->getFontFile(), label_fixtures::defaultFontPath()) << name;
-        EXPECT_TRUE(recorder.contains(name + " is not available, using " + label_fixtures::defaultFontPath())) << name;
+        EXPECT_TRUE(recorder.contains(name + " is not available")) << name;
+        EXPECT_TRUE(recorder.contains("using " + label_fixtures::defaultFontPath())) << name;
         EXPECT_EQ(label->getContentSize().width, 300.0f);
         EXPECT_EQ(label->getFontName(), name);  // the label keeps the name it was given
+        // More labels in the same font fall back without saying it again.
+        LabelTTF::create("Please wait", name, 30);
+        EXPECT_EQ(recorder.count(name + " is not available"), 1u) << name;
     }
 }
 
