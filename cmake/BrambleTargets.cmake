@@ -10,10 +10,15 @@ function(bramble_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# bramble_test(NAME SOURCES ... [DEPS ...]): a GoogleTest program registered test by test with CTest.
+# bramble_test(NAME SOURCES ... [DEPS ...] [RUN_WITH command ...]): a GoogleTest program registered test
+# by test with CTest. RUN_WITH runs the program (listing its tests and running each) through a command,
+# e.g. one that provides a display.
 function(bramble_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;RUN_WITH" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  if(ARG_RUN_WITH)
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${ARG_RUN_WITH}")
+  endif()
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_compile_definitions(${name} PRIVATE
