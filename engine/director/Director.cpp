@@ -1,5 +1,6 @@
 #include "engine/director/Director.h"
 
+#include "engine/actions/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
@@ -28,9 +29,11 @@ void Director::destroyInstance() {
     director->release();
 }
 
-Director::Director() : scheduler_(new Scheduler()) {
+Director::Director() : scheduler_(new Scheduler()), actionManager_(new ActionManager()) {
+    scheduleActionManager();
     NodeEnvironment& environment = NodeEnvironment::get();
     environment.scheduler = scheduler_;
+    environment.actionRunner = actionManager_;
     environment.winSizeSource = [this] { return getWinSize(); };
 }
 
@@ -38,7 +41,10 @@ Director::~Director() {
     purgeDirector();
     NodeEnvironment& environment = NodeEnvironment::get();
     if (environment.scheduler == scheduler_) environment.scheduler = nullptr;
+    if (environment.actionRunner == actionManager_) environment.actionRunner = nullptr;
     environment.winSizeSource = nullptr;
+    scheduler_->unscheduleUpdate(actionManager_);
+    safeRelease(actionManager_);
     safeRelease(scheduler_);
     safeRelease(view_);
 }
@@ -81,8 +87,14 @@ void Director::setAnimationInterval(double seconds) {
 
 void Director::setScheduler(Scheduler* scheduler) {
     if (!scheduler || scheduler == scheduler_) return;
+    scheduler_->unscheduleUpdate(actionManager_);
     assignRetained(scheduler_, scheduler);
+    scheduleActionManager();
     NodeEnvironment::get().scheduler = scheduler_;
+}
+
+void Director::scheduleActionManager() {
+    scheduler_->scheduleUpdate(actionManager_, kSchedulerPrioritySystem, false);
 }
 
 void Director::runWithScene(Scene* scene) {
@@ -245,7 +257,9 @@ void Director::purgeDirector() {
     scenes.swap(scenes_);
     for (Scene* scene : scenes) scene->release();
     stopAnimation();
-    if (scheduler_) scheduler_->unscheduleAll();
+    // Everything scheduled goes, except the director's own action manager.
+    scheduler_->unscheduleAll();
+    scheduleActionManager();
     hook_ = nullptr;
     hookContext_ = nullptr;
 }

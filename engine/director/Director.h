@@ -8,6 +8,7 @@
 
 namespace engine {
 
+class ActionManager;
 class DrawContext;
 class GLView;
 class Scene;
@@ -20,7 +21,7 @@ enum class Projection { TwoD, ThreeD };
 // Time enters only through mainLoop(dt): the host measures (or, in tests, fixes) the time step and
 // passes it in. A frame, while the animation loop runs:
 //   1. the frame's time step: dt (negative counts as 0) times the time scale;
-//   2. unless paused, the scheduler's update with that step;
+//   2. unless paused, the scheduler's update with that step (the actions first);
 //   3. the frame hook, when both its function and its context are non-null (also while paused);
 //   4. a pending scene change takes effect (the old scene exits, the new one enters);
 //   5. the running scene is visited (drawn);
@@ -58,8 +59,11 @@ public:
     double getAnimationInterval() const { return animationInterval_; }
 
     Scheduler* getScheduler() const { return scheduler_; }
-    // Replaces the scheduler (retained); new nodes take this one.
+    // Replaces the scheduler (retained); new nodes take this one, and the action manager moves to it.
     void setScheduler(Scheduler* scheduler);
+    // The action manager, made with the director and ticked by its scheduler before any other update;
+    // new nodes take it.
+    ActionManager* getActionManager() const { return actionManager_; }
 
     // Scene stack. runWithScene wants an empty stack (otherwise it is logged and ignored).
     void runWithScene(Scene* scene);
@@ -113,11 +117,13 @@ private:
     void drawScene(float dt);
     void setNextScene();
     void purgeDirector();
+    void scheduleActionManager();
 
     GLView* view_ = nullptr;
     Projection projection_ = Projection::TwoD;
     double animationInterval_ = 1.0 / 60.0;
     Scheduler* scheduler_ = nullptr;
+    ActionManager* actionManager_ = nullptr;
     std::vector<Scene*> scenes_;  // retained
     Scene* runningScene_ = nullptr;  // retained
     Scene* nextScene_ = nullptr;     // held by the stack
