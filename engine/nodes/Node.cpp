@@ -174,6 +174,19 @@ void Node::setScale(float scale) {
     setScaleY(scale);
 }
 
+unsigned char Node::getDisplayedOpacity() const {
+    if (!parent_ || !parent_->cascadeOpacity_) return opacity_;
+    return static_cast<unsigned char>(opacity_ * parent_->getDisplayedOpacity() / 255);
+}
+
+Color3B Node::getDisplayedColor() const {
+    if (!parent_ || !parent_->cascadeColor_) return color_;
+    const Color3B above = parent_->getDisplayedColor();
+    return Color3B(static_cast<unsigned char>(color_.r * above.r / 255),
+                   static_cast<unsigned char>(color_.g * above.g / 255),
+                   static_cast<unsigned char>(color_.b * above.b / 255));
+}
+
 void Node::setUserObject(Ref* object) {
     assignRetained(userObject_, object);
 }

@@ -101,6 +101,15 @@ public:
     unsigned char getOpacity() const { return opacity_; }
     virtual void setColor(const Color3B& color) { color_ = color; }
     const Color3B& getColor() const { return color_; }
+    // Cascading: a node that cascades its opacity (colour) multiplies its children's by its own displayed
+    // one. The displayed opacity (colour) is what drawing uses: the node's own, times the parent's
+    // displayed one when the parent cascades. Both are off unless set.
+    void setCascadeOpacityEnabled(bool enabled) { cascadeOpacity_ = enabled; }
+    bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
+    void setCascadeColorEnabled(bool enabled) { cascadeColor_ = enabled; }
+    bool isCascadeColorEnabled() const { return cascadeColor_; }
+    unsigned char getDisplayedOpacity() const;
+    Color3B getDisplayedColor() const;
     void setUserData(void* data) { userData_ = data; }
     void* getUserData() const { return userData_; }
     // Retained.
@@ -186,6 +195,8 @@ private:
     bool visible_ = true;
     unsigned char opacity_ = 255;
     Color3B color_;
+    bool cascadeOpacity_ = false;
+    bool cascadeColor_ = false;
     void* userData_ = nullptr;
     Ref* userObject_ = nullptr;
     bool running_ = false;

@@ -1,11 +1,39 @@
 #include "engine/render/SoftwareRenderer.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/director/GLView.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/SoftwareRasterizer.h"
+#include "engine/textures/Texture2D.h"
 
 namespace engine {
+
+namespace {
+
+RasterTexels texelsOf(const Texture2D& texture) {
+    const PixelView view = texture.getPixels();
+    RasterTexels texels;
+    texels.data = view.rgba;
+    texels.width = view.width;
+    texels.height = view.height;
+    texels.stride = view.stride > 0 ? view.stride : view.width * 4;
+    return texels;
+}
+
+void unpremultiply(std::vector<unsigned char>& pixels) {
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        const unsigned alpha = pixels[i + 3];
+        if (alpha == 255) continue;
+        for (int c = 0; c < 3; ++c) {
+            const unsigned value = pixels[i + c];
+            pixels[i + c] =
+                static_cast<unsigned char>(alpha == 0 ? 0 : std::min(255u, (value * 255 + alpha / 2) / alpha));
+        }
+    }
+}
+
+}  // namespace
 
 void SoftwareRenderer::configure(const GLView& view) {
     const Size& frame = view.getFrameSize();
@@ -20,94 +48,40 @@ void SoftwareRenderer::configure(int width, int height, float scaleX, float scal
                                             static_cast<float>(height) - originY);
 }
 
-void SoftwareRenderer::beginFrame() {
-    image_.fill(clearColor_);
-}
-
-void SoftwareRenderer::endFrame() {
-    ++framesDrawn_;
-}
-
-void SoftwareRenderer::drawSolidRect(const Size& size, const AffineTransform& nodeToWorld, const Color4B& color) {
-    fillRect(nullptr, Rect(), size, nodeToWorld, color);
-}
-
-void SoftwareRenderer::drawTexturedRect(const PixelView& texture, const Rect& source, const Size& size,
-                                        const AffineTransform& nodeToWorld, const Color4B& color) {
-    if (!texture.rgba || texture.width <= 0 || texture.height <= 0) return;
-    fillRect(&texture, source, size, nodeToWorld, color);
-}
-
-void SoftwareRenderer::blend(int x, int y, unsigned r, unsigned g, unsigned b, unsigned a) {
-    if (a == 0) return;
-    unsigned char* p = &image_.getData()[(static_cast<size_t>(y) * image_.getWidth() + x) * 4];
-    if (a == 255) {
-        p[0] = static_cast<unsigned char>(r);
-        p[1] = static_cast<unsigned char>(g);
-        p[2] = static_cast<unsigned char>(b);
-        p[3] = 255;
-        return;
-    }
-    // Source over, straight alpha, in units of 1/255 with rounding.
-    unsigned da = p[3];
-    unsigned keep = da * (255 - a);  // destination weight times 255
-    unsigned outA255 = a * 255 + keep;  // out alpha times 255
-    if (outA255 == 0) return;
-    auto mix = [&](unsigned s, unsigned d) {
-        return static_cast<unsigned char>((s * a * 255 + d * keep + outA255 / 2) / outA255);
-    };
-    p[0] = mix(r, p[0]);
-    p[1] = mix(g, p[1]);
-    p[2] = mix(b, p[2]);
-    p[3] = static_cast<unsigned char>((outA255 + 127) / 255);
-}
-
-void SoftwareRenderer::fillRect(const PixelView* texture, const Rect& source, const Size& size,
-                                const AffineTransform& nodeToWorld, const Color4B& color) {
-    if (image_.getWidth() == 0 || image_.getHeight() == 0) return;
-    if (!(size.width > 0.0f) || !(size.height > 0.0f) || color.a == 0) return;
-    AffineTransform toPixel = nodeToWorld.then(drawingToPixel_);
-    float det = toPixel.a * toPixel.d - toPixel.b * toPixel.c;
-    if (det == 0.0f) return;
-    AffineTransform toLocal = toPixel.inverted();
-
-    Rect box = toPixel.apply(Rect(0, 0, size.width, size.height));
-    int x0 = std::max(0, static_cast<int>(std::floor(box.getMinX())));
-    int y0 = std::max(0, static_cast<int>(std::floor(box.getMinY())));
-    int x1 = std::min(image_.getWidth() - 1, static_cast<int>(std::ceil(box.getMaxX())));
-    int y1 = std::min(image_.getHeight() - 1, static_cast<int>(std::ceil(box.getMaxY())));
-
-    int stride = texture ? (texture->stride > 0 ? texture->stride : texture->width * 4) : 0;
-    // The source rectangle clipped to the texture; its texel range is [sx0, sx1) x [sy0, sy1).
-    int sx0 = 0, sy0 = 0, sx1 = 0, sy1 = 0;
-    if (texture) {
-        sx0 = std::max(0, static_cast<int>(std::floor(source.getMinX())));
-        sy0 = std::max(0, static_cast<int>(std::floor(source.getMinY())));
-        sx1 = std::min(texture->width, static_cast<int>(std::ceil(source.getMaxX())));
-        sy1 = std::min(texture->height, static_cast<int>(std::ceil(source.getMaxY())));
-        if (sx1 <= sx0 || sy1 <= sy0) return;
+void SoftwareRenderer::render(const DrawList& list) {
+    const unsigned a = clearColor_.a;
+    const unsigned char clear[4] = {static_cast<unsigned char>((clearColor_.r * a + 127) / 255),
+                                    static_cast<unsigned char>((clearColor_.g * a + 127) / 255),
+                                    static_cast<unsigned char>((clearColor_.b * a + 127) / 255),
+                                    static_cast<unsigned char>(a)};
+    std::vector<unsigned char>& pixels = image_.getData();
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        for (int c = 0; c < 4; ++c) pixels[i + c] = clear[c];
     }
 
-    for (int y = y0; y <= y1; ++y) {
-        for (int x = x0; x <= x1; ++x) {
-            Vec2 local = toLocal.apply(Vec2(x + 0.5f, y + 0.5f));
-            if (local.x < 0.0f || local.y < 0.0f || local.x >= size.width || local.y >= size.height) continue;
-            unsigned r = color.r, g = color.g, b = color.b, a = color.a;
-            if (texture) {
-                // Local y runs up, texture rows run down.
-                float u = source.origin.x + local.x / size.width * source.size.width;
-                float v = source.origin.y + (1.0f - local.y / size.height) * source.size.height;
-                int tx = std::min(std::max(static_cast<int>(std::floor(u)), sx0), sx1 - 1);
-                int ty = std::min(std::max(static_cast<int>(std::floor(v)), sy0), sy1 - 1);
-                const unsigned char* t = texture->rgba + static_cast<size_t>(ty) * stride + static_cast<size_t>(tx) * 4;
-                r = (t[0] * r + 127) / 255;
-                g = (t[1] * g + 127) / 255;
-                b = (t[2] * b + 127) / 255;
-                a = (t[3] * a + 127) / 255;
+    SoftwareRasterizer rasterizer(RasterTarget{pixels.data(), image_.getWidth(), image_.getHeight()});
+    const std::vector<Vertex>& vertices = list.getVertices();
+    const std::vector<unsigned short>& indices = list.getIndices();
+    for (const DrawCommand& command : list.getCommands()) {
+        RasterTexels texels;
+        if (command.texture) texels = texelsOf(*command.texture);
+        const RasterTexels* source = command.texture ? &texels : nullptr;
+        for (size_t i = 0; i + 2 < command.indexCount; i += 3) {
+            RasterVertex corner[3];
+            for (int k = 0; k < 3; ++k) {
+                const Vertex& vertex = vertices[command.firstVertex + indices[command.firstIndex + i + k]];
+                const Vec2 pixel = drawingToPixel_.apply(vertex.position);
+                corner[k].x = pixel.x;
+                corner[k].y = pixel.y;
+                corner[k].color = vertex.color;
+                corner[k].u = vertex.u;
+                corner[k].v = vertex.v;
             }
-            blend(x, y, r, g, b, a);
+            rasterizer.fillTriangle(corner[0], corner[1], corner[2], source, command.blend, command.sampling);
         }
     }
+    unpremultiply(pixels);
+    ++framesDrawn_;
 }
 
 }  // namespace engine

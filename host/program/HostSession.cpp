@@ -11,6 +11,7 @@
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
 #include "engine/files/FileUtils.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/SoftwareRenderer.h"
 #include "host/bridge/HostDevice.h"
 #include "host/entry/HostEntryPoints.h"
@@ -85,9 +86,11 @@ int HostSession::run() {
     }
 
     engine::SoftwareRenderer renderer;
+    engine::DrawList drawList;
     if (!m_options.screenshotPath.empty() && director->getOpenGLView() != nullptr) {
         renderer.configure(*director->getOpenGLView());
-        director->setDrawContext(&renderer);
+        drawList.setBackend(&renderer);
+        director->setDrawContext(&drawList);
     }
 
     // Each driver is made at its frame, so the managers it uses are first made where the game makes them.
@@ -136,7 +139,7 @@ int HostSession::run() {
         world->logSummary();
     }
     logHostCalls(log);
-    if (director->getDrawContext() == &renderer) {
+    if (director->getDrawContext() == &drawList) {
         director->setDrawContext(nullptr);
         const bool written = renderer.getImage().savePNG(m_options.screenshotPath);
         log.line("drew %u frame(s); last frame %s %s", renderer.getFramesDrawn(),

@@ -7,7 +7,7 @@
 #include "engine/scene_reader/SceneComponent.h"
 #include "engine/scene_reader/SceneNode.h"
 #include "engine/scene_reader/SceneReader.h"
-#include "engine/textures/Sprite.h"
+#include "engine/sprites/Sprite.h"
 #include "engine/tilemap/TMXLayer.h"
 #include "engine/tilemap/TMXTiledMap.h"
 #include "engine/tilemap/TruncateCoordinate.h"

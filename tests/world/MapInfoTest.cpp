@@ -6,7 +6,7 @@
 #include "engine/files/FileUtils.h"
 #include "engine/nodes/Node.h"
 #include "engine/render/Image.h"
-#include "engine/textures/Sprite.h"
+#include "engine/sprites/Sprite.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/TextureCache.h"
 #include "engine/tilemap/TMXLayer.h"

@@ -5,7 +5,9 @@
 #include "engine/director/GLView.h"
 #include "engine/nodes/LayerColor.h"
 #include "engine/nodes/Scene.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/Image.h"
+#include "engine/textures/Texture2D.h"
 
 #include <gtest/gtest.h>
 
@@ -17,18 +19,24 @@ namespace {
 
 using engine::Color4B;
 
-// A node drawing a texture over its content size, as sprites do.
+// A node drawing a texture over its content size with nearest sampling.
 class Picture : public engine::Node {
 public:
-    explicit Picture(const engine::Image* image) : image_(image) {}
+    explicit Picture(engine::Texture2D* texture) : texture_(texture) { texture_->retain(); }
+    ~Picture() override { texture_->release(); }
     void draw(engine::DrawContext* context, const engine::AffineTransform& nodeToWorld) override {
         if (!context) return;
-        context->drawTexturedRect(image_->view(), engine::Rect(0, 0, image_->getWidth(), image_->getHeight()),
-                                  getContentSize(), nodeToWorld, Color4B(255, 255, 255, getOpacity()));
+        const engine::Size& size = getContentSize();
+        const Color4B color(255, 255, 255, getOpacity());
+        const engine::Vertex quad[4] = {{engine::Vec2(0, 0), color, 0, 1},
+                                        {engine::Vec2(size.width, 0), color, 1, 1},
+                                        {engine::Vec2(0, size.height), color, 0, 0},
+                                        {engine::Vec2(size.width, size.height), color, 1, 0}};
+        context->drawQuad(texture_, quad, nodeToWorld, engine::kBlendPremultiplied, engine::Sampling::Nearest);
     }
 
 private:
-    const engine::Image* image_;
+    engine::Texture2D* texture_;
 };
 
 // 2x2 texels: red, green (top row); blue, white (bottom row).
@@ -51,7 +59,8 @@ protected:
         director->setOpenGLView(view);
         renderer.configure(*view);
         renderer.setClearColor(Color4B(0, 0, 0, 255));
-        director->setDrawContext(&renderer);
+        list.setBackend(&renderer);
+        director->setDrawContext(&list);
     }
     void TearDown() override {
         director->setDrawContext(nullptr);
@@ -61,6 +70,7 @@ protected:
 
     engine::Director* director = nullptr;
     engine::SoftwareRenderer renderer;
+    engine::DrawList list;
 };
 
 TEST_F(SoftwareRendererTest, SolidLayersInZOrderWithOpacity) {
@@ -94,9 +104,8 @@ TEST_F(SoftwareRendererTest, SolidLayersInZOrderWithOpacity) {
 }
 
 TEST_F(SoftwareRendererTest, TexturedRectUnderScaleAndRotation) {
-    engine::Image texture = checker();
     engine::Scene* scene = engine::Scene::create();
-    auto* picture = new Picture(&texture);
+    auto* picture = new Picture(engine::Texture2D::createWithImage(checker()));
     picture->autorelease();
     picture->setContentSize(engine::Size(20, 20));
     picture->setAnchorPoint(engine::Vec2(0.5f, 0.5f));

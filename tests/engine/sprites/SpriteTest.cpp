@@ -1,4 +1,4 @@
-#include "engine/textures/Sprite.h"
+#include "engine/sprites/Sprite.h"
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
@@ -6,8 +6,10 @@
 #include "engine/director/GLView.h"
 #include "engine/files/FileUtils.h"
 #include "engine/nodes/Scene.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/Image.h"
 #include "engine/render/SoftwareRenderer.h"
+#include "engine/sprites/SpriteFrame.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/TextureCache.h"
 #include "tests/support/TempFolder.h"
@@ -49,7 +51,8 @@ protected:
         director->setOpenGLView(view);
         renderer.configure(*view);
         renderer.setClearColor(kBackground);
-        director->setDrawContext(&renderer);
+        list.setBackend(&renderer);
+        director->setDrawContext(&list);
     }
     void TearDown() override {
         director->setDrawContext(nullptr);
@@ -62,6 +65,7 @@ protected:
     std::string picturePath;
     engine::Director* director = nullptr;
     engine::SoftwareRenderer renderer;
+    engine::DrawList list;
 };
 
 TEST_F(SpriteTest, ASpriteOfAFileShowsTheWholePictureAroundItsCentre) {
@@ -75,11 +79,12 @@ TEST_F(SpriteTest, ASpriteOfAFileShowsTheWholePictureAroundItsCentre) {
     EXPECT_EQ(engine::TextureCache::getInstance()->getTextureForKey(picturePath), texture);
     EXPECT_EQ(engine::Sprite::create(picturePath)->getTexture(), texture);  // one texture for both
 
-    // The sprite keeps its texture when the cache lets go of it.
+    // The sprite keeps its texture when the cache lets go of it: the sprite and the frame it shows hold it.
     sprite->retain();
     engine::TextureCache::destroyInstance();
     engine::AutoreleasePool::getCurrent().clear();
-    EXPECT_EQ(texture->getReferenceCount(), 1u);
+    EXPECT_EQ(texture->getReferenceCount(), 2u);
+    EXPECT_EQ(sprite->getSpriteFrame()->getTexture(), texture);
     engine::Sprite* again = engine::Sprite::createWithTexture(texture);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->getContentSize(), engine::Size(4, 2));
