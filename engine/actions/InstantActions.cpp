@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/nodes/Node.h"
+#include "engine/sprites/Sprite.h"
 
 namespace engine {
 
@@ -68,6 +69,49 @@ Place* Place::reverse() const {
 
 void Place::update(float) {
     if (target_) target_->setPosition(position_);
+}
+
+namespace {
+
+Sprite* spriteOf(Node* target, const char* action) {
+    if (!target) return nullptr;
+    auto* sprite = dynamic_cast<Sprite*>(target);
+    if (!sprite) log("%s: the target is not a sprite", action);
+    return sprite;
+}
+
+}  // namespace
+
+FlipX* FlipX::create(bool flipped) {
+    return autoreleased(new FlipX(flipped));
+}
+
+FlipX* FlipX::clone() const {
+    return create(flipped_);
+}
+
+FlipX* FlipX::reverse() const {
+    return create(!flipped_);
+}
+
+void FlipX::update(float) {
+    if (Sprite* sprite = spriteOf(target_, "FlipX")) sprite->setFlippedX(flipped_);
+}
+
+FlipY* FlipY::create(bool flipped) {
+    return autoreleased(new FlipY(flipped));
+}
+
+FlipY* FlipY::clone() const {
+    return create(flipped_);
+}
+
+FlipY* FlipY::reverse() const {
+    return create(!flipped_);
+}
+
+void FlipY::update(float) {
+    if (Sprite* sprite = spriteOf(target_, "FlipY")) sprite->setFlippedY(flipped_);
 }
 
 CallFunc* CallFunc::create(const std::function<void()>& function) {

@@ -7,7 +7,7 @@
 
 namespace engine {
 
-// The instant changes: visibility, position, callbacks and removal. Each does its work in update().
+// The instant changes: visibility, position, flips, callbacks and removal. Each does its work in update().
 
 class Show : public ActionInstant {
 public:
@@ -53,6 +53,33 @@ private:
     explicit Place(const Vec2& position) : position_(position) {}
 
     Vec2 position_;
+};
+
+// Mirror a sprite (on other nodes they do nothing, with a log line).
+class FlipX : public ActionInstant {
+public:
+    static FlipX* create(bool flipped);
+    FlipX* clone() const override;
+    FlipX* reverse() const override;  // the opposite flip
+    void update(float t) override;
+
+private:
+    explicit FlipX(bool flipped) : flipped_(flipped) {}
+
+    bool flipped_;
+};
+
+class FlipY : public ActionInstant {
+public:
+    static FlipY* create(bool flipped);
+    FlipY* clone() const override;
+    FlipY* reverse() const override;
+    void update(float t) override;
+
+private:
+    explicit FlipY(bool flipped) : flipped_(flipped) {}
+
+    bool flipped_;
 };
 
 // Calls a function. The function may stop or run actions on any node, this one's included, and remove
