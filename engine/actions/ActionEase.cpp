@@ -149,61 +149,23 @@ float backInOut(float t) {
 
 }  // namespace easing
 
-#define ENGINE_EASE_DEFINE_CREATE(Name, Parameter, parameter)                 \
-    Name* Name::create(ActionInterval* action, float parameter) {             \
-        if (refuseNull(action, #Name)) return nullptr;                        \
-        return autoreleased(new Name(action, parameter));                     \
-    }                                                                         \
-    Name* Name::clone() const { return create(inner_->clone(), Parameter); }
+// The curves with a parameter: the class, the class its reverse uses, the curve, the parameter and the
+// reverse's parameter.
+#define ENGINE_EASE_DEFINE_WITH(Name, Reverse, curve, parameter, reversed)                       \
+    Name* Name::create(ActionInterval* action, float value) {                                    \
+        if (refuseNull(action, #Name)) return nullptr;                                           \
+        return autoreleased(new Name(action, value));                                            \
+    }                                                                                            \
+    Name* Name::clone() const { return create(inner_->clone(), parameter); }                     \
+    ActionEase* Name::reverse() const { return Reverse::create(inner_->reverse(), reversed); }   \
+    float Name::ease(float t) const { return easing::curve(t, parameter); }
 
-ENGINE_EASE_DEFINE_CREATE(EaseIn, rate_, rate)
-ENGINE_EASE_DEFINE_CREATE(EaseOut, rate_, rate)
-ENGINE_EASE_DEFINE_CREATE(EaseInOut, rate_, rate)
-ENGINE_EASE_DEFINE_CREATE(EaseElasticIn, period_, period)
-ENGINE_EASE_DEFINE_CREATE(EaseElasticOut, period_, period)
-ENGINE_EASE_DEFINE_CREATE(EaseElasticInOut, period_, period)
-
-ActionEase* EaseIn::reverse() const {
-    return create(inner_->reverse(), 1.0f / rate_);
-}
-float EaseIn::ease(float t) const {
-    return easing::rateIn(t, rate_);
-}
-
-ActionEase* EaseOut::reverse() const {
-    return create(inner_->reverse(), 1.0f / rate_);
-}
-float EaseOut::ease(float t) const {
-    return easing::rateOut(t, rate_);
-}
-
-ActionEase* EaseInOut::reverse() const {
-    return create(inner_->reverse(), rate_);
-}
-float EaseInOut::ease(float t) const {
-    return easing::rateInOut(t, rate_);
-}
-
-ActionEase* EaseElasticIn::reverse() const {
-    return EaseElasticOut::create(inner_->reverse(), period_);
-}
-float EaseElasticIn::ease(float t) const {
-    return easing::elasticIn(t, period_);
-}
-
-ActionEase* EaseElasticOut::reverse() const {
-    return EaseElasticIn::create(inner_->reverse(), period_);
-}
-float EaseElasticOut::ease(float t) const {
-    return easing::elasticOut(t, period_);
-}
-
-ActionEase* EaseElasticInOut::reverse() const {
-    return create(inner_->reverse(), period_);
-}
-float EaseElasticInOut::ease(float t) const {
-    return easing::elasticInOut(t, period_);
-}
+ENGINE_EASE_DEFINE_WITH(EaseIn, EaseIn, rateIn, rate_, 1.0f / rate_)
+ENGINE_EASE_DEFINE_WITH(EaseOut, EaseOut, rateOut, rate_, 1.0f / rate_)
+ENGINE_EASE_DEFINE_WITH(EaseInOut, EaseInOut, rateInOut, rate_, rate_)
+ENGINE_EASE_DEFINE_WITH(EaseElasticIn, EaseElasticOut, elasticIn, period_, period_)
+ENGINE_EASE_DEFINE_WITH(EaseElasticOut, EaseElasticIn, elasticOut, period_, period_)
+ENGINE_EASE_DEFINE_WITH(EaseElasticInOut, EaseElasticInOut, elasticInOut, period_, period_)
 
 // The curves without a parameter: the class, the class its reverse uses, and the curve.
 #define ENGINE_EASE_DEFINE(Name, Reverse, curve)                                          \
@@ -228,7 +190,7 @@ ENGINE_EASE_DEFINE(EaseBackIn, EaseBackOut, backIn)
 ENGINE_EASE_DEFINE(EaseBackOut, EaseBackIn, backOut)
 ENGINE_EASE_DEFINE(EaseBackInOut, EaseBackInOut, backInOut)
 
-#undef ENGINE_EASE_DEFINE_CREATE
+#undef ENGINE_EASE_DEFINE_WITH
 #undef ENGINE_EASE_DEFINE
 
 }  // namespace engine

@@ -59,21 +59,22 @@ protected:
     float rate_;
 };
 
-#define ENGINE_EASE_RATE_ACTION(Name)                                               \
-    class Name : public EaseRateAction {                                            \
-    public:                                                                         \
-        static Name* create(ActionInterval* action, float rate);                    \
-        Name* clone() const override;                                               \
-        ActionEase* reverse() const override;                                       \
-        float ease(float t) const override;                                         \
-                                                                                    \
-    private:                                                                        \
-        Name(ActionInterval* action, float rate) : EaseRateAction(action, rate) {} \
+// A curve class with a parameter: its name, its base and the creator's parameter.
+#define ENGINE_EASE_ACTION_WITH(Name, Base, parameter)                       \
+    class Name : public Base {                                               \
+    public:                                                                  \
+        static Name* create(ActionInterval* action, parameter);              \
+        Name* clone() const override;                                        \
+        ActionEase* reverse() const override;                                \
+        float ease(float t) const override;                                  \
+                                                                             \
+    private:                                                                 \
+        Name(ActionInterval* action, float value) : Base(action, value) {}   \
     };
 
-ENGINE_EASE_RATE_ACTION(EaseIn)
-ENGINE_EASE_RATE_ACTION(EaseOut)
-ENGINE_EASE_RATE_ACTION(EaseInOut)
+ENGINE_EASE_ACTION_WITH(EaseIn, EaseRateAction, float rate)
+ENGINE_EASE_ACTION_WITH(EaseOut, EaseRateAction, float rate)
+ENGINE_EASE_ACTION_WITH(EaseInOut, EaseRateAction, float rate)
 
 // Elastic curves: `period` is the length of one swing as a fraction of the duration.
 constexpr float kEaseElasticPeriod = 0.3f;
@@ -88,21 +89,9 @@ protected:
     float period_;
 };
 
-#define ENGINE_EASE_ELASTIC_ACTION(Name)                                                    \
-    class Name : public EaseElastic {                                                       \
-    public:                                                                                 \
-        static Name* create(ActionInterval* action, float period = kEaseElasticPeriod);     \
-        Name* clone() const override;                                                       \
-        ActionEase* reverse() const override;                                               \
-        float ease(float t) const override;                                                 \
-                                                                                            \
-    private:                                                                                \
-        Name(ActionInterval* action, float period) : EaseElastic(action, period) {}         \
-    };
-
-ENGINE_EASE_ELASTIC_ACTION(EaseElasticIn)
-ENGINE_EASE_ELASTIC_ACTION(EaseElasticOut)
-ENGINE_EASE_ELASTIC_ACTION(EaseElasticInOut)
+ENGINE_EASE_ACTION_WITH(EaseElasticIn, EaseElastic, float period = kEaseElasticPeriod)
+ENGINE_EASE_ACTION_WITH(EaseElasticOut, EaseElastic, float period = kEaseElasticPeriod)
+ENGINE_EASE_ACTION_WITH(EaseElasticInOut, EaseElastic, float period = kEaseElasticPeriod)
 
 #define ENGINE_EASE_ACTION(Name)                                          \
     class Name : public ActionEase {                                      \
@@ -129,8 +118,7 @@ ENGINE_EASE_ACTION(EaseBackIn)
 ENGINE_EASE_ACTION(EaseBackOut)
 ENGINE_EASE_ACTION(EaseBackInOut)
 
-#undef ENGINE_EASE_RATE_ACTION
-#undef ENGINE_EASE_ELASTIC_ACTION
+#undef ENGINE_EASE_ACTION_WITH
 #undef ENGINE_EASE_ACTION
 
 }  // namespace engine
