@@ -1,5 +1,6 @@
 #include "engine/director/Director.h"
 
+#include "engine/actions/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
@@ -33,11 +34,14 @@ void Director::destroyInstance() {
 
 Director::Director()
     : scheduler_(new Scheduler()),
+      actionManager_(new ActionManager()),
       touchDispatcher_(new TouchDispatcher()),
       keypadDispatcher_(new KeypadDispatcher()),
       accelerometerDispatcher_(new AccelerometerDispatcher()) {
+    scheduleActionManager();
     NodeEnvironment& environment = NodeEnvironment::get();
     environment.scheduler = scheduler_;
+    environment.actionRunner = actionManager_;
     environment.winSizeSource = [this] { return getWinSize(); };
     environment.touchDispatcher = touchDispatcher_;
     environment.keypadDispatcher = keypadDispatcher_;
@@ -49,11 +53,14 @@ Director::~Director() {
     purgeDirector();
     NodeEnvironment& environment = NodeEnvironment::get();
     if (environment.scheduler == scheduler_) environment.scheduler = nullptr;
+    if (environment.actionRunner == actionManager_) environment.actionRunner = nullptr;
     environment.winSizeSource = nullptr;
     if (environment.touchDispatcher == touchDispatcher_) environment.touchDispatcher = nullptr;
     if (environment.keypadDispatcher == keypadDispatcher_) environment.keypadDispatcher = nullptr;
     if (environment.accelerometerDispatcher == accelerometerDispatcher_) environment.accelerometerDispatcher = nullptr;
     if (view_) view_->setInputDispatchers(nullptr, nullptr, nullptr);
+    scheduler_->unscheduleUpdate(actionManager_);
+    safeRelease(actionManager_);
     safeRelease(view_);
     safeRelease(touchDispatcher_);
     safeRelease(keypadDispatcher_);
@@ -102,8 +109,14 @@ void Director::setAnimationInterval(double seconds) {
 
 void Director::setScheduler(Scheduler* scheduler) {
     if (!scheduler || scheduler == scheduler_) return;
+    scheduler_->unscheduleUpdate(actionManager_);
     assignRetained(scheduler_, scheduler);
+    scheduleActionManager();
     NodeEnvironment::get().scheduler = scheduler_;
+}
+
+void Director::scheduleActionManager() {
+    scheduler_->scheduleUpdate(actionManager_, kSchedulerPrioritySystem, false);
 }
 
 void Director::runWithScene(Scene* scene) {
@@ -266,7 +279,9 @@ void Director::purgeDirector() {
     scenes.swap(scenes_);
     for (Scene* scene : scenes) scene->release();
     stopAnimation();
-    if (scheduler_) scheduler_->unscheduleAll();
+    // Everything scheduled goes, except the director's own action manager.
+    scheduler_->unscheduleAll();
+    scheduleActionManager();
     hook_ = nullptr;
     hookContext_ = nullptr;
 }

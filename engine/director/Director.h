@@ -9,6 +9,7 @@
 namespace engine {
 
 class AccelerometerDispatcher;
+class ActionManager;
 class DrawContext;
 class GLView;
 class KeypadDispatcher;
@@ -23,7 +24,7 @@ enum class Projection { TwoD, ThreeD };
 // Time enters only through mainLoop(dt): the host measures (or, in tests, fixes) the time step and
 // passes it in. A frame, while the animation loop runs:
 //   1. the frame's time step: dt (negative counts as 0) times the time scale;
-//   2. unless paused, the scheduler's update with that step;
+//   2. unless paused, the scheduler's update with that step (the actions first);
 //   3. the frame hook, when both its function and its context are non-null (also while paused);
 //   4. a pending scene change takes effect (the old scene exits, the new one enters);
 //   5. the running scene is visited (drawn);
@@ -66,8 +67,11 @@ public:
     double getAnimationInterval() const { return animationInterval_; }
 
     Scheduler* getScheduler() const { return scheduler_; }
-    // Replaces the scheduler (retained); new nodes take this one.
+    // Replaces the scheduler (retained); new nodes take this one, and the action manager moves to it.
     void setScheduler(Scheduler* scheduler);
+    // The action manager, made with the director and ticked by its scheduler before any other update;
+    // new nodes take it.
+    ActionManager* getActionManager() const { return actionManager_; }
 
     // The input dispatchers (owned).
     TouchDispatcher* getTouchDispatcher() const { return touchDispatcher_; }
@@ -127,11 +131,13 @@ private:
     void drawScene(float dt);
     void setNextScene();
     void purgeDirector();
+    void scheduleActionManager();
 
     GLView* view_ = nullptr;
     Projection projection_ = Projection::TwoD;
     double animationInterval_ = 1.0 / 60.0;
     Scheduler* scheduler_ = nullptr;
+    ActionManager* actionManager_ = nullptr;
     TouchDispatcher* touchDispatcher_ = nullptr;
     KeypadDispatcher* keypadDispatcher_ = nullptr;
     AccelerometerDispatcher* accelerometerDispatcher_ = nullptr;
