@@ -7,9 +7,12 @@
 #include "engine/base/Scheduler.h"
 #include "engine/director/Director.h"
 #include "engine/files/FileUtils.h"
+#include "engine/label/FontCache.h"
 #include "engine/scene_reader/SceneReader.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/script/LuaEngine.h"
+#include "engine/sprites/AnimationCache.h"
+#include "engine/sprites/SpriteFrameCache.h"
 #include "engine/textures/TextureCache.h"
 #include "src/app/GameApplication.h"
 #include "src/common/GlobalFlags.h"
@@ -76,6 +79,9 @@ const std::vector<Runtime::Service>& Runtime::Order() {
         Owned(&RuntimeServices::luaPack, "script pack"),
         EngineSingleton<engine::KeyValueStore>("key-value store"),
         EngineSingleton<engine::TextureCache>("texture cache"),
+        EngineSingleton<engine::SpriteFrameCache>("sprite frame cache"),
+        EngineSingleton<engine::AnimationCache>("animation cache"),
+        EngineSingleton<engine::FontCache>("font cache"),
         Owned(&RuntimeServices::spriteDataManager, "sprite data manager"),
         EngineSingleton<engine::SceneReader>("scene reader"),
         EngineSingleton<engine::Director>("director"),

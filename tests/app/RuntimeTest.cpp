@@ -40,7 +40,7 @@ TEST(RuntimeTest, StartsInItsOrderAndStopsInReverse) {
     const std::vector<std::string> order = {
         "process flags", "file layer",      "file utilities", "file source seat", "platform bridge",
         "notification centre", "script engine", "script pack", "key-value store", "texture cache",
-        "sprite data manager", "scene reader",
+        "sprite frame cache", "animation cache", "font cache", "sprite data manager", "scene reader",
         "director",      "thread pool",     "network manager", "update manager", "current map"};
     EXPECT_EQ(servicesLogged(log, "runtime: started "), order);
     const std::vector<std::string> reversed(order.rbegin(), order.rend());
