@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "src/storage/ZCsv.h"
+#include "src/storage/tables/ZCsv.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "src/storage/CCHash.h"
-#include "src/storage/XPackFormat.h"
+#include "src/storage/base/CCHash.h"
+#include "src/storage/pack/XPackFormat.h"
 #include "tests/support/FileBytes.h"
 
 // Writes an archive whose elements all share one stored stream under different names, so that a

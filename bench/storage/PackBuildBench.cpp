@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "src/storage/CCPackFileManager.h"
-#include "src/storage/CCPackTool.h"
+#include "src/storage/packbuild/CCPackFileManager.h"
+#include "src/storage/packbuild/CCPackTool.h"
 #include "tests/storage/StorageTestUtil.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempFolder.h"

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "bench/storage/BenchPackWriter.h"
-#include "src/storage/CCFileSystem.h"
-#include "src/storage/CDCompress.h"
-#include "src/storage/ICCFile.h"
-#include "src/storage/VFile.h"
+#include "src/storage/files/CCFileSystem.h"
+#include "src/storage/pack/CDCompress.h"
+#include "src/storage/base/ICCFile.h"
+#include "src/storage/files/VFile.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempFolder.h"
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "fuzz/storage/FuzzTempFile.h"
-#include "src/storage/CCFileSystem.h"
-#include "src/storage/CCIniFile.h"
-#include "src/storage/CCString.h"
+#include "src/storage/files/CCFileSystem.h"
+#include "src/storage/tables/CCIniFile.h"
+#include "src/storage/tables/CCString.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The number parsers on the raw text.

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "fuzz/storage/FuzzTempFile.h"
-#include "src/storage/CCPackFileManager.h"
-#include "src/storage/XPackFile.h"
+#include "src/storage/packbuild/CCPackFileManager.h"
+#include "src/storage/pack/XPackFile.h"
 
 namespace {
 

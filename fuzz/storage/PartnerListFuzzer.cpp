@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "fuzz/storage/FuzzTempFile.h"
-#include "src/storage/CCPackFilePartner.h"
+#include "src/storage/packbuild/CCPackFilePartner.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = WriteFuzzInput("partner", data, size);

@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the readers of the update list and the new-version information.
-#include "src/storage/ZCsv.h"
+#include "src/storage/tables/ZCsv.h"
 #include "src/update/DownloadVerInfo.h"
 #include "src/update/UpdateVersion.h"
 

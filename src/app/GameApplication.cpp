@@ -17,8 +17,8 @@
 #include "src/net/ClientMgr.h"
 #include "src/platform/GamePlatformMgr.h"
 #include "src/script/LuaPack.h"
-#include "src/storage/CCEngineFileSource.h"
-#include "src/storage/ZCsv.h"
+#include "src/storage/files/CCEngineFileSource.h"
+#include "src/storage/tables/ZCsv.h"
 #include "src/update/AutoUpdateMgr.h"
 
 namespace {

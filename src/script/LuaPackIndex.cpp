@@ -1,7 +1,7 @@
 #include "src/script/LuaPackIndex.h"
 
 #include "src/script/LuaPackCipher.h"
-#include "src/storage/ZCsv.h"
+#include "src/storage/tables/ZCsv.h"
 
 #include <cstring>
 #include <utility>

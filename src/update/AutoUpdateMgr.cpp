@@ -3,7 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 #include "src/platform/HostBridge.h"
-#include "src/storage/ZCsv.h"
+#include "src/storage/tables/ZCsv.h"
 #include "src/update/AutoUpdateListener.h"
 #include "src/update/FileDigest.h"
 #include "src/update/FolderUtil.h"

@@ -1,6 +1,6 @@
 #include "src/update/DownloadVerInfo.h"
 
-#include "src/storage/ZCsv.h"
+#include "src/storage/tables/ZCsv.h"
 
 #include <cstdio>
 

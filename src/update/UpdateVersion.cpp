@@ -1,6 +1,6 @@
 #include "src/update/UpdateVersion.h"
 
-#include "src/storage/ZCsv.h"
+#include "src/storage/tables/ZCsv.h"
 
 UpdateVersion UpdateVersion::Make(unsigned int major, unsigned int minor, unsigned int build) {
     UpdateVersion version;

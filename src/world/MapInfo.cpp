@@ -97,8 +97,26 @@ void MapInfo::Initial(const MapTemplInfo* templ)
         return;
     SetMapRoot(root);
     m_pTileMap = kind == 1 ? FindSceneTileMap(root) : dynamic_cast<engine::TMXTiledMap*>(root);
-    if (m_pTileMap != nullptr)
-        SetUpTileMap();
+    if (m_pTileMap == nullptr)
+        return;
+    if (!FitsZoneGrid(m_pTileMap->getMapSize()))
+    {
+        engine::log("map %d (%s): %g x %g tiles exceed the zone grid's %zu cells; the map is refused", templ->m_iId,
+                    templ->m_strMapFile.c_str(), m_pTileMap->getMapSize().width, m_pTileMap->getMapSize().height,
+                    kMaxZoneCells);
+        Reset();
+        return;
+    }
+    SetUpTileMap();
+}
+
+bool MapInfo::FitsZoneGrid(const engine::Size& tiles)
+{
+    const int columns = engine::truncateCoordinate(tiles.width);
+    const int rows = engine::truncateCoordinate(tiles.height);
+    if (columns <= 0 || rows <= 0)
+        return true;
+    return static_cast<size_t>(columns) * static_cast<size_t>(rows) <= kMaxZoneCells;
 }
 
 engine::Node* MapInfo::BuildPictureRoot(const std::string& file) const

@@ -1,6 +1,6 @@
 #include "src/world/MapTemplInfo.h"
 
-#include "src/storage/ZCsv.h"
+#include "src/storage/tables/ZCsv.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "src/storage/CCAloneFile.h"
+#include "src/storage/base/CCAloneFile.h"
 
 #include <gtest/gtest.h>
 

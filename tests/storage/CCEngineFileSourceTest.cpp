@@ -1,11 +1,11 @@
-#include "src/storage/CCEngineFileSource.h"
+#include "src/storage/files/CCEngineFileSource.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "engine/files/FileUtils.h"
-#include "src/storage/CCFileSystem.h"
+#include "src/storage/files/CCFileSystem.h"
 #include "tests/storage/StorageTestUtil.h"
 
 using test_support::TempFolder;

@@ -1,12 +1,12 @@
-#include "src/storage/CCFileSystem.h"
+#include "src/storage/files/CCFileSystem.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "src/storage/CCAloneFile.h"
-#include "src/storage/ICCFile.h"
-#include "src/storage/VFile.h"
+#include "src/storage/base/CCAloneFile.h"
+#include "src/storage/base/ICCFile.h"
+#include "src/storage/files/VFile.h"
 #include "tests/storage/StorageTestUtil.h"
 
 using storage_test::Bytes;

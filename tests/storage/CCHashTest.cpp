@@ -1,4 +1,4 @@
-#include "src/storage/CCHash.h"
+#include "src/storage/base/CCHash.h"
 
 #include <gtest/gtest.h>
 

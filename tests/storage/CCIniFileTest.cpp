@@ -1,10 +1,10 @@
-#include "src/storage/CCIniFile.h"
+#include "src/storage/tables/CCIniFile.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "src/storage/CCFileSystem.h"
+#include "src/storage/files/CCFileSystem.h"
 #include "tests/storage/StorageTestUtil.h"
 
 using test_support::TempFolder;

@@ -1,11 +1,11 @@
-#include "src/storage/CCPackFileManager.h"
+#include "src/storage/packbuild/CCPackFileManager.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
-#include "src/storage/XPackFile.h"
+#include "src/storage/pack/XPackFile.h"
 #include "tests/storage/StorageTestUtil.h"
 
 using storage_test::Bytes;

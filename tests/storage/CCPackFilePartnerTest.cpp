@@ -1,4 +1,4 @@
-#include "src/storage/CCPackFilePartner.h"
+#include "src/storage/packbuild/CCPackFilePartner.h"
 
 #include <gtest/gtest.h>
 

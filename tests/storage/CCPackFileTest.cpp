@@ -1,8 +1,8 @@
-#include "src/storage/CCPackFile.h"
+#include "src/storage/files/CCPackFile.h"
 
 #include <gtest/gtest.h>
 
-#include "src/storage/CCFileSystem.h"
+#include "src/storage/files/CCFileSystem.h"
 #include "tests/storage/StorageTestUtil.h"
 
 using storage_test::Bytes;

@@ -1,4 +1,4 @@
-#include "src/storage/CCPackTool.h"
+#include "src/storage/packbuild/CCPackTool.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include <string>
 #include <system_error>
 
-#include "src/storage/CCFileSystem.h"
-#include "src/storage/XPackFile.h"
+#include "src/storage/files/CCFileSystem.h"
+#include "src/storage/pack/XPackFile.h"
 #include "tests/storage/FilePermissionsEnforced.h"
 #include "tests/storage/StorageTestUtil.h"
 

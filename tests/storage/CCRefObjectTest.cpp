@@ -1,4 +1,4 @@
-#include "src/storage/CCRefObject.h"
+#include "src/storage/base/CCRefObject.h"
 
 #include <gtest/gtest.h>
 

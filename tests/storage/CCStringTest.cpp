@@ -1,4 +1,4 @@
-#include "src/storage/CCString.h"
+#include "src/storage/tables/CCString.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "src/storage/CDCompress.h"
+#include "src/storage/pack/CDCompress.h"
 
 #include <gtest/gtest.h>
 #include <lzma/LzmaEnc.h>

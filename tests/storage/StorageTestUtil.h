@@ -10,10 +10,10 @@
 
 #include <lzma/LzmaEnc.h>
 
-#include "src/storage/CCFileSystem.h"
-#include "src/storage/CCHash.h"
-#include "src/storage/CDCompress.h"
-#include "src/storage/XPackFormat.h"
+#include "src/storage/files/CCFileSystem.h"
+#include "src/storage/base/CCHash.h"
+#include "src/storage/pack/CDCompress.h"
+#include "src/storage/pack/XPackFormat.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempFolder.h"
 

@@ -1,8 +1,8 @@
-#include "src/storage/VFile.h"
+#include "src/storage/files/VFile.h"
 
 #include <gtest/gtest.h>
 
-#include "src/storage/ICCFile.h"
+#include "src/storage/base/ICCFile.h"
 #include "tests/storage/StorageTestUtil.h"
 
 using test_support::TempFolder;

@@ -1,4 +1,4 @@
-#include "src/storage/XPackFile.h"
+#include "src/storage/pack/XPackFile.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "src/storage/CCHash.h"
+#include "src/storage/base/CCHash.h"
 #include "tests/storage/StorageTestUtil.h"
 
 using storage_test::Bytes;

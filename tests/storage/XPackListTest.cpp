@@ -1,10 +1,11 @@
-#include "src/storage/XPackList.h"
+#include "src/storage/pack/XPackList.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
+#include "src/storage/files/CCFileSystem.h"
 #include "tests/storage/StorageTestUtil.h"
 
 using storage_test::Bytes;
@@ -19,7 +20,7 @@ class XPackListTest : public ::testing::Test {
   }
   bool OpenList(const std::string& text) {
     test_support::writeFile(dir_ / "list.txt", text);
-    return list_.Open((dir_ / "list.txt").c_str(), "paks");
+    return list_.Open((dir_ / "list.txt").c_str(), "paks", CCf_GetFullPath);
   }
   std::string Read(const char* name, short* packIndex = nullptr) {
     XPackFile::XPackElemFileRef ref;
@@ -85,6 +86,6 @@ TEST_F(XPackListTest, ReopeningStartsAfresh) {
   ASSERT_TRUE(OpenList(dir_ / "b.pak"));
   EXPECT_EQ(Read("a.txt"), "<none>");
   EXPECT_EQ(Read("b.txt"), "B");
-  EXPECT_FALSE(list_.Open((dir_ / "no-list.txt").c_str(), "paks"));
+  EXPECT_FALSE(list_.Open((dir_ / "no-list.txt").c_str(), "paks", CCf_GetFullPath));
   EXPECT_EQ(list_.GetPackCount(), 0);
 }

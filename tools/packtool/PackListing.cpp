@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "src/storage/CCPackFileManager.h"
+#include "src/storage/packbuild/CCPackFileManager.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "src/storage/CCPackTool.h"
+#include "src/storage/packbuild/CCPackTool.h"
 #include "tools/packtool/PackListing.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "src/storage/CCHash.h"
-#include "src/storage/XPackFile.h"
+#include "src/storage/base/CCHash.h"
+#include "src/storage/pack/XPackFile.h"
 #include "tests/storage/StorageTestUtil.h"
 #include "tests/support/ChildProcess.h"
 

@@ -1,6 +1,6 @@
 // The typed reads convert with strtol/strtof; the table format was defined by "%i" and "%f" scans
 // (after the "-" forms atoi and atof). These tests hold the two to the same results.
-#include "src/storage/ZCsv.h"
+#include "src/storage/tables/ZCsv.h"
 
 #include <gtest/gtest.h>
 

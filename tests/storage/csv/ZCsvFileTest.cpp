@@ -1,4 +1,4 @@
-#include "src/storage/ZCsv.h"
+#include "src/storage/tables/ZCsv.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "src/storage/ZCsv.h"
+#include "src/storage/tables/ZCsv.h"
 
 // A table read from text, with the bytes held in a buffer of exactly their size so a read past the
 // data is caught under AddressSanitizer.
