@@ -11,6 +11,7 @@
 #include "tests/support/FileBytes.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <string>
 #include <vector>
@@ -201,6 +202,25 @@ TEST_F(HueTextureCacheTest, WdpFilesServePngRequestsWhenSwitchedOn) {
 
     g_bIsUseBTexture = false;
     EXPECT_EQ(textures->addImage(path)->getPixels().texel(0, 0), kPlain);
+}
+
+TEST_F(HueTextureCacheTest, PicturesWhoseFilesHaveNoAlphaKeepTheirColours) {
+    const unsigned char rgb[] = {200, 60, 20, 200, 60, 20};
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = 2;
+    image.height = 1;
+    image.format = PNG_FORMAT_RGB;
+    const std::string opaque = folder / "opaque.png";
+    ASSERT_TRUE(png_image_write_to_file(&image, opaque.c_str(), 0, rgb, 0, nullptr));
+
+    Texture2D* now = textures->addImageUseHSL(opaque.c_str(), 90, 0, 0);
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->getPixels().texel(1, 0), kPlain);
+    Texture2D* later = nullptr;
+    textures->addImageLazyAsync(opaque.c_str(), nullptr, [&](Texture2D* t) { later = t; }, 45, false);
+    runFramesUntil([&] { return later != nullptr; });
+    EXPECT_EQ(later->getPixels().texel(0, 0), kPlain);
 }
 
 TEST_F(HueTextureCacheTest, SixteenBitTexturesHoldTheTurnedColourInFourBitsAChannel) {
