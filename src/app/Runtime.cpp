@@ -1,6 +1,7 @@
 #include "src/app/Runtime.h"
 
 #include <functional>
+#include <memory>
 
 #include "engine/base/Log.h"
 #include "engine/base/NotificationCenter.h"
@@ -17,6 +18,8 @@
 #include "src/app/GameApplication.h"
 #include "src/common/GlobalFlags.h"
 #include "src/common/ThreadPool.h"
+#include "src/engine_ext/HueSpriteFrameCache.h"
+#include "src/engine_ext/HueTextureCache.h"
 #include "src/engine_ext/TesseraeSpriteManager.h"
 #include "src/net/ClientMgr.h"
 #include "src/platform/HostBridge.h"
@@ -78,13 +81,26 @@ const std::vector<Runtime::Service>& Runtime::Order() {
         EngineSingleton<engine::LuaEngine>("script engine"),
         Owned(&RuntimeServices::luaPack, "script pack"),
         EngineSingleton<engine::KeyValueStore>("key-value store"),
-        EngineSingleton<engine::TextureCache>("texture cache"),
-        EngineSingleton<engine::SpriteFrameCache>("sprite frame cache"),
+        // The library's hue-aware variants take the engine caches' places; the frame cache reads the
+        // 32-bit texture list when it is made, so after the file layer.
+        {"texture cache", [](Runtime&) { engine::TextureCache::setInstance(std::make_unique<HueTextureCache>()); },
+         [](Runtime&) { engine::TextureCache::destroyInstance(); }},
+        {"sprite frame cache",
+         [](Runtime&) { engine::SpriteFrameCache::setInstance(std::make_unique<HueSpriteFrameCache>()); },
+         [](Runtime&) { engine::SpriteFrameCache::destroyInstance(); }},
         EngineSingleton<engine::AnimationCache>("animation cache"),
         EngineSingleton<engine::FontCache>("font cache"),
         Owned(&RuntimeServices::spriteDataManager, "sprite data manager"),
         EngineSingleton<engine::SceneReader>("scene reader"),
-        EngineSingleton<engine::Director>("director"),
+        // The texture cache finishes its background loads on the director's scheduler.
+        {"director",
+         [](Runtime&) {
+             engine::TextureCache::getInstance()->setScheduler(engine::Director::getInstance()->getScheduler());
+         },
+         [](Runtime&) {
+             engine::TextureCache::getInstance()->setScheduler(nullptr);
+             engine::Director::destroyInstance();
+         }},
         Owned(&RuntimeServices::threadPool, "thread pool"),
         {"network manager", [](Runtime& r) { r.clientMgr = new ClientMgr(); },
          [](Runtime& r) {
