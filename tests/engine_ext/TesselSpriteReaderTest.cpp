@@ -194,7 +194,7 @@ TEST_F(TesseraeSpriteManagerTest, ReadsTheTextForm)
     write("animations/npc/npc.sprite",
           "// a sprite\n"
           "{\n"
-          "IMAGE 0x0001 \"./\\npc.png\" TRANSP 0x00FF00FF\n"
+          "IMAGE 0x0001 \".\\npc.png\" TRANSP 0x00FF00FF\n"
           "MODULES\n"
           "{\n"
           "MD 0x1000\tMD_IMAGE\t0\t4\t8\t16\t32\t\"head\"\n"
