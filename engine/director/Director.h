@@ -8,11 +8,14 @@
 
 namespace engine {
 
+class AccelerometerDispatcher;
 class ActionManager;
 class DrawContext;
 class GLView;
+class KeypadDispatcher;
 class Scene;
 class Scheduler;
+class TouchDispatcher;
 
 enum class Projection { TwoD, ThreeD };
 
@@ -32,6 +35,10 @@ enum class Projection { TwoD, ThreeD };
 // Scene changes (run, replace, push, pop) take effect in the next frame, step 4. end() ends the director
 // at the start of the next mainLoop: the scenes exit and are released, the animation stops and
 // hasEnded() turns true (the host then quits).
+//
+// Input: the director owns the touch, keypad and accelerometer dispatchers (made and destroyed with it),
+// gives them to its view, which feeds them what the host reports, and to the node environment, where
+// layers find them.
 class Director : public Ref {
 public:
     using FrameHook = void (*)(void*);
@@ -40,7 +47,8 @@ public:
     // Releases the instance and everything it holds (tests start over with a fresh one).
     static void destroyInstance();
 
-    // The view (retained). Giving the view also sets the drawing size that new layers and scenes take.
+    // The view (retained). Giving the view also sets the drawing size that new layers and scenes take, and
+    // hands the view the input dispatchers (a view replaced by another loses them).
     void setOpenGLView(GLView* view);
     GLView* getOpenGLView() const { return view_; }
     void setProjection(Projection projection) { projection_ = projection; }
@@ -69,6 +77,10 @@ public:
     void runWithScene(Scene* scene);
     void replaceScene(Scene* scene);
     void pushScene(Scene* scene);
+    TouchDispatcher* getTouchDispatcher() const { return touchDispatcher_; }
+    KeypadDispatcher* getKeypadDispatcher() const { return keypadDispatcher_; }
+    AccelerometerDispatcher* getAccelerometerDispatcher() const { return accelerometerDispatcher_; }
+
     // Pops the top scene; popping the last one ends the director.
     void popScene();
     void popToRootScene();
@@ -124,6 +136,9 @@ private:
     double animationInterval_ = 1.0 / 60.0;
     Scheduler* scheduler_ = nullptr;
     ActionManager* actionManager_ = nullptr;
+    TouchDispatcher* touchDispatcher_ = nullptr;
+    KeypadDispatcher* keypadDispatcher_ = nullptr;
+    AccelerometerDispatcher* accelerometerDispatcher_ = nullptr;
     std::vector<Scene*> scenes_;  // retained
     Scene* runningScene_ = nullptr;  // retained
     Scene* nextScene_ = nullptr;     // held by the stack

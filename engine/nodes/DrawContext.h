@@ -8,14 +8,6 @@ namespace engine {
 
 class Texture2D;
 
-// Pixels a node draws from: straight (not premultiplied) RGBA, 8 bits a channel, rows top to bottom.
-struct PixelView {
-    const unsigned char* rgba = nullptr;
-    int width = 0;
-    int height = 0;
-    int stride = 0;  // bytes from one row to the next; 0 means width * 4
-};
-
 // The factors of a blend: out = source * src + destination * dst, channel by channel, in the
 // premultiplied drawing target. A source factor of SrcAlpha counts as One for the alpha channel, so a
 // straight-alpha source lands as a properly premultiplied pixel.

@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine {
 
 namespace {
@@ -98,21 +102,38 @@ unsigned factorValue(BlendFactor factor, int channel, const unsigned char* s, co
     return 0;
 }
 
+// out = min(255, s + d * (1 - sa)) per channel; a premultiplied source with no alpha but some colour
+// adds light, and a source whose colour exceeds its alpha saturates rather than wraps.
+inline void blendOverPixel(unsigned char* d, const unsigned char* s) {
+    const unsigned keep = 255u - s[3];
+    for (int c = 0; c < 4; ++c) d[c] = static_cast<unsigned char>(std::min(255u, s[c] + div255(d[c] * keep)));
+}
+
 void blendOver(unsigned char* d, const unsigned char* s, int count) {
-    for (int i = 0; i < count; ++i, d += 4, s += 4) {
-        const unsigned keep = 255u - s[3];
-        if (keep == 0) {
-            std::memcpy(d, s, 4);
-        } else if (keep != 255) {
-            d[0] = static_cast<unsigned char>(s[0] + div255(d[0] * keep));
-            d[1] = static_cast<unsigned char>(s[1] + div255(d[1] * keep));
-            d[2] = static_cast<unsigned char>(s[2] + div255(d[2] * keep));
-            d[3] = static_cast<unsigned char>(s[3] + div255(d[3] * keep));
-        } else if ((s[0] | s[1] | s[2]) != 0) {
-            // A premultiplied texel with no alpha but colour adds light.
-            for (int c = 0; c < 3; ++c) d[c] = static_cast<unsigned char>(std::min(255u, unsigned(s[c]) + d[c]));
-        }
+    int i = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time, the same arithmetic in 16-bit lanes: t = d * keep + 128,
+    // (t + (t >> 8)) >> 8 stays below 65536, so the lanes never carry into each other.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi16(128);
+    const __m128i full = _mm_set1_epi16(255);
+    for (; i + 4 <= count; i += 4) {
+        const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i * 4));
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i * 4));
+        __m128i alpha = _mm_srli_epi32(src, 24);
+        alpha = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
+        const __m128i keep = _mm_sub_epi16(full, alpha);
+        __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(dst, zero), _mm_unpacklo_epi32(keep, keep));
+        __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(dst, zero), _mm_unpackhi_epi32(keep, keep));
+        lo = _mm_add_epi16(lo, half);
+        hi = _mm_add_epi16(hi, half);
+        lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
+        hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
+        const __m128i out = _mm_adds_epu8(src, _mm_packus_epi16(lo, hi));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i * 4), out);
     }
+#endif
+    for (; i < count; ++i) blendOverPixel(d + i * 4, s + i * 4);
 }
 
 void blendAdd(unsigned char* d, const unsigned char* s, int count) {
@@ -160,6 +181,26 @@ inline int clampIndex(i64 value, int size) {
     return static_cast<int>(value < 0 ? 0 : value >= size ? size - 1 : value);
 }
 
+struct PixelBox {
+    i64 left = 0, right = -1, top = 0, bottom = -1;  // inclusive
+    bool empty() const { return left > right || top > bottom; }
+};
+
+inline i64 snap(float coordinate) {
+    return std::llround(double(coordinate) * kSubpixel);
+}
+
+// The pixels whose centres can lie inside a shape with these snapped bounds, within the target.
+PixelBox pixelBox(i64 minX, i64 maxX, i64 minY, i64 maxY, const RasterTarget& target) {
+    const i64 half = kSubpixel / 2;
+    PixelBox box;
+    box.top = std::max<i64>(0, ceilDiv(minY - half, kSubpixel));
+    box.bottom = std::min<i64>(target.height - 1, floorDiv(maxY - half, kSubpixel));
+    box.left = std::max<i64>(0, ceilDiv(minX - half, kSubpixel));
+    box.right = std::min<i64>(target.width - 1, floorDiv(maxX - half, kSubpixel));
+    return box;
+}
+
 // Everything a triangle's spans need, set up once per triangle.
 struct TriangleShader {
     const RasterTexels* texels = nullptr;
@@ -174,6 +215,67 @@ struct TriangleShader {
     // The texels map one to one onto pixels, left to right (rows either way).
     bool texelAligned = false;
     bool whiteColor = true;
+
+    // From three corners of the shape (any winding); false when nothing would be drawn.
+    bool setUp(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, const RasterTexels* source,
+               const BlendFunc& func, Sampling mode, const PixelBox& box) {
+        const PlaneSolver solver(a, b, c);
+        if (solver.det == 0.0) return false;
+        texels = source;
+        sampling = mode;
+        blend = func;
+        if (blend == kBlendPremultiplied) {
+            kind = BlendKind::Over;
+        } else if (blend == kBlendStraight) {
+            kind = BlendKind::Over;
+            premultiplySource = true;
+        } else if (blend == kBlendAdditive) {
+            kind = BlendKind::Add;
+            premultiplySource = true;
+        } else if (blend == BlendFunc{BlendFactor::One, BlendFactor::One}) {
+            kind = BlendKind::Add;
+        } else {
+            kind = BlendKind::General;
+        }
+
+        // Vertex colours, premultiplied when the texels they multiply are.
+        const RasterVertex* vertex[3] = {&a, &b, &c};
+        unsigned colors[3][4];
+        for (int i = 0; i < 3; ++i) {
+            const Color4B& k = vertex[i]->color;
+            colors[i][0] = k.r;
+            colors[i][1] = k.g;
+            colors[i][2] = k.b;
+            colors[i][3] = k.a;
+            if (blend == kBlendPremultiplied) {
+                for (int ch = 0; ch < 3; ++ch) colors[i][ch] = div255(colors[i][ch] * k.a);
+            }
+        }
+        uniformColor = std::equal(colors[0], colors[0] + 4, colors[1]) && std::equal(colors[0], colors[0] + 4, colors[2]);
+        for (int ch = 0; ch < 4; ++ch) {
+            color[ch] = colors[0][ch];
+            channel[ch] = solver.solve(colors[0][ch], colors[1][ch], colors[2][ch]);
+        }
+        whiteColor = uniformColor && colors[0][0] == 255 && colors[0][1] == 255 && colors[0][2] == 255 &&
+                     colors[0][3] == 255;
+        // A transparent source over what is there changes nothing.
+        if (uniformColor && colors[0][3] == 0 && kind != BlendKind::General &&
+            (premultiplySource || (colors[0][0] | colors[0][1] | colors[0][2]) == 0)) {
+            return false;
+        }
+
+        if (texels) {
+            u = solver.solve(double(a.u) * texels->width, double(b.u) * texels->width, double(c.u) * texels->width);
+            v = solver.solve(double(a.v) * texels->height, double(b.v) * texels->height,
+                             double(c.v) * texels->height);
+            // One texel a pixel to the right and one row a pixel down (or up), to within 1/512 texel
+            // across the whole shape.
+            const double tolerance = 1.0 / (512.0 * double(box.right - box.left + 1 + box.bottom - box.top + 1));
+            texelAligned = !texels->rgba4444 && std::fabs(u.dx - 1.0) < tolerance && std::fabs(u.dy) < tolerance &&
+                           std::fabs(v.dx) < tolerance && std::fabs(std::fabs(v.dy) - 1.0) < tolerance;
+        }
+        return true;
+    }
 
     template <class Texel>
     void sampleNearest(int count, i64 fu, i64 fv, i64 du, i64 dv, unsigned char* out) const {
@@ -311,6 +413,17 @@ void blendSpan(const TriangleShader& shader, unsigned char* d, const unsigned ch
     }
 }
 
+// Pixels left..right (inclusive) of one row, in chunks the shader fills.
+void fillSpan(const TriangleShader& shader, const RasterTarget& target, i64 row, i64 left, i64 right) {
+    unsigned char buffer[kChunk * 4];
+    unsigned char* line = target.pixels + (size_t(row) * target.width) * 4;
+    for (i64 start = left; start <= right; start += kChunk) {
+        const int count = static_cast<int>(std::min<i64>(kChunk, right - start + 1));
+        const unsigned char* source = shader.shade(static_cast<int>(start), static_cast<int>(row), count, buffer);
+        blendSpan(shader, line + size_t(start) * 4, source, count);
+    }
+}
+
 struct Edge {
     i64 a = 0, b = 0, c = 0;
     i64 bias = 0;  // 0 for top and left edges (a centre on them is inside), 1 otherwise
@@ -389,10 +502,8 @@ void SoftwareRasterizer::fillClipped(const RasterVertex* corners, int count, con
 
 void SoftwareRasterizer::fillInGuardBand(const RasterVertex& a, const RasterVertex& b0, const RasterVertex& c0,
                                          const RasterTexels* texels, const BlendFunc& blend, Sampling sampling) {
-    i64 x[3] = {std::llround(double(a.x) * kSubpixel), std::llround(double(b0.x) * kSubpixel),
-                std::llround(double(c0.x) * kSubpixel)};
-    i64 y[3] = {std::llround(double(a.y) * kSubpixel), std::llround(double(b0.y) * kSubpixel),
-                std::llround(double(c0.y) * kSubpixel)};
+    i64 x[3] = {snap(a.x), snap(b0.x), snap(c0.x)};
+    i64 y[3] = {snap(a.y), snap(b0.y), snap(c0.y)};
     const i64 area = (x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0]);
     if (area == 0) return;
     // Counter-clockwise on screen (y down) gives a negative area: swap so the interior is positive.
@@ -403,82 +514,18 @@ void SoftwareRasterizer::fillInGuardBand(const RasterVertex& a, const RasterVert
         std::swap(x[1], x[2]);
         std::swap(y[1], y[2]);
     }
-    const PlaneSolver solver(a, *b, *c);
-    if (solver.det == 0.0) return;
-
+    const PixelBox box = pixelBox(std::min({x[0], x[1], x[2]}), std::max({x[0], x[1], x[2]}),
+                                  std::min({y[0], y[1], y[2]}), std::max({y[0], y[1], y[2]}), target_);
+    if (box.empty()) return;
     TriangleShader shader;
-    shader.texels = texels;
-    shader.sampling = sampling;
-    shader.blend = blend;
-    if (blend == kBlendPremultiplied) {
-        shader.kind = BlendKind::Over;
-    } else if (blend == kBlendStraight) {
-        shader.kind = BlendKind::Over;
-        shader.premultiplySource = true;
-    } else if (blend == kBlendAdditive) {
-        shader.kind = BlendKind::Add;
-        shader.premultiplySource = true;
-    } else if (blend == BlendFunc{BlendFactor::One, BlendFactor::One}) {
-        shader.kind = BlendKind::Add;
-    } else {
-        shader.kind = BlendKind::General;
-    }
-
-    // Vertex colours, premultiplied when the texels they multiply are.
-    const RasterVertex* vertex[3] = {&a, b, c};
-    unsigned colors[3][4];
-    for (int i = 0; i < 3; ++i) {
-        const Color4B& k = vertex[i]->color;
-        colors[i][0] = k.r;
-        colors[i][1] = k.g;
-        colors[i][2] = k.b;
-        colors[i][3] = k.a;
-        if (blend == kBlendPremultiplied) {
-            for (int ch = 0; ch < 3; ++ch) colors[i][ch] = div255(colors[i][ch] * k.a);
-        }
-    }
-    shader.uniformColor = std::equal(colors[0], colors[0] + 4, colors[1]) && std::equal(colors[0], colors[0] + 4, colors[2]);
-    for (int ch = 0; ch < 4; ++ch) {
-        shader.color[ch] = colors[0][ch];
-        shader.channel[ch] = solver.solve(colors[0][ch], colors[1][ch], colors[2][ch]);
-    }
-    shader.whiteColor = shader.uniformColor && colors[0][0] == 255 && colors[0][1] == 255 && colors[0][2] == 255 &&
-                        colors[0][3] == 255;
-    // Nothing to draw: a transparent source over what is there changes nothing.
-    if (shader.uniformColor && colors[0][3] == 0 && shader.kind != BlendKind::General &&
-        (shader.premultiplySource || (colors[0][0] | colors[0][1] | colors[0][2]) == 0)) {
-        return;
-    }
-
-    const i64 minX = std::min({x[0], x[1], x[2]}), maxX = std::max({x[0], x[1], x[2]});
-    const i64 minY = std::min({y[0], y[1], y[2]}), maxY = std::max({y[0], y[1], y[2]});
-    const i64 half = kSubpixel / 2;
-    const i64 rowTop = std::max<i64>(0, ceilDiv(minY - half, kSubpixel));
-    const i64 rowBottom = std::min<i64>(target_.height - 1, floorDiv(maxY - half, kSubpixel));
-    const i64 colLeft = std::max<i64>(0, ceilDiv(minX - half, kSubpixel));
-    const i64 colRight = std::min<i64>(target_.width - 1, floorDiv(maxX - half, kSubpixel));
-    if (rowTop > rowBottom || colLeft > colRight) return;
-
-    if (texels) {
-        shader.u = solver.solve(double(a.u) * texels->width, double(b->u) * texels->width,
-                                double(c->u) * texels->width);
-        shader.v = solver.solve(double(a.v) * texels->height, double(b->v) * texels->height,
-                                double(c->v) * texels->height);
-        // One texel a pixel to the right and one row a pixel down (or up), to within 1/512 texel
-        // across the whole triangle.
-        const double tolerance = 1.0 / (512.0 * double(std::max<i64>(1, (maxX - minX) / kSubpixel + 1) +
-                                                       std::max<i64>(1, (maxY - minY) / kSubpixel + 1)));
-        shader.texelAligned = !texels->rgba4444 && std::fabs(shader.u.dx - 1.0) < tolerance &&
-                              std::fabs(shader.u.dy) < tolerance && std::fabs(shader.v.dx) < tolerance &&
-                              std::fabs(std::fabs(shader.v.dy) - 1.0) < tolerance;
-    }
+    if (!shader.setUp(a, *b, *c, texels, blend, sampling, box)) return;
 
     const Edge edges[3] = {makeEdge(x[0], y[0], x[1], y[1]), makeEdge(x[1], y[1], x[2], y[2]),
                            makeEdge(x[2], y[2], x[0], y[0])};
-    unsigned char buffer[kChunk * 4];
-    for (i64 row = rowTop; row <= rowBottom; ++row) {
+    const i64 half = kSubpixel / 2;
+    for (i64 row = box.top; row <= box.bottom; ++row) {
         const i64 centreY = row * kSubpixel + half;
-        i64 left = colLeft, right = colRight;
+        i64 left = box.left, right = box.right;
         for (const Edge& e : edges) {
             // At pixel column X: a * (X * kSubpixel + half) + b * centreY + c - bias >= 0.
             const i64 step = e.a * kSubpixel;
@@ -491,13 +538,50 @@ void SoftwareRasterizer::fillInGuardBand(const RasterVertex& a, const RasterVert
                 right = left - 1;
             }
         }
-        unsigned char* line = target_.pixels + (size_t(row) * target_.width) * 4;
-        for (i64 start = left; start <= right; start += kChunk) {
-            const int count = static_cast<int>(std::min<i64>(kChunk, right - start + 1));
-            const unsigned char* source = shader.shade(static_cast<int>(start), static_cast<int>(row), count, buffer);
-            blendSpan(shader, line + size_t(start) * 4, source, count);
-        }
+        fillSpan(shader, target_, row, left, right);
     }
+}
+
+bool SoftwareRasterizer::fillQuad(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c,
+                                  const RasterVertex& d, const RasterTexels* texels, const BlendFunc& blend,
+                                  Sampling sampling) {
+    if (!target_.pixels || target_.width <= 0 || target_.height <= 0) return true;
+    if (texels && (!texels->data || texels->width <= 0 || texels->height <= 0)) return true;
+    const RasterVertex* corners[4] = {&a, &b, &c, &d};
+    for (const RasterVertex* p : corners) {
+        if (!std::isfinite(p->x) || !std::isfinite(p->y) || !std::isfinite(p->u) || !std::isfinite(p->v)) return false;
+        if (std::fabs(p->x) > kGuardBand || std::fabs(p->y) > kGuardBand) return false;
+    }
+    // Axis-aligned: the sides alternate between horizontal and vertical.
+    const bool alignedFirst = a.y == b.y && b.x == c.x && c.y == d.y && d.x == a.x;
+    const bool alignedSecond = a.x == b.x && b.y == c.y && c.x == d.x && d.y == a.y;
+    if (!alignedFirst && !alignedSecond) return false;
+    // Texture coordinates and colours must be affine over the rectangle, as they are over each half.
+    if (std::fabs(double(a.u) + c.u - b.u - d.u) > 1e-6 || std::fabs(double(a.v) + c.v - b.v - d.v) > 1e-6) return false;
+    const Color4B& ka = a.color;
+    const Color4B& kb = b.color;
+    const Color4B& kc = c.color;
+    const Color4B& kd = d.color;
+    if (ka.r + kc.r != kb.r + kd.r || ka.g + kc.g != kb.g + kd.g || ka.b + kc.b != kb.b + kd.b ||
+        ka.a + kc.a != kb.a + kd.a) {
+        return false;
+    }
+    const i64 x0 = snap(std::min(a.x, c.x)), x1 = snap(std::max(a.x, c.x));
+    const i64 y0 = snap(std::min(a.y, c.y)), y1 = snap(std::max(a.y, c.y));
+    if (x0 == x1 || y0 == y1) return true;
+    // The two halves' top-left rule, for the whole rectangle: a centre on the left or top side is in,
+    // on the right or bottom side out.
+    const i64 half = kSubpixel / 2;
+    PixelBox box;
+    box.left = std::max<i64>(0, ceilDiv(x0 - half, kSubpixel));
+    box.right = std::min<i64>(target_.width - 1, ceilDiv(x1 - half, kSubpixel) - 1);
+    box.top = std::max<i64>(0, ceilDiv(y0 - half, kSubpixel));
+    box.bottom = std::min<i64>(target_.height - 1, ceilDiv(y1 - half, kSubpixel) - 1);
+    if (box.empty()) return true;
+    TriangleShader shader;
+    if (!shader.setUp(a, b, c, texels, blend, sampling, box)) return true;
+    for (i64 row = box.top; row <= box.bottom; ++row) fillSpan(shader, target_, row, box.left, box.right);
+    return true;
 }
 
 }  // namespace engine

@@ -17,7 +17,8 @@ RasterTexels texelsOf(const Texture2D& texture) {
     texels.data = view.rgba;
     texels.width = view.width;
     texels.height = view.height;
-    texels.stride = view.stride > 0 ? view.stride : view.width * 4;
+    texels.stride = view.rowBytes();
+    texels.rgba4444 = view.format == PixelFormat::RGBA4444;
     return texels;
 }
 
@@ -66,18 +67,27 @@ void SoftwareRenderer::render(const DrawList& list) {
         RasterTexels texels;
         if (command.texture) texels = texelsOf(*command.texture);
         const RasterTexels* source = command.texture ? &texels : nullptr;
+        const unsigned short* index = indices.data() + command.firstIndex;
+        auto corner = [&](unsigned short i) {
+            const Vertex& vertex = vertices[command.firstVertex + i];
+            const Vec2 pixel = drawingToPixel_.apply(vertex.position);
+            RasterVertex r;
+            r.x = pixel.x;
+            r.y = pixel.y;
+            r.color = vertex.color;
+            r.u = vertex.u;
+            r.v = vertex.v;
+            return r;
+        };
         for (size_t i = 0; i + 2 < command.indexCount; i += 3) {
-            RasterVertex corner[3];
-            for (int k = 0; k < 3; ++k) {
-                const Vertex& vertex = vertices[command.firstVertex + indices[command.firstIndex + i + k]];
-                const Vec2 pixel = drawingToPixel_.apply(vertex.position);
-                corner[k].x = pixel.x;
-                corner[k].y = pixel.y;
-                corner[k].color = vertex.color;
-                corner[k].u = vertex.u;
-                corner[k].v = vertex.v;
+            const RasterVertex a = corner(index[i]), b = corner(index[i + 1]), c = corner(index[i + 2]);
+            // Two triangles a-b-c, a-c-d (as quads are given) may go in one pass.
+            if (i + 5 < command.indexCount && index[i + 3] == index[i] && index[i + 4] == index[i + 2] &&
+                rasterizer.fillQuad(a, b, c, corner(index[i + 5]), source, command.blend, command.sampling)) {
+                i += 3;
+                continue;
             }
-            rasterizer.fillTriangle(corner[0], corner[1], corner[2], source, command.blend, command.sampling);
+            rasterizer.fillTriangle(a, b, c, source, command.blend, command.sampling);
         }
     }
     unpremultiply(pixels);

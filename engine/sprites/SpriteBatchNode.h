@@ -13,11 +13,12 @@ class Sprite;
 class Texture2D;
 
 // Many sprites of one texture drawn in one pass: the batch's children are sprites of its texture (others
-// are refused with a log line), and the sprites below them in any depth are drawn with them. Drawing walks
-// them in the order a plain scene walk would (z order, children below 0 first) and hands all their quads
-// to one drawTriangles call (more only past the 16384 quads one call's indices can reach), with the batch's
-// blend function. The sprites' own transforms, colours, opacities, flips and frames are kept; their blend
-// functions are not (the batch's counts).
+// are refused with a log line), and the sprites below them in any depth are drawn with them, from the
+// batch's texture. Drawing walks them in the order a plain scene walk would (z order, children below 0
+// first) and hands all their quads to one drawTriangles call (more only past the 16384 quads one call's
+// indices can reach), with the batch's blend function. The sprites' own transforms, colours, opacities,
+// flips and frames are kept; their blend functions and draw overrides are not, and nodes below them that
+// are not sprites are not drawn.
 class SpriteBatchNode : public Node {
 public:
     static constexpr size_t kDefaultCapacity = 29;

@@ -8,7 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/plist/PlistReader.h"
 #include "engine/render/DrawList.h"
-#include "engine/render/Image.h"
+#include "engine/image/Image.h"
 #include "engine/render/SoftwareRenderer.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/sprites/SpriteFrameCache.h"

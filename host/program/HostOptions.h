@@ -35,6 +35,24 @@ struct HostOptions {
     int mapAt = -1;
     int mapId = 1;
     std::vector<PathQuery> paths;
+    // Scripted input for runs without a window, in view pixels (origin top-left, y down), fed to the view
+    // after the frame named: --touch-at FRAME:X,Y taps (down after FRAME, up after the next frame);
+    // --touch-at FRAME:X,Y:X2,Y2 drags (down at X,Y, moved to X2,Y2 after the next frame, up there after
+    // the one after). --key-at FRAME:KEY presses and releases a key: back, menu or a key code.
+    struct TouchGesture {
+        int frame = 0;
+        float x = 0.0f;
+        float y = 0.0f;
+        bool drag = false;
+        float toX = 0.0f;
+        float toY = 0.0f;
+    };
+    struct KeyPress {
+        int frame = 0;
+        int keyCode = 0;
+    };
+    std::vector<TouchGesture> touches;
+    std::vector<KeyPress> keys;
 
     static constexpr const char* kLoginPasswordVariable = "BRAMBLE_LOGIN_PASSWORD";
 

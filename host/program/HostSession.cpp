@@ -15,6 +15,7 @@
 #include "engine/render/SoftwareRenderer.h"
 #include "host/bridge/HostDevice.h"
 #include "host/entry/HostEntryPoints.h"
+#include "host/program/HostInputFeed.h"
 #include "host/program/HostLog.h"
 #include "host/program/HostLoginDriver.h"
 #include "host/program/HostUpdateDriver.h"
@@ -97,11 +98,13 @@ int HostSession::run() {
     std::unique_ptr<HostUpdateDriver> update;
     std::unique_ptr<HostLoginDriver> login;
     std::unique_ptr<HostWorldDriver> world;
+    HostInputFeed input(m_options, log);
     int frame = 0;
     while (frame < m_options.frames && !director->hasEnded()) {
         log.setFrame(++frame);
         const auto frameStart = std::chrono::steady_clock::now();
         director->mainLoop(m_options.frameTime);
+        input.afterFrame(frame, director->getOpenGLView());
         if (frame == m_options.checkUpdateAt) {
             update.reset(new HostUpdateDriver(log));
             update->checkUpdate();

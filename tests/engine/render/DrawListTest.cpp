@@ -1,7 +1,7 @@
 #include "engine/render/DrawList.h"
 
 #include "engine/base/AutoreleasePool.h"
-#include "engine/render/Image.h"
+#include "engine/image/Image.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/textures/Texture2D.h"
 

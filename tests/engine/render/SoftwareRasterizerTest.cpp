@@ -1,6 +1,6 @@
 #include "engine/render/SoftwareRasterizer.h"
 
-#include "engine/render/Image.h"
+#include "engine/image/Image.h"
 #include "tests/engine/support/GoldenImage.h"
 
 #include <gtest/gtest.h>
@@ -360,6 +360,71 @@ TEST(SoftwareRasterizerTest, SamplingBetweenTexelCentres) {
             const unsigned char* t = &pattern.bytes[(y * 4 + x) * 4];
             EXPECT_EQ(canvas.at(x + 1, y + 1), Color4B(t[0], t[1], t[2], t[3])) << x << "," << y;
         }
+}
+
+TEST(SoftwareRasterizerTest, TheRectanglePassDrawsWhatItsTwoTrianglesDraw) {
+    // Axis-aligned rectangles on and off the pixel grid, mirrored and turned texture coordinates,
+    // gradients, both samplings and several blends: one pass over the rectangle covers exactly the
+    // pixels of its two triangles, with their colours to within one step (the two triangles solve
+    // their interpolation from different corners).
+    const Texels8888 texels = colourful();
+    const Color4B white(255, 255, 255, 255), tint(200, 120, 255, 180);
+    struct Case {
+        float x0, y0, x1, y1;
+        float u0, v0, u1, v1;
+        Color4B top, bottom;
+    };
+    const Case cases[] = {
+        {2, 3, 18, 19, 0, 0, 1, 1, white, white},             // one texel every 4 pixels
+        {5, 5, 9, 9, 0, 0, 1, 1, white, white},               // one to one
+        {4.5f, 2.25f, 8.5f, 6.25f, 0, 0, 1, 1, tint, tint},  // one to one between pixel centres
+        {1.3f, 0.7f, 20.9f, 11.2f, 1, 0, 0, 1, white, tint},  // mirrored, a vertical gradient
+        {-6, -3, 8, 30, 0.25f, 1, 0.75f, 0, tint, white},     // upside down, across the target's corner
+        {17.5f, 10, 30, 22.5f, 0, 0, 1, 1, white, white},     // across the far corner
+    };
+    const BlendFunc blends[] = {engine::kBlendPremultiplied, engine::kBlendStraight, engine::kBlendAdditive,
+                                {BlendFactor::DstColor, BlendFactor::OneMinusSrcAlpha}};
+    for (const Case& c : cases) {
+        for (const BlendFunc& blend : blends) {
+            for (Sampling sampling : {Sampling::Nearest, Sampling::Linear}) {
+                for (const RasterTexels* source : {&texels.view, static_cast<const RasterTexels*>(nullptr)}) {
+                    const RasterVertex tl = corner(c.x0, c.y0, c.top, c.u0, c.v0);
+                    const RasterVertex tr = corner(c.x1, c.y0, c.top, c.u1, c.v0);
+                    const RasterVertex bl = corner(c.x0, c.y1, c.bottom, c.u0, c.v1);
+                    const RasterVertex br = corner(c.x1, c.y1, c.bottom, c.u1, c.v1);
+                    Canvas once(24, 16, Color4B(30, 40, 50, 255));
+                    Canvas twice(24, 16, Color4B(30, 40, 50, 255));
+                    ASSERT_TRUE(once.rasterizer().fillQuad(bl, br, tr, tl, source, blend, sampling));
+                    twice.rasterizer().fillTriangle(bl, br, tr, source, blend, sampling);
+                    twice.rasterizer().fillTriangle(bl, tr, tl, source, blend, sampling);
+                    const test_support::PictureComparison same =
+                        test_support::comparePictures(once.image, twice.image, 1);
+                    ASSERT_TRUE(same.matches) << c.x0 << "," << c.y0 << " " << (source ? "textured" : "solid")
+                                              << " linear " << (sampling == Sampling::Linear) << ": " << same.message;
+                }
+            }
+        }
+        const BlendFunc count{BlendFactor::One, BlendFactor::One};
+        const Color4B one(1, 1, 1, 1);
+        Canvas once(24, 16, Color4B(0, 0, 0, 0));
+        Canvas twice(24, 16, Color4B(0, 0, 0, 0));
+        const RasterVertex tl = corner(c.x0, c.y0, one), tr = corner(c.x1, c.y0, one);
+        const RasterVertex bl = corner(c.x0, c.y1, one), br = corner(c.x1, c.y1, one);
+        ASSERT_TRUE(once.rasterizer().fillQuad(bl, br, tr, tl, nullptr, count, Sampling::Nearest));
+        twice.rasterizer().fillTriangle(bl, br, tr, nullptr, count, Sampling::Nearest);
+        twice.rasterizer().fillTriangle(bl, tr, tl, nullptr, count, Sampling::Nearest);
+        EXPECT_EQ(once.image.getData(), twice.image.getData()) << c.x0 << "," << c.y0;
+    }
+    // Anything else is left to the triangles.
+    Canvas canvas(8, 8, Color4B(0, 0, 0, 255));
+    engine::SoftwareRasterizer r = canvas.rasterizer();
+    EXPECT_FALSE(r.fillQuad(corner(0, 0), corner(6, 1), corner(6, 6), corner(0, 6), nullptr, engine::kBlendStraight,
+                            Sampling::Nearest));
+    EXPECT_FALSE(r.fillQuad(corner(0, 6, white, 0, 1), corner(6, 6, white, 1, 1), corner(6, 0, white, 1, 0),
+                            corner(0, 0, white, 0.5f, 0), &texels.view, engine::kBlendStraight, Sampling::Nearest));
+    EXPECT_FALSE(r.fillQuad(corner(0, 6, white), corner(6, 6, tint), corner(6, 0, white), corner(0, 0, white),
+                            nullptr, engine::kBlendStraight, Sampling::Nearest));
+    EXPECT_EQ(canvas.at(3, 3), Color4B(0, 0, 0, 255));
 }
 
 TEST(SoftwareRasterizerTest, DegenerateTrianglesDrawNothing) {

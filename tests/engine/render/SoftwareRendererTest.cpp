@@ -3,10 +3,10 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
+#include "engine/image/Image.h"
 #include "engine/nodes/LayerColor.h"
 #include "engine/nodes/Scene.h"
 #include "engine/render/DrawList.h"
-#include "engine/render/Image.h"
 #include "engine/textures/Texture2D.h"
 
 #include <gtest/gtest.h>

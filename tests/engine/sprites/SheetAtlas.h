@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/base/Geometry.h"
-#include "engine/render/Image.h"
+#include "engine/image/Image.h"
 
 namespace sprite_fixtures {
 

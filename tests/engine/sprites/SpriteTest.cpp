@@ -5,9 +5,9 @@
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
 #include "engine/files/FileUtils.h"
+#include "engine/image/Image.h"
 #include "engine/nodes/Scene.h"
 #include "engine/render/DrawList.h"
-#include "engine/render/Image.h"
 #include "engine/render/SoftwareRenderer.h"
 #include "engine/sprites/SpriteFrame.h"
 #include "engine/textures/Texture2D.h"
@@ -153,6 +153,44 @@ TEST_F(SpriteTest, DrawsItsTexelsWhereAnchorPositionAndScalePutThem) {
             EXPECT_EQ(out.getPixel(probe.x, probe.y), probe.expected) << "pixel " << probe.x << ", " << probe.y;
         }
     }
+}
+
+TEST_F(SpriteTest, ShowsTheFrameItIsGivenAndKeepsItForAnimations) {
+    engine::Texture2D* texture = engine::Texture2D::createWithImage(fourByTwo());
+    ASSERT_NE(texture, nullptr);
+    engine::SpriteFrame* trimmed =
+        engine::SpriteFrame::createWithTexture(texture, engine::Rect(1, 0, 2, 2), false, Vec2(1, 0), engine::Size(6, 4));
+    engine::Sprite* sprite = engine::Sprite::createWithTexture(texture);
+    engine::SpriteFrame* original = sprite->getSpriteFrame();
+    ASSERT_NE(original, nullptr);
+    EXPECT_TRUE(sprite->isFrameDisplayed(original));
+    EXPECT_EQ(original->getRect(), engine::Rect(0, 0, 4, 2));
+
+    sprite->setSpriteFrame(trimmed);
+    EXPECT_EQ(sprite->getSpriteFrame(), trimmed);
+    EXPECT_TRUE(sprite->isFrameDisplayed(trimmed));
+    EXPECT_FALSE(sprite->isFrameDisplayed(original));
+    EXPECT_EQ(sprite->getContentSize(), engine::Size(6, 4));
+    EXPECT_EQ(sprite->getTextureRect(), engine::Rect(1, 0, 2, 2));
+    EXPECT_EQ(sprite->getOffsetPosition(), Vec2(3, 1));
+
+    // The frame kept at the start puts everything back.
+    sprite->setSpriteFrame(original);
+    EXPECT_EQ(sprite->getContentSize(), engine::Size(4, 2));
+    EXPECT_EQ(sprite->getOffsetPosition(), Vec2(0, 0));
+
+    // A frame name the cache does not know changes nothing.
+    engine::LogRecorder logs;
+    sprite->setSpriteFrame("absent.png");
+    EXPECT_TRUE(logs.contains("Sprite: no sprite frame named absent.png"));
+    EXPECT_EQ(sprite->getSpriteFrame(), original);
+
+    // A new rectangle is a new frame, untrimmed.
+    sprite->setTextureRect(engine::Rect(2, 1, 2, 1));
+    EXPECT_NE(sprite->getSpriteFrame(), original);
+    EXPECT_EQ(sprite->getSpriteFrame()->getRect(), engine::Rect(2, 1, 2, 1));
+    EXPECT_EQ(sprite->getSpriteFrame()->getOriginalSize(), engine::Size(2, 1));
+    EXPECT_EQ(sprite->getContentSize(), engine::Size(2, 1));
 }
 
 }  // namespace

@@ -50,6 +50,30 @@ TEST(HostOptionsTest, LeavesLoginAndTheMapOffByDefault) {
     EXPECT_TRUE(options.paths.empty());
 }
 
+TEST(HostOptionsTest, ReadsScriptedTouchesAndKeys) {
+    HostOptions options;
+    std::string error;
+    ASSERT_TRUE(options.parse({"--work", "w", "--assets", "a", "--touch-at", "3:10,20.5", "--touch-at",
+                               "4:1,2:300,-4", "--key-at", "5:back", "--key-at", "6:menu", "--key-at", "7:97"},
+                              error))
+        << error;
+    ASSERT_EQ(options.touches.size(), 2u);
+    EXPECT_EQ(options.touches[0].frame, 3);
+    EXPECT_FLOAT_EQ(options.touches[0].x, 10.0f);
+    EXPECT_FLOAT_EQ(options.touches[0].y, 20.5f);
+    EXPECT_FALSE(options.touches[0].drag);
+    EXPECT_EQ(options.touches[1].frame, 4);
+    EXPECT_TRUE(options.touches[1].drag);
+    EXPECT_FLOAT_EQ(options.touches[1].toX, 300.0f);
+    EXPECT_FLOAT_EQ(options.touches[1].toY, -4.0f);
+    ASSERT_EQ(options.keys.size(), 3u);
+    EXPECT_EQ(options.keys[0].frame, 5);
+    EXPECT_EQ(options.keys[0].keyCode, 1);
+    EXPECT_EQ(options.keys[1].keyCode, 2);
+    EXPECT_EQ(options.keys[2].frame, 7);
+    EXPECT_EQ(options.keys[2].keyCode, 97);
+}
+
 TEST(HostOptionsTest, RefusesBadInputWithAReason) {
     const std::vector<std::vector<std::string>> bad = {
         {},                                                     // folders are required
@@ -76,6 +100,18 @@ TEST(HostOptionsTest, RefusesBadInputWithAReason) {
         {"--work", "w", "--assets", "a", "--map-at", "3", "--find-path", "nan,2:3,4"},
         {"--work", "w", "--assets", "a", "--map-at", "3", "--find-path", "1,2:inf,4"},
         {"--work", "w", "--assets", "a", "--map", "2147483648"},
+        {"--work", "w", "--assets", "a", "--touch-at", "10,20"},                    // no frame
+        {"--work", "w", "--assets", "a", "--touch-at", "0:10,20"},
+        {"--work", "w", "--assets", "a", "--touch-at", "x:10,20"},
+        {"--work", "w", "--assets", "a", "--touch-at", "3:10"},
+        {"--work", "w", "--assets", "a", "--touch-at", "3:10,20:"},
+        {"--work", "w", "--assets", "a", "--touch-at", "3:10,20:5,nan"},
+        {"--work", "w", "--assets", "a", "--touch-at", "3:10,20:5,6:7,8"},
+        {"--work", "w", "--assets", "a", "--key-at", "3"},
+        {"--work", "w", "--assets", "a", "--key-at", "3:home"},
+        {"--work", "w", "--assets", "a", "--key-at", "3:0"},
+        {"--work", "w", "--assets", "a", "--key-at", "3:65536"},
+        {"--work", "w", "--assets", "a", "--key-at", "-1:back"},
     };
     for (const auto& args : bad) {
         HostOptions options;
