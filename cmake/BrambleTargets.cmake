@@ -10,12 +10,16 @@ function(bramble_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# bramble_test(NAME SOURCES ... [DEPS ...] [LABELS ...]): a GoogleTest program registered test by test
-# with CTest. The label "threads" marks programs whose code runs threads: the ThreadSanitizer run
-# builds and runs just those.
+# bramble_test(NAME SOURCES ... [DEPS ...] [LABELS ...] [RUN_WITH command ...]): a GoogleTest program
+# registered test by test with CTest. The label "threads" marks programs whose code runs threads: the
+# ThreadSanitizer run builds and runs just those. RUN_WITH runs the program (listing its tests and
+# running each) through a command, e.g. one that provides a display.
 function(bramble_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS;RUN_WITH" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  if(ARG_RUN_WITH)
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${ARG_RUN_WITH}")
+  endif()
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_compile_definitions(${name} PRIVATE

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/director/GLView.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/SoftwareRasterizer.h"
 #include "engine/textures/Texture2D.h"
@@ -37,16 +36,18 @@ void unpremultiply(std::vector<unsigned char>& pixels) {
 }  // namespace
 
 void SoftwareRenderer::configure(const GLView& view) {
-    const Size& frame = view.getFrameSize();
-    const Rect& port = view.getViewPortRect();
-    configure(static_cast<int>(frame.width), static_cast<int>(frame.height), view.getScaleX(), view.getScaleY(),
-              port.origin.x, port.origin.y);
+    configure(ViewMapping::of(view));
 }
 
 void SoftwareRenderer::configure(int width, int height, float scaleX, float scaleY, float originX, float originY) {
-    if (width != image_.getWidth() || height != image_.getHeight()) image_ = Image(width, height, clearColor_);
-    drawingToPixel_ = AffineTransform::make(scaleX, 0.0f, 0.0f, -scaleY, originX,
-                                            static_cast<float>(height) - originY);
+    configure(ViewMapping::make(width, height, scaleX, scaleY, originX, originY));
+}
+
+void SoftwareRenderer::configure(const ViewMapping& mapping) {
+    if (mapping.width != image_.getWidth() || mapping.height != image_.getHeight()) {
+        image_ = Image(mapping.width, mapping.height, clearColor_);
+    }
+    drawingToPixel_ = mapping.drawingToPixel;
 }
 
 void SoftwareRenderer::render(const DrawList& list) {

@@ -3,6 +3,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/image/Image.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/render/ViewMapping.h"
 
 namespace engine {
 
@@ -12,9 +13,7 @@ class GLView;
 // frame, premultiplied while it draws (see SoftwareRasterizer for coverage, sampling and blending).
 // Each frame starts from the clear colour and ends with the picture turned to straight alpha, as PNG
 // files and people expect it (in place: the next frame starts from the clear colour anyway).
-//
-// Drawing space maps to pixels as the view maps it: pixel x = viewPort.x + x * scaleX, pixel y (from
-// the top) = frameHeight - (viewPort.y + y * scaleY).
+// Drawing space maps to pixels as the view maps it (ViewMapping).
 class SoftwareRenderer : public RenderBackend {
 public:
     SoftwareRenderer() = default;
@@ -23,6 +22,7 @@ public:
     void configure(const GLView& view);
     // The same, given directly.
     void configure(int width, int height, float scaleX, float scaleY, float originX, float originY);
+    void configure(const ViewMapping& mapping);
     // Straight alpha.
     void setClearColor(const Color4B& color) { clearColor_ = color; }
 

@@ -133,6 +133,8 @@ const char* HostOptions::usage() {
            "that frame and lets the start-up scripts load once it reports the update finished. --realtime\n"
            "makes each frame last at least its time step on the wall clock (the time step stays fixed).\n"
            "--screenshot draws every frame in software and writes the last one.\n"
+           "--window shows the frames in a window instead (the mouse touches, keys are keys, closing the\n"
+           "window ends the run); with --screenshot the window's last frame is read back and written.\n"
            "--login-at logs in at that frame and goes through the gate and the role list into the game;\n"
            "the password comes from the environment variable BRAMBLE_LOGIN_PASSWORD. --map-at loads map ID\n"
            "(default 1) of the map table at that frame, makes it the current map and finds each path asked\n"
@@ -146,8 +148,8 @@ const char* HostOptions::usage() {
 bool HostOptions::parse(const std::vector<std::string>& args, std::string& error) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& name = args[i];
-        if (name == "--realtime") {
-            realTime = true;
+        if (name == "--realtime" || name == "--window") {
+            (name == "--realtime" ? realTime : window) = true;
             continue;
         }
         if (i + 1 >= args.size()) {

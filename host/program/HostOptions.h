@@ -19,6 +19,7 @@ struct HostOptions {
     long long heapFree = -1;
     int language = 0;         // the language the device reports: 0 English, 1 Chinese, ...
     bool realTime = false;    // pace frames to the wall clock, so transfers have time to finish
+    bool window = false;      // draw into a desktop window (mouse as touch, keys) instead of headless
     int checkUpdateAt = -1;   // frame at which the host asks for the version check; -1 never
     // Login: at loginAt the host logs in to loginServer (HOST:PORT) as loginUser and goes through the
     // gate and the role list into the game. The password is read from the environment variable

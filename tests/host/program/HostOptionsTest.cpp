@@ -10,6 +10,7 @@ TEST(HostOptionsTest, ReadsEveryOption) {
     ASSERT_TRUE(options.parse({"--work", "w", "--assets", "a", "--width", "800", "--height", "480", "--frames", "0",
                                "--frame-time", "0.05", "--log", "l.txt", "--heap-size", "600000", "--heap-free",
                                "81919", "--language", "1", "--check-update-at", "7", "--realtime", "--screenshot", "s.png",
+                               "--window",
                                "--login-at", "20", "--login-server", "127.0.0.1:9", "--login-user", "ann",
                                "--map-at", "30", "--map", "-4", "--find-path", "1,2.5:-3,4e2", "--find-path", "0,0:5,6"},
                               error))
@@ -26,6 +27,7 @@ TEST(HostOptionsTest, ReadsEveryOption) {
     EXPECT_EQ(options.language, 1);
     EXPECT_EQ(options.checkUpdateAt, 7);
     EXPECT_TRUE(options.realTime);
+    EXPECT_TRUE(options.window);
     EXPECT_EQ(options.screenshotPath, "s.png");
     EXPECT_EQ(options.loginAt, 20);
     EXPECT_EQ(options.loginServer, "127.0.0.1:9");
