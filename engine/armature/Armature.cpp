@@ -9,6 +9,13 @@
 
 namespace engine {
 
+namespace {
+
+// Armatures shown on bones of armatures shown on bones...: deep enough for weapons carrying effects.
+constexpr int kMaxArmatureNesting = 4;
+
+}  // namespace
+
 Armature* Armature::create(const std::string& name) { return create(name, nullptr, 0); }
 
 Armature* Armature::create(const std::string& name, Bone* parentBone) {
@@ -39,10 +46,16 @@ bool Armature::initWithName(const std::string& name, Bone* parentBone, int hue) 
         log("Armature: no armature data %s", name.c_str());
         return false;
     }
-    // A bone showing an armature that (through its displays) shows itself again would never end.
-    for (Bone* bone = parentBone; bone; bone = bone->getArmature()->getParentBone()) {
+    // A bone showing an armature that (through its displays) shows itself again would never end; and
+    // armatures nest only so deep.
+    int depth = 0;
+    for (Bone* bone = parentBone; bone; bone = bone->getArmature()->getParentBone(), ++depth) {
         if (bone->getArmature()->getArmatureName() == name) {
             log("Armature: %s is shown inside itself", name.c_str());
+            return false;
+        }
+        if (depth >= kMaxArmatureNesting) {
+            log("Armature: %s nests deeper than %d armatures", name.c_str(), kMaxArmatureNesting);
             return false;
         }
     }

@@ -20,7 +20,7 @@ class Bone;
 // A top-level armature updates itself every frame while it is running; an armature shown on a bone of
 // another (a child armature) is updated by that one. A hue (0 for none) names the hue-shifted frames its
 // skins use: a sprite display's frame is its picture name cut before its last "." + ".png", followed by
-// "H" and the hue when the hue is not 0. Child armatures take their parent's hue.
+// "H" and the hue when the hue is not 0. Child armatures take their parent's hue and nest at most four deep.
 class Armature : public Node {
 public:
     // Null (with a log line) when the data manager has no armature of that name.

@@ -1,6 +1,7 @@
 #include "engine/armature/ArmatureAnimation.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "engine/armature/AnimationNotify.h"
@@ -17,7 +18,11 @@ namespace {
 constexpr int kMaxLoopsPerUpdate = 64;
 
 float lerp(float from, float to, float t) { return from + (to - from) * t; }
-int lerp(int from, int to, float t) { return from + static_cast<int>(static_cast<float>(to - from) * t); }
+// Colour channels: what the data holds is brought to 0..255 first.
+int lerp(int from, int to, float t) {
+    const int a = std::clamp(from, 0, 255), b = std::clamp(to, 0, 255);
+    return a + static_cast<int>(static_cast<float>(b - a) * t);
+}
 
 BaseData blendPose(const BaseData& from, const BaseData& to, float t) {
     BaseData pose = to;
@@ -115,7 +120,10 @@ void ArmatureAnimation::buildTracks() {
     for (Bone* bone : armature_->getBones()) {
         const MovementBoneData* data = movement_->getMovementBoneData(bone->getName());
         if (data && data->frames.empty()) data = nullptr;
-        tracks_.push_back(Track{bone, data, bone->getTweenData()});
+        bool hasEvents = false;
+        if (data)
+            for (const FrameData& frame : data->frames) hasEvents = hasEvents || !frame.event.empty();
+        tracks_.push_back(Track{bone, data, bone->getTweenData(), hasEvents});
         if (data) continue;
         bone->setTweenData(BaseData());
         if (!bone->isIgnoreMovementBoneData()) bone->changeDisplayWithIndex(-1, false);
@@ -144,7 +152,7 @@ BaseData ArmatureAnimation::sampleBone(const Track& track, float keyFrame, int& 
     zOrder = frame.zOrder;
     if (i + 1 >= frames.size() || !frame.isTween || keyFrame < static_cast<float>(frame.frameID)) return frame;
     const FrameData& next = frames[i + 1];
-    const float span = static_cast<float>(next.frameID - frame.frameID);
+    const float span = static_cast<float>(next.frameID) - static_cast<float>(frame.frameID);
     if (span <= 0.0f) return frame;
     const float t = armatureTween(frame.tweenEasing, (keyFrame - static_cast<float>(frame.frameID)) / span);
     BaseData pose = blendPose(frame, next, t);
@@ -161,7 +169,8 @@ void ArmatureAnimation::applyPose(float percent, float blend) {
         if (blend < 1.0f) pose = blendPose(track.blendFrom, pose, blend);
         Bone* bone = track.bone;
         if (!bone->isIgnoreMovementBoneData()) bone->changeDisplayWithIndex(displayIndex, false);
-        const int depth = bone->getBoneData().zOrder + zOrder;
+        const long long sum = static_cast<long long>(bone->getBoneData().zOrder) + zOrder;
+        const int depth = static_cast<int>(std::clamp<long long>(sum, INT_MIN, INT_MAX));
         if (bone->isZOrderUpdated() && bone->getZOrder() != depth) bone->setZOrder(depth);
         bone->setTweenData(pose);
     }
@@ -177,7 +186,7 @@ void ArmatureAnimation::raiseFrameEvents(float fromPercent, float toPercent, boo
     std::vector<Pending> pending;
     const float duration = static_cast<float>(movement_->duration);
     for (const Track& track : tracks_) {
-        if (!track.data) continue;
+        if (!track.hasEvents) continue;
         const float from = bonePercent(track, fromPercent) * duration;
         const float to = bonePercent(track, toPercent) * duration;
         for (const FrameData& frame : track.data->frames) {

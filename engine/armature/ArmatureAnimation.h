@@ -89,6 +89,7 @@ private:
         Bone* bone;
         const MovementBoneData* data;  // null: the bone has no key frames in this movement
         BaseData blendFrom;
+        bool hasEvents;
     };
     struct Event {
         bool movement;

@@ -15,9 +15,12 @@ const Value* member(const Value& object, const char* key) {
     return found == object.MemberEnd() ? nullptr : &found->value;
 }
 
+// Numbers beyond what a float holds keep the fallback.
 float number(const Value& object, const char* key, float fallback) {
     const Value* value = member(object, key);
-    return value && value->IsNumber() ? static_cast<float>(value->GetDouble()) : fallback;
+    if (!value || !value->IsNumber()) return fallback;
+    const double d = value->GetDouble();
+    return d >= -3.4e38 && d <= 3.4e38 ? static_cast<float>(d) : fallback;
 }
 
 int integer(const Value& object, const char* key, int fallback) {
@@ -139,7 +142,7 @@ bool ArmatureJsonReader::read(const char* text_, size_t length, const ArmatureRe
                               ArmatureFileContents& out, std::string& reason) {
     out = ArmatureFileContents();
     rapidjson::Document document;
-    document.Parse<rapidjson::kParseFullPrecisionFlag | rapidjson::kParseStopWhenDoneFlag>(text_, length);
+    document.Parse(text_, length);
     if (document.HasParseError() || !document.IsObject()) {
         reason = "not a JSON object";
         return false;

@@ -5,6 +5,9 @@
 
 #include "engine/armature/ArmatureVersion.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace engine {
 
 namespace {
@@ -12,9 +15,17 @@ namespace {
 using Writer = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
 
 void key(Writer& w, const char* name) { w.Key(name); }
+// The shortest decimal that reads back (through double, as the reader reads) as the same float, so
+// an export's 0.5 or 0.01 stays as written.
 void number(Writer& w, const char* name, float value) {
     w.Key(name);
-    w.Double(static_cast<double>(value));
+    char text[32];
+    int length = 0;
+    for (int digits = 6; digits <= 9; ++digits) {
+        length = std::snprintf(text, sizeof(text), "%.*g", digits, static_cast<double>(value));
+        if (static_cast<float>(std::strtod(text, nullptr)) == value) break;
+    }
+    w.RawValue(text, static_cast<size_t>(length), rapidjson::kNumberType);
 }
 void integer(Writer& w, const char* name, int value) {
     w.Key(name);
@@ -85,7 +96,7 @@ void writeFrames(Writer& w, const MovementBoneData& bone, float version) {
         w.Bool(frame.isTween);
         text(w, "evt", frame.event);
         if (durations)
-            integer(w, "dr", bone.frames[i + 1].frameID - frame.frameID);
+            integer(w, "dr", armatureFrameDistance(frame, bone.frames[i + 1]));
         else
             integer(w, "fi", frame.frameID);
         w.EndObject();

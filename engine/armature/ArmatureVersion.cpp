@@ -1,5 +1,8 @@
 #include "engine/armature/ArmatureVersion.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace engine {
 
 namespace {
@@ -7,6 +10,13 @@ namespace {
 constexpr float kPi = 3.14159265358979323846f;
 
 // Moves `earlier` by 2 pi towards `later` when they are more than pi apart.
+// The whole part of a running total of durations, held within int range.
+int frameIndexAt(float total) {
+    if (!(total > -2147483520.0f)) return -2147483647 - 1;
+    if (total >= 2147483520.0f) return 2147483647;
+    return static_cast<int>(total);
+}
+
 void shortenTurn(float& earlier, float later) {
     const float difference = later - earlier;
     if (difference < -kPi || difference > kPi) earlier += difference < 0.0f ? -2.0f * kPi : 2.0f * kPi;
@@ -20,7 +30,7 @@ void applyFrameVersionFixups(MovementBoneData& bone, float dataVersion) {
     float total = 0.0f;
     if (durations) {
         for (FrameData& frame : frames) {
-            frame.frameID = static_cast<int>(total);
+            frame.frameID = frameIndexAt(total);
             total += static_cast<float>(frame.duration);
         }
     }
@@ -32,9 +42,14 @@ void applyFrameVersionFixups(MovementBoneData& bone, float dataVersion) {
     }
     if (durations && !frames.empty()) {
         FrameData last = frames.back();
-        last.frameID = static_cast<int>(total);
+        last.frameID = frameIndexAt(total);
         frames.push_back(last);
     }
+}
+
+int armatureFrameDistance(const FrameData& from, const FrameData& next) {
+    const long long distance = static_cast<long long>(next.frameID) - from.frameID;
+    return static_cast<int>(std::clamp<long long>(distance, INT_MIN, INT_MAX));
 }
 
 }  // namespace engine

@@ -18,5 +18,7 @@ constexpr float kArmatureVersionShortSkews = 1.0f;
 // the total; older skews are moved by 2 pi where two key frames differ by more than pi, so a rotation
 // never turns the long way round.
 void applyFrameVersionFixups(MovementBoneData& bone, float dataVersion);
+// The duration that brings `from` to `next` (what old data stores), held within int range.
+int armatureFrameDistance(const FrameData& from, const FrameData& next);
 
 }  // namespace engine

@@ -5,8 +5,10 @@
 namespace engine {
 
 AffineTransform BaseData::toTransform() const {
-    return AffineTransform::make(scaleX * std::cos(skewY), scaleX * std::sin(skewY), -scaleY * std::sin(skewX),
-                                 scaleY * std::cos(skewX), x, y);
+    const float cosY = std::cos(skewY), sinY = std::sin(skewY);
+    // Equal skews are a plain rotation (the usual case): one angle's sine and cosine serve both axes.
+    const float cosX = skewX == skewY ? cosY : std::cos(skewX), sinX = skewX == skewY ? sinY : std::sin(skewX);
+    return AffineTransform::make(scaleX * cosY, scaleX * sinY, -scaleY * sinX, scaleY * cosX, x, y);
 }
 
 bool BaseData::operator==(const BaseData& o) const {

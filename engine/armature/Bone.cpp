@@ -57,11 +57,15 @@ bool Bone::initWithData(const BoneData& data, Armature* armature) {
 
 void Bone::addDisplay(Node* display, int index) {
     if (!display || index < 0) return;
-    if (static_cast<size_t>(index) >= displays_.size()) displays_.resize(static_cast<size_t>(index) + 1, nullptr);
+    if (static_cast<size_t>(index) >= displays_.size()) {
+        displays_.resize(static_cast<size_t>(index) + 1, nullptr);
+        displayArmatures_.resize(displays_.size(), nullptr);
+    }
     Node* old = displays_[static_cast<size_t>(index)];
     if (old == display) return;
     if (old) removeChild(old, true);
     displays_[static_cast<size_t>(index)] = display;
+    displayArmatures_[static_cast<size_t>(index)] = dynamic_cast<Armature*>(display);
     if (display->getParent() != this) {
         if (display->getParent()) display->removeFromParentAndCleanup(false);
         addChild(display);
@@ -73,8 +77,6 @@ void Bone::addDisplay(Node* display, int index) {
 Node* Bone::getDisplay(int index) const {
     return index >= 0 && static_cast<size_t>(index) < displays_.size() ? displays_[static_cast<size_t>(index)] : nullptr;
 }
-
-Armature* Bone::getChildArmature() const { return dynamic_cast<Armature*>(getDisplayRenderNode()); }
 
 void Bone::changeDisplayWithIndex(int index, bool force) {
     if (index < -1 || (index >= 0 && static_cast<size_t>(index) >= displays_.size())) index = -1;

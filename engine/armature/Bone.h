@@ -39,7 +39,9 @@ public:
     // The display shown now; null for none.
     Node* getDisplayRenderNode() const { return getDisplay(displayIndex_); }
     // The armature shown on this bone now, when its current display is one.
-    Armature* getChildArmature() const;
+    Armature* getChildArmature() const {
+        return displayIndex_ >= 0 ? displayArmatures_[static_cast<size_t>(displayIndex_)] : nullptr;
+    }
 
     // When set, the movements do not change this bone's display, and a movement without key frames for it
     // does not hide it (nodes hung on the bone stay); its transform still follows the key frames.
@@ -68,6 +70,7 @@ private:
     Armature* armature_ = nullptr;  // the owner, not retained
     Bone* parentBone_ = nullptr;    // a sibling, not retained
     std::vector<Node*> displays_;   // children of this bone; null for empty slots
+    std::vector<Armature*> displayArmatures_;  // the displays that are armatures, else null
     int displayIndex_ = -1;
     bool ignoreMovementBoneData_ = false;
     bool noUpdateZOrder_ = false;
