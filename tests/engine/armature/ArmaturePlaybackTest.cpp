@@ -3,7 +3,12 @@
 #include "engine/armature/AnimationNotify.h"
 #include "engine/armature/ArmatureDataManager.h"
 #include "engine/armature/Bone.h"
+#include "engine/armature/Skin.h"
 #include "engine/base/AutoreleasePool.h"
+#include "engine/image/Image.h"
+#include "engine/sprites/SpriteFrame.h"
+#include "engine/sprites/SpriteFrameCache.h"
+#include "engine/textures/Texture2D.h"
 
 #include <gtest/gtest.h>
 
@@ -353,6 +358,64 @@ TEST(ArmatureCreateTest, UnknownNamesAndSelfNestingGiveNull) {
     ASSERT_NE(doll, nullptr);
     // The bone shows an empty node instead of the doll inside itself.
     EXPECT_EQ(doll->getBone("inner")->getChildArmature(), nullptr);
+    engine::AutoreleasePool::getCurrent().clear();
+    engine::ArmatureDataManager::destroyInstance();
+}
+
+TEST(ArmatureCreateTest, TheHueNamesTheFramesOfItsSkins) {
+    engine::ArmatureDataManager::destroyInstance();
+    registerRig();
+    engine::Texture2D* texture = engine::Texture2D::createWithImage(engine::Image(2, 2, engine::Color4B(1, 2, 3, 255)));
+    engine::SpriteFrameCache::getInstance()->addSpriteFrame(
+        engine::SpriteFrame::createWithTexture(texture, engine::Rect(0, 0, 2, 2)), "a.pngH40");
+    Armature* plain = Armature::create("rig");
+    Armature* shifted = Armature::create("rig", 40);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(shifted, nullptr);
+    EXPECT_EQ(plain->skinFrameName("a.png"), "a.png");
+    EXPECT_EQ(plain->skinFrameName("parts/arm.old.jpg"), "parts/arm.old.png");
+    EXPECT_EQ(shifted->skinFrameName("a.png"), "a.pngH40");
+    EXPECT_EQ(shifted->skinFrameName("noext"), "noext.pngH40");
+    EXPECT_EQ(shifted->skinFrameName(""), "");
+    auto* plainSkin = dynamic_cast<engine::Skin*>(plain->getBone("root")->getDisplay(0));
+    auto* shiftedSkin = dynamic_cast<engine::Skin*>(shifted->getBone("root")->getDisplay(0));
+    ASSERT_NE(plainSkin, nullptr);
+    ASSERT_NE(shiftedSkin, nullptr);
+    EXPECT_TRUE(plainSkin->isEmpty());  // no plain frame "a.png" in the cache
+    EXPECT_FALSE(shiftedSkin->isEmpty());
+    EXPECT_EQ(shifted->getHue(), 40);
+    engine::AutoreleasePool::getCurrent().clear();
+    engine::SpriteFrameCache::destroyInstance();
+    engine::ArmatureDataManager::destroyInstance();
+}
+
+TEST(ArmatureCreateTest, ChildArmaturesHangOnBonesAndMoveWithTheirParent) {
+    engine::ArmatureDataManager::destroyInstance();
+    registerRig();
+    auto holder = std::make_shared<engine::ArmatureData>();
+    holder->name = "holder";
+    engine::BoneData hand;
+    hand.name = "hand";
+    hand.x = 100.0f;
+    engine::DisplayData shown;
+    shown.displayType = static_cast<int>(engine::DisplayType::Armature);
+    shown.displayName = "rig";
+    hand.displays.push_back(shown);
+    holder->bones.push_back(hand);
+    engine::ArmatureDataManager::getInstance()->addArmatureData("holder", holder);
+    Armature* armature = Armature::create("holder", 7);
+    ASSERT_NE(armature, nullptr);
+    Bone* bone = armature->getBone("hand");
+    Armature* child = bone->getChildArmature();
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->getArmatureName(), "rig");
+    EXPECT_EQ(child->getParentBone(), bone);
+    EXPECT_EQ(child->getHue(), 7);
+    child->getAnimation()->play("cycle", 0);
+    armature->update(0.5f);  // the holder updates the armatures on its bones
+    EXPECT_NEAR(child->getBone("root")->getBoneTransform().tx, 40.0f, 1e-4f);
+    bone->changeDisplayWithIndex(-1, false);
+    EXPECT_EQ(bone->getChildArmature(), nullptr);
     engine::AutoreleasePool::getCurrent().clear();
     engine::ArmatureDataManager::destroyInstance();
 }
