@@ -19,7 +19,6 @@ TextureCache* s_instance = nullptr;
 struct TextureCache::Loading {
     Texture2D* placeholder = nullptr;
     std::vector<TextureCallback> waiters;
-    PixelFormat format = PixelFormat::RGBA8888;
     bool keepExisting = false;
 };
 
@@ -72,20 +71,8 @@ Texture2D* TextureCache::addImageAsync(const std::string& path, const TextureCal
 }
 
 Texture2D* TextureCache::loadTexture(const TextureLoad& load) {
-    std::vector<unsigned char> bytes;
-    if (!FileUtils::getInstance()->getFileData(load.file, bytes)) {
-        log("texture: cannot read %s", load.file.c_str());
-        return nullptr;
-    }
     Image image;
-    if (!decoder_.decode(bytes.data(), bytes.size(), load.file, image)) {
-        log("texture: %s is not a readable picture", load.file.c_str());
-        return nullptr;
-    }
-    if (load.transform && !load.transform(image)) {
-        log("texture: the picture of %s was refused after decoding", load.file.c_str());
-        return nullptr;
-    }
+    if (!readTextureImage(load.file, load.transform, decoder_, image)) return nullptr;
     return cacheTexture(load.key, std::move(image), load.format);
 }
 
@@ -109,7 +96,6 @@ Texture2D* TextureCache::loadTextureAsync(const TextureLoad& load, const Texture
     loading->placeholder = Texture2D::create();
     loading->placeholder->retain();
     if (callback) loading->waiters.push_back(callback);
-    loading->format = load.format;
     loading->keepExisting = load.keepExisting;
     Texture2D* placeholder = loading->placeholder;
     loading_.emplace(load.key, std::move(loading));
@@ -121,6 +107,7 @@ Texture2D* TextureCache::loadTextureAsync(const TextureLoad& load, const Texture
     request.file = load.file;
     request.transform = load.transform;
     request.decoder = decoder_;
+    request.format = load.format;
     loader_->push(std::move(request));
     return placeholder;
 }
@@ -138,7 +125,7 @@ void TextureCache::finishOneLoad() {
     }
 
     Texture2D* texture = nullptr;
-    if (result.ok && loading->placeholder->initWithImage(std::move(result.image), loading->format)) {
+    if (loading->placeholder->initWithTexels(std::move(result.texels))) {
         texture = loading->placeholder;
         if (!(loading->keepExisting && getTextureForKey(result.key))) assignRetained(textures_[result.key], texture);
     }
