@@ -56,7 +56,7 @@ void WriteMovementBone(BitWriter& w, const engine::MovementBoneData& bone, float
         w.WriteInt(frame.blendType);
         w.WriteBool(frame.isTween);
         w.WriteString(frame.event);
-        w.WriteInt(durations ? bone.frames[i + 1].frameID - frame.frameID : frame.frameID);
+        w.WriteInt(durations ? engine::armatureFrameDistance(frame, bone.frames[i + 1]) : frame.frameID);
     }
 }
 
