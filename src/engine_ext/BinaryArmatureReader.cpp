@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/armature/ArmatureDataManager.h"
 #include "engine/armature/ArmatureVersion.h"
 #include "src/engine_ext/BitReader.h"
 
@@ -33,6 +34,19 @@ bool BinaryArmatureReader::Read(const unsigned char* data, size_t size, const Op
     engine::ArmatureFileContents contents;
     if (!decoder.decodeFile(contents)) return false;
     out = std::move(contents);
+    return true;
+}
+
+bool BinaryArmatureReader::AddDataFromBFile(const unsigned char* data, size_t size, const std::string& filePath,
+                                            Options options, engine::ArmatureDataManager& manager,
+                                            std::vector<std::string>& sheetNames)
+{
+    sheetNames.clear();
+    options.read.fileFolder = engine::armatureFileFolder(filePath);
+    engine::ArmatureFileContents contents;
+    if (!Read(data, size, options, contents)) return false;
+    manager.addFileContents(contents, filePath);
+    sheetNames = std::move(contents.spriteSheets);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "src/engine_ext/BinaryArmatureReader.h"
 
+#include "engine/armature/ArmatureDataManager.h"
 #include "engine/armature/ArmatureJsonReader.h"
 #include "src/engine_ext/BinaryArmatureWriter.h"
 #include "src/engine_ext/BitWriter.h"
@@ -280,6 +281,36 @@ TEST(BinaryArmatureReaderTest, TwoThreadsReadingFilesOfTwoVersions) {
     b.join();
     EXPECT_EQ(oldFailures, 0);
     EXPECT_EQ(currentFailures, 0);
+}
+
+TEST(BinaryArmatureReaderTest, RegistersEveryRecordOfACompleteFileOnly) {
+    engine::ArmatureDataManager::destroyInstance();
+    engine::ArmatureDataManager& manager = *engine::ArmatureDataManager::getInstance();
+    const Fixture fixture = writeFixture(1.6f, 0, 12);
+    std::vector<std::string> sheets{"stale"};
+    const Bytes cut(fixture.bytes.begin(), fixture.bytes.begin() + 40);
+    EXPECT_FALSE(BinaryArmatureReader::AddDataFromBFile(cut.data(), cut.size(), "animations/armature/a/b.barmature",
+                                                        BinaryArmatureReader::Options(), manager, sheets));
+    EXPECT_EQ(manager.getArmatureCount() + manager.getAnimationCount() + manager.getTextureCount(), 0u);
+    EXPECT_TRUE(sheets.empty());
+
+    ASSERT_TRUE(BinaryArmatureReader::AddDataFromBFile(fixture.bytes.data(), fixture.bytes.size(),
+                                                       "animations/armature/a/b.barmature",
+                                                       BinaryArmatureReader::Options(), manager, sheets));
+    ASSERT_NE(manager.getArmatureData("hero"), nullptr);
+    EXPECT_EQ(manager.getArmatureData("hero")->bones[0].displays[2].plist, "animations/armature/a/fire.plist");
+    EXPECT_NE(manager.getAnimationData("hero"), nullptr);
+    EXPECT_NE(manager.getTextureData("body"), nullptr);
+    EXPECT_EQ(sheets, (std::vector<std::string>{"hero0.png", "hero1", "extra.png"}));
+    // Where the sheets are: the file's folder, each name before its last ".", ".plist" and ".png".
+    const std::string folder = engine::armatureFileFolder("animations/armature/a/b.barmature");
+    EXPECT_EQ(engine::armatureSheetPath(folder, sheets[0], ".plist"), "animations/armature/a/hero0.plist");
+    EXPECT_EQ(engine::armatureSheetPath(folder, sheets[0], ".png"), "animations/armature/a/hero0.png");
+    EXPECT_EQ(engine::armatureSheetPath(folder, sheets[1], ".plist"), "animations/armature/a/hero1.plist");
+    EXPECT_EQ(engine::armatureFileFolder("b.barmature"), "");
+    manager.removeArmatureFileInfo("animations/armature/a/b.barmature");
+    EXPECT_EQ(manager.getArmatureCount() + manager.getAnimationCount() + manager.getTextureCount(), 0u);
+    engine::ArmatureDataManager::destroyInstance();
 }
 
 }  // namespace
