@@ -56,6 +56,7 @@ engine::MovementData movement(const std::string& name, int duration, bool loop) 
 //                              from frame 30; child turns 0 -> 1 radian
 //   cycle  (60 frames, loops): root x 0 -> 60, event "tick" at 0; the child has no key frames (hidden)
 //   still  (1 frame)
+//   lag    (60 frames, loops, twice as fast): like cycle, event "a", the root lagging a quarter behind
 void registerRig() {
     auto armature = std::make_shared<engine::ArmatureData>();
     armature->name = "rig";
@@ -85,7 +86,10 @@ void registerRig() {
     cycle.bones.push_back({"root", 0.0f, {key(0, 0.0f, 0, "tick"), key(60, 60.0f)}});
     engine::MovementData still = movement("still", 1, false);
     still.bones.push_back({"root", 0.0f, {key(0, 3.0f)}});
-    animation->movements = {move, cycle, still};
+    engine::MovementData lag = movement("lag", 60, true);
+    lag.scale = 2.0f;
+    lag.bones.push_back({"root", 0.25f, {key(0, 0.0f, 0, "a"), key(60, 60.0f)}});
+    animation->movements = {move, cycle, still, lag};
 
     engine::ArmatureDataManager* manager = engine::ArmatureDataManager::getInstance();
     manager->addArmatureData("rig", armature);
@@ -236,6 +240,20 @@ TEST_F(ArmaturePlaybackTest, NotifyHearsStartStopAndFrameEventsButNoLoopEnds) {
     EXPECT_EQ(recorder.notified, (Events{"stop:0", "event:tick", "event:tick", "event:tick"}));
 }
 
+TEST_F(ArmaturePlaybackTest, ALaggingBoneWrapsRoundAndTheMovementScaleSpeedsItUp) {
+    armature->getAnimation()->play("lag", 0);
+    EXPECT_NEAR(root->getBoneTransform().tx, 55.0f, 1e-4f);  // a quarter behind the start: frame 45
+    // 0.125 s at twice the speed: 15 frames, the root passes the end and its frame 0 with "a".
+    EXPECT_EQ(step(0.125f), (Events{"start:lag", "frame:root:a"}));
+    EXPECT_NEAR(root->getBoneTransform().tx, 10.0f, 1e-4f);
+    EXPECT_EQ(step(0.125f), Events{});
+    EXPECT_NEAR(root->getBoneTransform().tx, 25.0f, 1e-4f);
+    // 45 frames: the movement ends and starts over 15 frames in; its root, a quarter behind, passes its
+    // frame 0 again.
+    EXPECT_EQ(step(0.375f), (Events{"loop:lag", "frame:root:a"}));
+    EXPECT_NEAR(root->getBoneTransform().tx, 10.0f, 1e-4f);
+}
+
 TEST_F(ArmaturePlaybackTest, BlendsIntoTheNextMovementBeforeItStarts) {
     engine::ArmatureAnimation* animation = armature->getAnimation();
     animation->play("move", 0);
@@ -265,7 +283,7 @@ TEST_F(ArmaturePlaybackTest, PauseResumeStopAndPlayByIndex) {
     EXPECT_NEAR(root->getBoneTransform().tx, 20.0f, 1e-4f);
     animation->playWithIndex(1, 0);
     EXPECT_EQ(animation->getCurrentMovementID(), "cycle");
-    animation->playWithIndex(3);   // no such movement: nothing changes
+    animation->playWithIndex(4);   // no such movement: nothing changes
     animation->play("missing");
     EXPECT_EQ(animation->getCurrentMovementID(), "cycle");
 }
