@@ -136,8 +136,13 @@ bool ActorSystem::InitLocalizeInfo()
 
 int ActorSystem::SpawnOid()
 {
-    m_iOid = m_iOid < 0 || m_iOid == INT_MAX ? 1 : m_iOid + 1;
+    m_iOid = NextOid(m_iOid);
     return m_iOid;
+}
+
+int ActorSystem::NextOid(int last)
+{
+    return last < 0 || last == INT_MAX ? 1 : last + 1;
 }
 
 bool ActorSystem::FileExists(const std::string& file) const

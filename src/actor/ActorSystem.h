@@ -50,6 +50,8 @@ public:
 
     // 1, 2, 3, ... and 1 again after the largest int.
     int SpawnOid();
+    // The id after `last`.
+    static int NextOid(int last);
 
     // Preloads the visual of a body id (frame-part sprite data, or one asynchronous armature load
     // at a time); nothing without a template.
