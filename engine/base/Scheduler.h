@@ -20,6 +20,9 @@ using ScheduleCallback = std::function<void(float)>;
 // Repeat count of a step that runs until unscheduled.
 constexpr unsigned int kRepeatForever = UINT_MAX - 1;
 
+// Priority of the engine's own per-frame updates (the action manager): before every other update.
+constexpr int kSchedulerPrioritySystem = INT_MIN;
+
 // The per-frame scheduler. The director calls update(dt) once per frame (unless it is paused) with the
 // frame's time step; the scheduler then runs, in this order:
 //   1. the per-frame update targets (Ref::update), by priority, lowest first; equal priorities in the

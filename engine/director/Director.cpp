@@ -1,9 +1,13 @@
 #include "engine/director/Director.h"
 
+#include "engine/actions/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
 #include "engine/director/GLView.h"
+#include "engine/input/AccelerometerDispatcher.h"
+#include "engine/input/KeypadDispatcher.h"
+#include "engine/input/TouchDispatcher.h"
 #include "engine/nodes/DrawContext.h"
 #include "engine/nodes/NodeEnvironment.h"
 #include "engine/nodes/Scene.h"
@@ -28,23 +32,47 @@ void Director::destroyInstance() {
     director->release();
 }
 
-Director::Director() : scheduler_(new Scheduler()) {
+Director::Director()
+    : scheduler_(new Scheduler()),
+      actionManager_(new ActionManager()),
+      touchDispatcher_(new TouchDispatcher()),
+      keypadDispatcher_(new KeypadDispatcher()),
+      accelerometerDispatcher_(new AccelerometerDispatcher()) {
+    scheduleActionManager();
     NodeEnvironment& environment = NodeEnvironment::get();
     environment.scheduler = scheduler_;
+    environment.actionRunner = actionManager_;
     environment.winSizeSource = [this] { return getWinSize(); };
+    environment.touchDispatcher = touchDispatcher_;
+    environment.keypadDispatcher = keypadDispatcher_;
+    environment.accelerometerDispatcher = accelerometerDispatcher_;
 }
 
 Director::~Director() {
+    // The scenes exit first, so their layers unregister from dispatchers that still exist.
     purgeDirector();
     NodeEnvironment& environment = NodeEnvironment::get();
     if (environment.scheduler == scheduler_) environment.scheduler = nullptr;
+    if (environment.actionRunner == actionManager_) environment.actionRunner = nullptr;
     environment.winSizeSource = nullptr;
-    safeRelease(scheduler_);
+    if (environment.touchDispatcher == touchDispatcher_) environment.touchDispatcher = nullptr;
+    if (environment.keypadDispatcher == keypadDispatcher_) environment.keypadDispatcher = nullptr;
+    if (environment.accelerometerDispatcher == accelerometerDispatcher_) environment.accelerometerDispatcher = nullptr;
+    if (view_) view_->setInputDispatchers(nullptr, nullptr, nullptr);
+    scheduler_->unscheduleUpdate(actionManager_);
+    safeRelease(actionManager_);
     safeRelease(view_);
+    safeRelease(touchDispatcher_);
+    safeRelease(keypadDispatcher_);
+    safeRelease(accelerometerDispatcher_);
+    safeRelease(scheduler_);
 }
 
 void Director::setOpenGLView(GLView* view) {
+    if (view == view_) return;
+    if (view_) view_->setInputDispatchers(nullptr, nullptr, nullptr);
     assignRetained(view_, view);
+    if (view_) view_->setInputDispatchers(touchDispatcher_, keypadDispatcher_, accelerometerDispatcher_);
 }
 
 Size Director::getWinSize() const {
@@ -81,8 +109,14 @@ void Director::setAnimationInterval(double seconds) {
 
 void Director::setScheduler(Scheduler* scheduler) {
     if (!scheduler || scheduler == scheduler_) return;
+    scheduler_->unscheduleUpdate(actionManager_);
     assignRetained(scheduler_, scheduler);
+    scheduleActionManager();
     NodeEnvironment::get().scheduler = scheduler_;
+}
+
+void Director::scheduleActionManager() {
+    scheduler_->scheduleUpdate(actionManager_, kSchedulerPrioritySystem, false);
 }
 
 void Director::runWithScene(Scene* scene) {
@@ -245,7 +279,9 @@ void Director::purgeDirector() {
     scenes.swap(scenes_);
     for (Scene* scene : scenes) scene->release();
     stopAnimation();
-    if (scheduler_) scheduler_->unscheduleAll();
+    // Everything scheduled goes, except the director's own action manager.
+    scheduler_->unscheduleAll();
+    scheduleActionManager();
     hook_ = nullptr;
     hookContext_ = nullptr;
 }

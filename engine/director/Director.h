@@ -8,10 +8,14 @@
 
 namespace engine {
 
+class AccelerometerDispatcher;
+class ActionManager;
 class DrawContext;
 class GLView;
+class KeypadDispatcher;
 class Scene;
 class Scheduler;
+class TouchDispatcher;
 
 enum class Projection { TwoD, ThreeD };
 
@@ -20,7 +24,7 @@ enum class Projection { TwoD, ThreeD };
 // Time enters only through mainLoop(dt): the host measures (or, in tests, fixes) the time step and
 // passes it in. A frame, while the animation loop runs:
 //   1. the frame's time step: dt (negative counts as 0) times the time scale;
-//   2. unless paused, the scheduler's update with that step;
+//   2. unless paused, the scheduler's update with that step (the actions first);
 //   3. the frame hook, when both its function and its context are non-null (also while paused);
 //   4. a pending scene change takes effect (the old scene exits, the new one enters);
 //   5. the running scene is visited (drawn);
@@ -31,6 +35,10 @@ enum class Projection { TwoD, ThreeD };
 // Scene changes (run, replace, push, pop) take effect in the next frame, step 4. end() ends the director
 // at the start of the next mainLoop: the scenes exit and are released, the animation stops and
 // hasEnded() turns true (the host then quits).
+//
+// Input: the director owns the touch, keypad and accelerometer dispatchers (made and destroyed with it),
+// gives them to its view, which feeds them what the host reports, and to the node environment, where
+// layers find them.
 class Director : public Ref {
 public:
     using FrameHook = void (*)(void*);
@@ -39,7 +47,8 @@ public:
     // Releases the instance and everything it holds (tests start over with a fresh one).
     static void destroyInstance();
 
-    // The view (retained). Giving the view also sets the drawing size that new layers and scenes take.
+    // The view (retained). Giving the view also sets the drawing size that new layers and scenes take, and
+    // hands the view the input dispatchers (a view replaced by another loses them).
     void setOpenGLView(GLView* view);
     GLView* getOpenGLView() const { return view_; }
     void setProjection(Projection projection) { projection_ = projection; }
@@ -58,8 +67,16 @@ public:
     double getAnimationInterval() const { return animationInterval_; }
 
     Scheduler* getScheduler() const { return scheduler_; }
-    // Replaces the scheduler (retained); new nodes take this one.
+    // Replaces the scheduler (retained); new nodes take this one, and the action manager moves to it.
     void setScheduler(Scheduler* scheduler);
+    // The action manager, made with the director and ticked by its scheduler before any other update;
+    // new nodes take it.
+    ActionManager* getActionManager() const { return actionManager_; }
+
+    // The input dispatchers (owned).
+    TouchDispatcher* getTouchDispatcher() const { return touchDispatcher_; }
+    KeypadDispatcher* getKeypadDispatcher() const { return keypadDispatcher_; }
+    AccelerometerDispatcher* getAccelerometerDispatcher() const { return accelerometerDispatcher_; }
 
     // Scene stack. runWithScene wants an empty stack (otherwise it is logged and ignored).
     void runWithScene(Scene* scene);
@@ -98,7 +115,8 @@ public:
     // scale); null means 1.
     void setTimeScaleSource(const float* source) { timeScaleSource_ = source; }
 
-    // Where scenes are drawn (not owned; null: the scene is only walked).
+    // Where scenes are drawn (not owned; null: the scene is only walked): the draw list, which records
+    // each frame's walk between beginFrame and endFrame and hands it to its backend at endFrame.
     void setDrawContext(DrawContext* context) { drawContext_ = context; }
     DrawContext* getDrawContext() const { return drawContext_; }
 
@@ -113,11 +131,16 @@ private:
     void drawScene(float dt);
     void setNextScene();
     void purgeDirector();
+    void scheduleActionManager();
 
     GLView* view_ = nullptr;
     Projection projection_ = Projection::TwoD;
     double animationInterval_ = 1.0 / 60.0;
     Scheduler* scheduler_ = nullptr;
+    ActionManager* actionManager_ = nullptr;
+    TouchDispatcher* touchDispatcher_ = nullptr;
+    KeypadDispatcher* keypadDispatcher_ = nullptr;
+    AccelerometerDispatcher* accelerometerDispatcher_ = nullptr;
     std::vector<Scene*> scenes_;  // retained
     Scene* runningScene_ = nullptr;  // retained
     Scene* nextScene_ = nullptr;     // held by the stack

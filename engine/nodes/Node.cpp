@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
+#include "engine/nodes/ActionRunner.h"
 #include "engine/nodes/DrawContext.h"
 #include "engine/nodes/NodeEnvironment.h"
 
@@ -18,9 +19,15 @@ unsigned long long nextOrderOfArrival = 0;
 Node::Node() : orderOfArrival_(++nextOrderOfArrival) {
     scheduler_ = NodeEnvironment::get().scheduler;
     if (scheduler_) scheduler_->retain();
+    actionRunner_ = NodeEnvironment::get().actionRunner;
+    if (actionRunner_) actionRunner_->retain();
 }
 
 Node::~Node() {
+    if (actionRunner_) {
+        actionRunner_->targetDestroyed(this);
+        safeRelease(actionRunner_);
+    }
     for (Node* child : children_) {
         child->parent_ = nullptr;
         child->release();
@@ -167,6 +174,19 @@ void Node::setScale(float scale) {
     setScaleY(scale);
 }
 
+unsigned char Node::getDisplayedOpacity() const {
+    if (!parent_ || !parent_->cascadeOpacity_) return opacity_;
+    return static_cast<unsigned char>(opacity_ * parent_->getDisplayedOpacity() / 255);
+}
+
+Color3B Node::getDisplayedColor() const {
+    if (!parent_ || !parent_->cascadeColor_) return color_;
+    const Color3B above = parent_->getDisplayedColor();
+    return Color3B(static_cast<unsigned char>(color_.r * above.r / 255),
+                   static_cast<unsigned char>(color_.g * above.g / 255),
+                   static_cast<unsigned char>(color_.b * above.b / 255));
+}
+
 void Node::setUserObject(Ref* object) {
     assignRetained(userObject_, object);
 }
@@ -218,6 +238,7 @@ void Node::onExit() {
 }
 
 void Node::cleanup() {
+    stopAllActions();
     unscheduleAllSelectors();
     for (NodeCompanion* companion : NodeEnvironment::get().companions) companion->nodeCleanedUp(this);
     std::vector<Node*> children = children_;
@@ -275,12 +296,53 @@ void Node::unscheduleAllSelectors() {
 
 void Node::pauseSchedulerAndActions() {
     if (scheduler_) scheduler_->pauseTarget(this);
+    if (actionRunner_) actionRunner_->pauseTarget(this);
     for (NodeCompanion* companion : NodeEnvironment::get().companions) companion->nodePaused(this);
 }
 
 void Node::resumeSchedulerAndActions() {
     if (scheduler_) scheduler_->resumeTarget(this);
+    if (actionRunner_) actionRunner_->resumeTarget(this);
     for (NodeCompanion* companion : NodeEnvironment::get().companions) companion->nodeResumed(this);
+}
+
+void Node::setActionManager(ActionRunner* runner) {
+    if (runner == actionRunner_) return;
+    if (actionRunner_) actionRunner_->removeAllActionsFromTarget(this);
+    assignRetained(actionRunner_, runner);
+}
+
+Action* Node::runAction(Action* action) {
+    if (!action) {
+        log("Node::runAction: null action");
+        return nullptr;
+    }
+    if (!actionRunner_) {
+        log("Node::runAction: the node has no action manager");
+        return action;
+    }
+    actionRunner_->addAction(action, this, !running_);
+    return action;
+}
+
+void Node::stopAction(Action* action) {
+    if (actionRunner_ && action) actionRunner_->removeAction(action);
+}
+
+void Node::stopAllActions() {
+    if (actionRunner_) actionRunner_->removeAllActionsFromTarget(this);
+}
+
+void Node::stopActionByTag(int tag) {
+    if (actionRunner_) actionRunner_->removeActionByTag(tag, this);
+}
+
+Action* Node::getActionByTag(int tag) const {
+    return actionRunner_ ? actionRunner_->getActionByTag(tag, this) : nullptr;
+}
+
+size_t Node::getNumberOfRunningActions() const {
+    return actionRunner_ ? actionRunner_->getNumberOfRunningActionsInTarget(this) : 0;
 }
 
 void Node::visit(DrawContext* context, const AffineTransform& parentToWorld) {

@@ -10,6 +10,8 @@
 
 namespace engine {
 
+class Action;
+class ActionRunner;
 class DrawContext;
 
 constexpr int kNodeTagInvalid = -1;
@@ -31,8 +33,9 @@ enum class NodeEvent { Enter, EnterTransitionDidFinish, ExitTransitionDidStart, 
 // A node of the scene graph: a transform (position, anchor point, content size, scale, rotation), a
 // visibility flag, a tag and a z order, and retained children kept sorted by z order (equal z in the
 // order they were added or last reordered). A node is running between onEnter and onExit, which happen
-// when it joins or leaves the running scene; its scheduled steps and update are paused while it is not
-// running. cleanup (on removal with cleanup) unschedules everything. Main thread only.
+// when it joins or leaves the running scene; its scheduled steps, update and actions are paused while it
+// is not running. cleanup (on removal with cleanup) unschedules everything and stops its actions; a
+// destroyed node's actions are dropped without running again. Main thread only.
 class Node : public Ref {
 public:
     ENGINE_CREATE_FUNC(Node)
@@ -98,6 +101,15 @@ public:
     unsigned char getOpacity() const { return opacity_; }
     virtual void setColor(const Color3B& color) { color_ = color; }
     const Color3B& getColor() const { return color_; }
+    // Cascading: a node that cascades its opacity (colour) multiplies its children's by its own displayed
+    // one. The displayed opacity (colour) is what drawing uses: the node's own, times the parent's
+    // displayed one when the parent cascades. Both are off unless set.
+    void setCascadeOpacityEnabled(bool enabled) { cascadeOpacity_ = enabled; }
+    bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
+    void setCascadeColorEnabled(bool enabled) { cascadeColor_ = enabled; }
+    bool isCascadeColorEnabled() const { return cascadeColor_; }
+    unsigned char getDisplayedOpacity() const;
+    Color3B getDisplayedColor() const;
     void setUserData(void* data) { userData_ = data; }
     void* getUserData() const { return userData_; }
     // Retained.
@@ -129,6 +141,18 @@ public:
     void unscheduleAllSelectors();
     void pauseSchedulerAndActions();
     void resumeSchedulerAndActions();
+
+    // Actions, run by the node's action manager (the director's, taken when the node was made). runAction
+    // starts the action on this node at once (paused while the node is not running) and returns it;
+    // stopping an action calls its stop.
+    ActionRunner* getActionManager() const { return actionRunner_; }
+    void setActionManager(ActionRunner* runner);
+    Action* runAction(Action* action);
+    void stopAction(Action* action);
+    void stopAllActions();
+    void stopActionByTag(int tag);
+    Action* getActionByTag(int tag) const;
+    size_t getNumberOfRunningActions() const;
 
     // Drawing: visit walks the subtree (children below z 0, then this node's draw, then the rest),
     // skipping invisible nodes. The context is the renderer's (null: walk only).
@@ -171,10 +195,13 @@ private:
     bool visible_ = true;
     unsigned char opacity_ = 255;
     Color3B color_;
+    bool cascadeOpacity_ = false;
+    bool cascadeColor_ = false;
     void* userData_ = nullptr;
     Ref* userObject_ = nullptr;
     bool running_ = false;
     Scheduler* scheduler_ = nullptr;
+    ActionRunner* actionRunner_ = nullptr;
     std::function<void(Node*, NodeEvent)> eventHandler_;
 };
 

@@ -11,14 +11,18 @@
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
 #include "engine/files/FileUtils.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/SoftwareRenderer.h"
+#include "engine/window/SdlWindow.h"
 #include "host/bridge/HostDevice.h"
 #include "host/entry/HostEntryPoints.h"
+#include "host/program/HostInputFeed.h"
 #include "host/program/HostLog.h"
 #include "host/program/HostLoginDriver.h"
 #include "host/program/HostUpdateDriver.h"
 #include "host/program/HostWorldDriver.h"
 #include "src/app/GameApplication.h"
+#include "src/app/Runtime.h"
 #include "src/common/GlobalFlags.h"
 #include "src/platform/HostBridge.h"
 #include "src/update/AutoUpdateMgr.h"
@@ -29,7 +33,11 @@ namespace {
 void logHostCalls(HostLog& log) {
     std::map<std::string, int> counts;
     std::map<std::string, bool> missing;
-    for (const HostCall& call : HostBridge::getInstance().calls()) {
+    HostBridge* bridge = HostBridge::getInstance();
+    if (bridge == nullptr) {
+        return;
+    }
+    for (const HostCall& call : bridge->calls()) {
         const std::string key = call.className + "." + call.method + " " + call.signature;
         ++counts[key];
         missing[key] = call.missing;
@@ -57,18 +65,21 @@ int HostSession::run() {
         return 1;
     }
 
-    HostDevice device;
+    // Library load starts the runtime, whose services the device and the paths below go into.
+    log.line("library load: interface version 0x%x", static_cast<unsigned>(HostEntry_OnLoad()));
+
+    std::unique_ptr<HostDevice> device(new HostDevice());
     if (m_options.heapSize >= 0) {
-        device.settings.nativeHeapSize = m_options.heapSize;
+        device->settings.nativeHeapSize = m_options.heapSize;
     }
     if (m_options.heapFree >= 0) {
-        device.settings.nativeHeapFreeSize = m_options.heapFree;
+        device->settings.nativeHeapFreeSize = m_options.heapFree;
     }
-    device.settings.language = m_options.language;
+    device->settings.language = m_options.language;
     log.line("device: %dx%d, native heap %lld KiB, free %lld KiB, model \"%s\", language %d", m_options.width,
-             m_options.height, static_cast<long long>(device.settings.nativeHeapSize),
-             static_cast<long long>(device.settings.nativeHeapFreeSize), device.settings.phoneModel.c_str(),
-             static_cast<int>(device.settings.language));
+             m_options.height, static_cast<long long>(device->settings.nativeHeapSize),
+             static_cast<long long>(device->settings.nativeHeapFreeSize), device->settings.phoneModel.c_str(),
+             static_cast<int>(device->settings.language));
 
     engine::FileUtils* files = engine::FileUtils::getInstance();
     files->setDefaultResourceRootPath(std::filesystem::absolute(m_options.assetsDir).string());
@@ -76,7 +87,6 @@ int HostSession::run() {
     log.line("assets %s, work folder %s", files->getDefaultResourceRootPath().c_str(),
              files->getWritablePath().c_str());
 
-    log.line("library load: interface version 0x%x", static_cast<unsigned>(HostEntry_OnLoad()));
     HostEntry_RendererInit(m_options.width, m_options.height);
     engine::Director* director = engine::Director::getInstance();
     if (engine::GLView* view = director->getOpenGLView()) {
@@ -84,21 +94,51 @@ int HostSession::run() {
                  view->getDesignResolutionSize().width, view->getDesignResolutionSize().height);
     }
 
+    // Frames are drawn into a window, or in software when a screenshot is asked for, or not at all.
     engine::SoftwareRenderer renderer;
-    if (!m_options.screenshotPath.empty() && director->getOpenGLView() != nullptr) {
+    engine::DrawList drawList;
+    std::unique_ptr<engine::SdlWindow> window;
+    engine::Image windowFrame;
+    if (m_options.window) {
+        window = engine::SdlWindow::open("Bramble", m_options.width, m_options.height);
+        if (!window) {
+            log.line("cannot open a window; see the engine's log");
+            HostEntry_Exit();
+            return 1;
+        }
+        if (engine::GLView* view = director->getOpenGLView()) {
+            view->setFrameSize(static_cast<float>(window->getPixelWidth()), static_cast<float>(window->getPixelHeight()));
+            window->getBackend().configure(*view);
+        }
+        log.line("window %dx%d", window->getPixelWidth(), window->getPixelHeight());
+        drawList.setBackend(&window->getBackend());
+        director->setDrawContext(&drawList);
+    } else if (!m_options.screenshotPath.empty() && director->getOpenGLView() != nullptr) {
         renderer.configure(*director->getOpenGLView());
-        director->setDrawContext(&renderer);
+        drawList.setBackend(&renderer);
+        director->setDrawContext(&drawList);
     }
 
     // Each driver is made at its frame, so the managers it uses are first made where the game makes them.
     std::unique_ptr<HostUpdateDriver> update;
     std::unique_ptr<HostLoginDriver> login;
     std::unique_ptr<HostWorldDriver> world;
+    HostInputFeed input(m_options, log);
     int frame = 0;
     while (frame < m_options.frames && !director->hasEnded()) {
+        if (window && !window->pumpEvents(director->getOpenGLView())) {
+            log.line("the window was closed");
+            break;
+        }
         log.setFrame(++frame);
         const auto frameStart = std::chrono::steady_clock::now();
         director->mainLoop(m_options.frameTime);
+        if (window) {
+            // Read back before presenting, while the frame is still the one drawn.
+            if (!m_options.screenshotPath.empty()) window->getBackend().readPixels(windowFrame);
+            window->present();
+        }
+        input.afterFrame(frame, director->getOpenGLView());
         if (frame == m_options.checkUpdateAt) {
             update.reset(new HostUpdateDriver(log));
             update->checkUpdate();
@@ -124,7 +164,7 @@ int HostSession::run() {
 
     log.line("ran %d frame(s) of %g s; scenes on the stack: %zu; director ended: %s", frame, m_options.frameTime,
              director->getSceneCount(), director->hasEnded() ? "yes" : "no");
-    if (GameApplication* app = dynamic_cast<GameApplication*>(engine::Application::getInstance())) {
+    if (GameApplication* app = Runtime::Current()->Application()) {
         log.line("scripts: %u queued in all, %zu still waiting", app->GetScriptTotal(), app->GetScriptQueueSize());
     }
     log.line("update state %d; low-end phone %d, low memory %d", AutoUpdateMgr::sharedAutoUpdateMgr()->GetState(),
@@ -136,8 +176,17 @@ int HostSession::run() {
         world->logSummary();
     }
     logHostCalls(log);
-    if (director->getDrawContext() == &renderer) {
+    if (director->getDrawContext() == &drawList) {
         director->setDrawContext(nullptr);
+    }
+    if (window) {
+        if (!m_options.screenshotPath.empty()) {
+            const bool written = windowFrame.savePNG(m_options.screenshotPath);
+            log.line("the window's last frame %s %s", written ? "written to" : "could not be written to",
+                     m_options.screenshotPath.c_str());
+        }
+        window.reset();
+    } else if (drawList.getBackend() == &renderer) {
         const bool written = renderer.getImage().savePNG(m_options.screenshotPath);
         log.line("drew %u frame(s); last frame %s %s", renderer.getFramesDrawn(),
                  written ? "written to" : "could not be written to", m_options.screenshotPath.c_str());
@@ -145,6 +194,7 @@ int HostSession::run() {
     update.reset();
     login.reset();
     world.reset();
+    device.reset();
     HostEntry_Exit();
     log.line("exit");
     return 0;
