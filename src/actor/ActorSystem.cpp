@@ -1,10 +1,11 @@
 #include "src/actor/ActorSystem.h"
 
-#include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 #include "src/actor/ActorAnimName.h"
 #include "src/actor/IActorResources.h"
 #include "src/actor/IReloadActor.h"
+#include "src/common/RuntimeServices.h"
+#include "src/engine_ext/TextureLoadingState.h"
 #include "src/storage/tables/ZCsv.h"
 
 #include <algorithm>
@@ -12,9 +13,6 @@
 
 namespace
 {
-// The registry the application made; Instance() answers it. Main thread only.
-ActorSystem* s_live = nullptr;
-
 const char* kTemplateTable = "res/actorinfo.csv";
 const char* kLocalizeTable = "localize.csv";
 const char* kDefaultPath = "monster/xuanzhuanguai";
@@ -49,24 +47,14 @@ struct RetainedCopy
 
 ActorSystem* ActorSystem::Instance()
 {
-    if (!s_live)
-        engine::log("ActorSystem::Instance: no actor registry is running");
-    return s_live;
+    return RuntimeServices::Find(&RuntimeServices::actorSystem, "ActorSystem::Instance");
 }
 
-ActorSystem::ActorSystem(IActorResources* resources) : m_pResources(resources)
-{
-    if (s_live)
-        engine::log("ActorSystem: another actor registry is live; this one is not reachable through Instance");
-    else
-        s_live = this;
-}
+ActorSystem::ActorSystem(IActorResources* resources) : m_pResources(resources) {}
 
 ActorSystem::~ActorSystem()
 {
     ClearReLoadActor();
-    if (s_live == this)
-        s_live = nullptr;
 }
 
 ActorTemplInfo* ActorSystem::GetActorTemplInfo(int id)
@@ -224,11 +212,11 @@ void ActorSystem::RefreshReload()
 void ActorSystem::Tick(float dt)
 {
     m_fRefreshTimer += dt;
-    const bool texturesLoaded = m_pResources && m_pResources->TakeTextureLoadFinish();
-    if (m_fRefreshTimer > kRefreshPeriod || texturesLoaded)
+    if (m_fRefreshTimer > kRefreshPeriod || g_bIsLoadTextureFinish)
     {
         RefreshReload();
         m_fRefreshTimer = 0.0f;
+        g_bIsLoadTextureFinish = false;
     }
     m_fReloadTimer += dt;
     if (m_fReloadTimer < kReloadPeriod)

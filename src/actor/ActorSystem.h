@@ -15,15 +15,15 @@ class IReloadActor;
 // actors whose files were missing or still loading when they were built. Both tables load on
 // their first lookup, and again on a lookup while they are empty.
 //
-// The application owns the one instance; while it lives, Instance() answers it. Main thread only.
+// The runtime owns the one instance (its "actor registry"); Instance() answers it. Main thread only.
 class ActorSystem
 {
 public:
-    // The live registry, or null (with a log line) when none exists.
+    // The live runtime's registry, or null (with a log line) when no runtime runs.
     static ActorSystem* Instance();
 
-    // Becomes the live registry unless another one is live. `resources` (not owned, may be null)
-    // serves the preload, purge and reload operations; without it they answer false or do nothing.
+    // `resources` (not owned, may be null) serves the preload, purge and reload operations; without
+    // it they answer false or do nothing.
     explicit ActorSystem(IActorResources* resources = nullptr);
     // Releases the reload queue's references.
     ~ActorSystem();
@@ -66,7 +66,8 @@ public:
     bool AddReLoadActor(IReloadActor* actor);
     // Moves the waiting actors that can be rebuilt now to the end of the ready list.
     void RefreshReload();
-    // Once per map update: a refresh every 10 s or after a texture load, one rebuild per 0.1 s.
+    // Once per map update: a refresh every 10 s or after a texture load (g_bIsLoadTextureFinish,
+    // cleared here), and one rebuild per 0.1 s.
     void Tick(float dt);
     void ClearReLoadActor();
     const std::vector<IReloadActor*>& GetWaitingActors() const { return m_vWaiting; }

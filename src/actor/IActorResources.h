@@ -3,8 +3,8 @@
 #include <string>
 
 // What the actor registry asks of the loaders of the actors' visuals: the frame-part sprite data,
-// the armature data manager with its hue-aware loads, the map scene's one-load-at-a-time flag and
-// the texture loader's completion flag. The application installs one (ActorSystem::SetResources).
+// the armature data manager with its hue-aware loads and the map scene's one-load-at-a-time flag.
+// The application installs one (ActorSystem::SetResources).
 class IActorResources
 {
 public:
@@ -24,7 +24,4 @@ public:
     virtual bool IsArmatureLoadFinish(const std::string& file, int hue) = 0;
     // Frees an armature's data and textures when nothing uses them; answers whether it did.
     virtual bool TryPurgeArmature(const std::string& file, int hue) = 0;
-
-    // Whether an asynchronous texture load completed since the last call (the flag is cleared).
-    virtual bool TakeTextureLoadFinish() = 0;
 };

@@ -2,6 +2,7 @@
 #include "src/actor/ActorSystem.h"
 
 #include "engine/files/FileUtils.h"
+#include "tests/support/RuntimeFixture.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -75,18 +76,16 @@ TEST(ActorAnimName, LoopingAnimations)
 }
 
 // The prefix is the armature-name column of frame-part sprite templates only.
-TEST(ActorAnimName, TheRegistryPrefixesFramePartSpriteTemplates)
+using ActorAnimNameRegistry = RuntimeFixture;
+
+TEST_F(ActorAnimNameRegistry, TheRegistryPrefixesFramePartSpriteTemplates)
 {
     test_support::TempFolder folder{"actor-anim"};
     folder.write("config/res/actorinfo.csv", "1,sprite,1,N,tessel/a\n2,armature,2,N,hero/b\n");
-    engine::FileUtils::destroyInstance();
     engine::FileUtils::getInstance()->setDefaultResourceRootPath(folder.path());
-    {
-        ActorSystem system;
-        EXPECT_EQ(system.GetAnimName(1, 4, EMoveAnim), "N_move3");
-        EXPECT_EQ(system.GetAnimName(2, 4, EMoveAnim), "move3");
-        EXPECT_EQ(system.GetAnimName(3, 4, EMoveAnim), "move3");
-    }
-    engine::FileUtils::destroyInstance();
+    ActorSystem* system = ActorSystem::Instance();
+    EXPECT_EQ(system->GetAnimName(1, 4, EMoveAnim), "N_move3");
+    EXPECT_EQ(system->GetAnimName(2, 4, EMoveAnim), "move3");
+    EXPECT_EQ(system->GetAnimName(3, 4, EMoveAnim), "move3");
 }
 }

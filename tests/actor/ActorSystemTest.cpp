@@ -4,6 +4,8 @@
 #include "engine/files/FileUtils.h"
 #include "src/actor/IActorResources.h"
 #include "src/actor/IReloadActor.h"
+#include "src/engine_ext/TextureLoadingState.h"
+#include "tests/support/RuntimeFixture.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -15,17 +17,15 @@ namespace
 {
 using Calls = std::vector<std::string>;
 
-// A resource root holding config/ and the armature files, served by the engine's file utilities.
-class ActorSystemTest : public ::testing::Test
+// A fresh runtime whose file utilities have a resource root holding config/ and the armature files.
+class ActorSystemTest : public RuntimeFixture
 {
 protected:
     void SetUp() override
     {
         ASSERT_FALSE(m_folder.path().empty());
-        engine::FileUtils::destroyInstance();
         engine::FileUtils::getInstance()->setDefaultResourceRootPath(m_folder.path());
     }
-    void TearDown() override { engine::FileUtils::destroyInstance(); }
 
     void WriteTable(const std::string& name, const std::string& text) { m_folder.write("config/" + name, text); }
     void WriteFile(const std::string& name) { m_folder.write(name, "armature"); }
@@ -61,13 +61,10 @@ public:
         calls.push_back("purge " + file);
         return purged;
     }
-    bool TakeTextureLoadFinish() override { return std::exchange(textureLoaded, false); }
-
     Calls calls;
     bool loading = false;
     bool loaded = false;
     bool purged = true;
-    bool textureLoaded = false;
 };
 
 // An actor in the reload queue: its answers, its rebuilds in order, its references.
@@ -235,20 +232,22 @@ TEST(ActorSystem, ObjectIdsCountFromOneAndWrapToOne)
     EXPECT_EQ(ActorSystem::NextOid(-5), 1);
 }
 
-TEST(ActorSystem, InstanceAnswersTheLiveRegistryOnly)
+TEST(ActorSystem, InstanceAnswersTheRunningRuntimesRegistry)
 {
     engine::LogRecorder log;
     EXPECT_EQ(ActorSystem::Instance(), nullptr);
     EXPECT_EQ(log.lines().size(), 1u);
+    Calls rebuilt;
+    QueuedActor a("a", rebuilt);
     {
-        ActorSystem first;
-        EXPECT_EQ(ActorSystem::Instance(), &first);
-        {
-            ActorSystem second;
-            EXPECT_EQ(ActorSystem::Instance(), &first);
-        }
-        EXPECT_EQ(ActorSystem::Instance(), &first);
+        Runtime runtime;
+        ASSERT_NE(ActorSystem::Instance(), nullptr);
+        EXPECT_EQ(ActorSystem::Instance(), runtime.actorSystem);
+        EXPECT_TRUE(ActorSystem::Instance()->AddReLoadActor(&a));
+        EXPECT_EQ(a.refs, 1);
     }
+    // The runtime's stop let the queued actor go.
+    EXPECT_EQ(a.refs, 0);
     EXPECT_EQ(ActorSystem::Instance(), nullptr);
 }
 
@@ -320,8 +319,8 @@ TEST(ReloadQueue, WaitingActorsAreRefreshedAfterTenSecondsOrATextureLoad)
 {
     Calls rebuilt;
     QueuedActor a("a", rebuilt);
-    RecordingResources resources;
-    ActorSystem system(&resources);
+    ActorSystem system;
+    g_bIsLoadTextureFinish = false;
     a.loadable = true;
     system.AddReLoadActor(&a);
     system.Tick(5.0f);
@@ -335,9 +334,9 @@ TEST(ReloadQueue, WaitingActorsAreRefreshedAfterTenSecondsOrATextureLoad)
 
     // A finished texture load refreshes at once, and the timer starts over.
     system.AddReLoadActor(&a);
-    resources.textureLoaded = true;
+    g_bIsLoadTextureFinish = true;
     system.Tick(0.01f);
-    EXPECT_FALSE(resources.textureLoaded);
+    EXPECT_FALSE(g_bIsLoadTextureFinish);
     EXPECT_EQ(system.GetReadyActors().size(), 1u);
 }
 
