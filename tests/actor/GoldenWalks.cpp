@@ -81,7 +81,11 @@ std::vector<WalkSetup> BuildSetups()
         std::vector<fVector2> points;
         const int count = random.Range(2, 6);
         for (int p = 0; p < count; ++p)
-            points.emplace_back(random.Coord(), random.Coord());
+        {
+            const float x = random.Coord();  // in this order on every compiler
+            const float y = random.Coord();
+            points.emplace_back(x, y);
+        }
         const int speed = random.Range(120, 420);
         const int dir = random.Range(-1, 7);
         const int type = types[random.Range(0, 4)];

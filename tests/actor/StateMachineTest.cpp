@@ -83,7 +83,9 @@ TEST(ActionStates, EnterPlaysTheStateAnimationAndEndRulesActOnceTheAnimationFini
         EXPECT_EQ(actor->GetLogicAction(), c.action);
         EXPECT_EQ(actor->IsDeleteMarked(), c.action == ActorAction::EEffectAction);
         if (c.afterEnd != c.action)
+        {
             EXPECT_FLOAT_EQ(actor->GetAnimRate(), 1.0f);
+        }
     }
 }
 
