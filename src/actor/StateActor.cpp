@@ -16,6 +16,20 @@ namespace
 int s_iLiveActors = 0;
 
 const float kDeadZone = 25.0f;
+
+// Whether a state number indexes a table of `count` states. Numbers past the table are ignored
+// quietly; negative ones would index before it and are refused with a log line.
+bool InTable(int number, int count, const char* caller)
+{
+    if (number >= count)
+        return false;
+    if (number < 0)
+    {
+        engine::log("%s: state %d refused", caller, number);
+        return false;
+    }
+    return true;
+}
 }
 
 void StateActor::InitState()
@@ -98,13 +112,8 @@ StateActor::~StateActor()
 
 void StateActor::SetCurActionState(int action, float rate, bool force, bool keep)
 {
-    if (action >= ActorAction::EMaxAction)
+    if (!InTable(action, ActorAction::EMaxAction, "SetCurActionState"))
         return;
-    if (action < 0)
-    {
-        engine::log("SetCurActionState: action %d refused", action);
-        return;
-    }
     m_bRateMode = true;
     m_fAnimRate = rate;
     if (!keep)
@@ -115,13 +124,8 @@ void StateActor::SetCurActionState(int action, float rate, bool force, bool keep
 
 void StateActor::SetCurActionStateForDur(int action, float duration, bool force)
 {
-    if (action >= ActorAction::EMaxAction)
+    if (!InTable(action, ActorAction::EMaxAction, "SetCurActionStateForDur"))
         return;
-    if (action < 0)
-    {
-        engine::log("SetCurActionStateForDur: action %d refused", action);
-        return;
-    }
     m_iLogicAction = action;
     m_bRateMode = false;
     m_fAnimDuration = duration;
@@ -136,13 +140,8 @@ void StateActor::SetCurActionStateForDur(int action, float duration, bool force)
 
 void StateActor::SetCurMovementState(int movement)
 {
-    if (movement >= ActorMovement::EMaxMovement)
+    if (!InTable(movement, ActorMovement::EMaxMovement, "SetCurMovementState"))
         return;
-    if (movement < 0)
-    {
-        engine::log("SetCurMovementState: movement %d refused", movement);
-        return;
-    }
     m_pStateManager->SetMovementState(this, sMovementStateAry[movement]);
 }
 
