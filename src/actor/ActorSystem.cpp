@@ -139,22 +139,23 @@ bool ActorSystem::FileExists(const std::string& file) const
     return files->isFileExist(files->fullPathForFilename(file));
 }
 
-void ActorSystem::PreLoadRes(int bodyId)
+bool ActorSystem::PreLoadRes(int bodyId)
 {
     const ActorTemplInfo* templ = GetActorTemplInfo(bodyId);
     if (!templ || !m_pResources)
-        return;
+        return false;
     if (templ->m_iKind == kTesselKind)
     {
         m_pResources->PreLoadTesselSprite(templ->m_strPath, bodyId, templ->m_iHue);
-        return;
+        return true;
     }
     // The columns as they are, even empty: a preload names the file exactly as the table does.
     const std::string file = ArmatureFile(templ->m_strPath, templ->m_strArmatureName);
     if (!FileExists(file) || m_pResources->IsDataLoading())
-        return;
+        return false;
     m_pResources->SetDataLoading(true);
     m_pResources->AddArmatureFileAsync(file, templ->m_iHue);
+    return true;
 }
 
 bool ActorSystem::TryPurgeRes(int bodyId)

@@ -54,8 +54,8 @@ public:
     static int NextOid(int last);
 
     // Preloads the visual of a body id (frame-part sprite data, or one asynchronous armature load
-    // at a time); nothing without a template.
-    void PreLoadRes(int bodyId);
+    // at a time); nothing without a template. Answers whether a preload was asked for.
+    bool PreLoadRes(int bodyId);
     // Purges an armature template's data; false for other kinds, a missing file or no template.
     bool TryPurgeRes(int bodyId);
     // Whether an armature actor (visual kind 2) of this body id can be rebuilt now: its file exists

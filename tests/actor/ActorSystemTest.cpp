@@ -389,17 +389,17 @@ TEST_F(ActorSystemTest, PreloadsAndPurgesByTemplateKind)
     RecordingResources resources;
     ActorSystem system(&resources);
 
-    system.PreLoadRes(1);
+    EXPECT_TRUE(system.PreLoadRes(1));
     EXPECT_EQ(resources.calls, Calls{"tessel tessel/a 1 20"});
     resources.calls.clear();
-    system.PreLoadRes(2);
+    EXPECT_TRUE(system.PreLoadRes(2));
     EXPECT_EQ(resources.calls, (Calls{"loading on", "async animations/armature/hero/b/arm.barmature -40"}));
     resources.calls.clear();
-    system.PreLoadRes(2);  // one load at a time
+    EXPECT_FALSE(system.PreLoadRes(2));  // one load at a time
     resources.loading = false;
-    system.PreLoadRes(3);  // the armature column as it stands, even empty
-    system.PreLoadRes(4);
-    system.PreLoadRes(99);
+    EXPECT_TRUE(system.PreLoadRes(3));  // the armature column as it stands, even empty
+    EXPECT_FALSE(system.PreLoadRes(4));
+    EXPECT_FALSE(system.PreLoadRes(99));
     EXPECT_EQ(resources.calls, (Calls{"loading on", "async animations/armature/hero/c/.barmature 0"}));
     resources.calls.clear();
 
@@ -432,6 +432,6 @@ TEST_F(ActorSystemTest, AnArmatureActorCanBeRebuiltOnceItsFileHasLoaded)
     ActorSystem bare;
     EXPECT_FALSE(bare.CanReLoad(2, 2, 15));
     EXPECT_FALSE(bare.TryPurgeRes(2));
-    bare.PreLoadRes(2);
+    EXPECT_FALSE(bare.PreLoadRes(2));
 }
 }
