@@ -15,6 +15,7 @@
 #include "engine/sprites/AnimationCache.h"
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/textures/TextureCache.h"
+#include "src/actor/ActorSystem.h"
 #include "src/app/GameApplication.h"
 #include "src/common/GlobalFlags.h"
 #include "src/common/ThreadPool.h"
@@ -119,6 +120,8 @@ const std::vector<Runtime::Service>& Runtime::Order() {
              r.autoUpdateMgr = nullptr;
              update->release();  // a node: the runtime holds its one reference
          }},
+        // Its reload queue holds actors: it lets them go while the scene graph is still there.
+        Owned(&RuntimeServices::actorSystem, "actor registry"),
         {"current map", [](Runtime& r) { r.currentMap = nullptr; }, [](Runtime& r) { r.currentMap = nullptr; }},
     };
     return *order;
