@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "engine/armature/ArmatureDataManager.h"
 #include "engine/base/Log.h"
 #include "engine/base/NotificationCenter.h"
 #include "engine/base/Scheduler.h"
@@ -91,6 +92,7 @@ const std::vector<Runtime::Service>& Runtime::Order() {
          [](Runtime&) { engine::SpriteFrameCache::destroyInstance(); }},
         EngineSingleton<engine::AnimationCache>("animation cache"),
         EngineSingleton<engine::FontCache>("font cache"),
+        EngineSingleton<engine::ArmatureDataManager>("armature data manager"),
         Owned(&RuntimeServices::spriteDataManager, "sprite data manager"),
         EngineSingleton<engine::SceneReader>("scene reader"),
         // The texture cache finishes its background loads on the director's scheduler.
