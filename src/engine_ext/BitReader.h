@@ -24,56 +24,99 @@ struct BitReaderLimits {
     static constexpr size_t kMaxStringLength = 4095;
 };
 
-class LiteralBitReader {
+// The fields both readers read the same way once they have an integer: floats, strings and booleans,
+// and the position over the span. Reader is the class that derives from it and gives LoadInt.
+template <class Reader>
+class BitReaderFields {
 public:
-    LiteralBitReader(const unsigned char* data, size_t size) : data_(data), size_(size) {}
+    bool LoadFloat(float& value)
+    {
+        int fixed = 0;
+        const bool ok = self().LoadInt(fixed);
+        value = static_cast<float>(fixed / 100000.0);
+        return ok;
+    }
 
-    bool LoadInt(int& value);
-    bool LoadFloat(float& value);
-    bool LoadStringEx(std::string& value);
-    bool LoadBool(bool& value);
+    bool LoadStringEx(std::string& value)
+    {
+        value.clear();
+        int length = 0;
+        if (!self().LoadInt(length)) return false;
+        if (length <= 0) return true;
+        const size_t wanted = static_cast<size_t>(length);
+        if (wanted > GetRemaining()) return fail();
+        const size_t kept = wanted < BitReaderLimits::kMaxStringLength ? wanted : BitReaderLimits::kMaxStringLength;
+        value.assign(reinterpret_cast<const char*>(data_ + position_), kept);
+        position_ += wanted;
+        return true;
+    }
 
-    // Whole bytes passed, and the bit position (0..7) within the current byte.
+    // One whole byte, whatever the bit position.
+    bool LoadBool(bool& value)
+    {
+        value = false;
+        if (failed_ || position_ >= size_) return fail();
+        value = data_[position_] != 0;
+        ++position_;
+        self().resetBits();
+        return true;
+    }
+
+    // Whole bytes passed.
     size_t GetPosition() const { return position_; }
-    unsigned GetBitPosition() const { return bit_; }
     size_t GetRemaining() const { return size_ - position_; }
     bool HasFailed() const { return failed_; }
 
-private:
-    bool getBit(unsigned& bit);
-    void alignBits();
-    bool fail();
+protected:
+    BitReaderFields(const unsigned char* data, size_t size) : data_(data), size_(size) {}
+
+    // Every failure leaves the reader at the end of the data, and failed.
+    bool fail()
+    {
+        failed_ = true;
+        position_ = size_;
+        self().resetBits();
+        return false;
+    }
 
     const unsigned char* data_;
     size_t size_;
     size_t position_ = 0;
-    unsigned bit_ = 0;
     bool failed_ = false;
-};
-
-class FastBitReader {
-public:
-    FastBitReader(const unsigned char* data, size_t size) : data_(data), size_(size) {}
-
-    bool LoadInt(int& value);
-    bool LoadFloat(float& value);
-    bool LoadStringEx(std::string& value);
-    bool LoadBool(bool& value);
-
-    size_t GetPosition() const { return position_; }
-    // Every read ends on a byte boundary, so the bit position is always 0.
-    unsigned GetBitPosition() const { return 0; }
-    size_t GetRemaining() const { return size_ - position_; }
-    bool HasFailed() const { return failed_; }
 
 private:
+    Reader& self() { return static_cast<Reader&>(*this); }
+};
+
+class LiteralBitReader : public BitReaderFields<LiteralBitReader> {
+public:
+    LiteralBitReader(const unsigned char* data, size_t size) : BitReaderFields(data, size) {}
+
+    bool LoadInt(int& value);
+    // The bit position (0..7) within the current byte.
+    unsigned GetBitPosition() const { return bit_; }
+
+private:
+    friend class BitReaderFields<LiteralBitReader>;
+    bool getBit(unsigned& bit);
+    void alignBits();
+    void resetBits() { bit_ = 0; }
+
+    unsigned bit_ = 0;
+};
+
+class FastBitReader : public BitReaderFields<FastBitReader> {
+public:
+    FastBitReader(const unsigned char* data, size_t size) : BitReaderFields(data, size) {}
+
+    bool LoadInt(int& value);
+    // Every read ends on a byte boundary, so the bit position is always 0.
+    unsigned GetBitPosition() const { return 0; }
+
+private:
+    friend class BitReaderFields<FastBitReader>;
     // The 64 bits from the byte at `at` on, first byte lowest; zeros past the end of the data.
     uint64_t wordAt(size_t at) const;
     bool loadIntSlow(int& value);
-    bool fail();
-
-    const unsigned char* data_;
-    size_t size_;
-    size_t position_ = 0;
-    bool failed_ = false;
+    void resetBits() {}
 };

@@ -23,13 +23,6 @@ int signedValue(uint64_t v)
 
 }  // namespace
 
-bool FastBitReader::fail()
-{
-    failed_ = true;
-    position_ = size_;
-    return false;
-}
-
 uint64_t FastBitReader::wordAt(size_t at) const
 {
     uint64_t word = 0;
@@ -87,36 +80,5 @@ bool FastBitReader::loadIntSlow(int& value)
     }
     value = signedValue((uint64_t{1} << zeros) + reverseLow(rest, zeros));
     position_ += (bits + 7) / 8;
-    return true;
-}
-
-bool FastBitReader::LoadFloat(float& value)
-{
-    int fixed = 0;
-    const bool ok = LoadInt(fixed);
-    value = static_cast<float>(fixed / 100000.0);
-    return ok;
-}
-
-bool FastBitReader::LoadStringEx(std::string& value)
-{
-    value.clear();
-    int length = 0;
-    if (!LoadInt(length)) return false;
-    if (length <= 0) return true;
-    const size_t wanted = static_cast<size_t>(length);
-    if (wanted > GetRemaining()) return fail();
-    const size_t kept = wanted < BitReaderLimits::kMaxStringLength ? wanted : BitReaderLimits::kMaxStringLength;
-    value.assign(reinterpret_cast<const char*>(data_ + position_), kept);
-    position_ += wanted;
-    return true;
-}
-
-bool FastBitReader::LoadBool(bool& value)
-{
-    value = false;
-    if (failed_ || position_ >= size_) return fail();
-    value = data_[position_] != 0;
-    ++position_;
     return true;
 }

@@ -1,11 +1,10 @@
 // spritetool: builds frame-part sprite files from JSON descriptions and dumps them back.
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "tools/common/ToolFiles.h"
 #include "tools/spritetool/SpriteJson.h"
 
 namespace {
@@ -21,27 +20,8 @@ void printHelp()
         "      building the dump gives the same bytes\n");
 }
 
-int fail(const std::string& reason)
-{
-    std::fprintf(stderr, "spritetool: %s\n", reason.c_str());
-    return 1;
-}
+int fail(const std::string& reason) { return tool::Fail("spritetool", reason); }
 
-bool readFile(const char* path, std::vector<unsigned char>& out)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
-bool writeFile(const char* path, const void* data, size_t size)
-{
-    std::FILE* file = std::fopen(path, "wb");
-    if (file == nullptr) return false;
-    const bool written = std::fwrite(data, 1, size, file) == size;
-    return std::fclose(file) == 0 && written;
-}
 
 }  // namespace
 
@@ -54,21 +34,21 @@ int main(int argc, char** argv)
     const std::string command = argv[1];
     if (command == "build" && argc == 4) {
         std::vector<unsigned char> text;
-        if (!readFile(argv[2], text)) return fail(std::string("cannot read ") + argv[2]);
+        if (!tool::ReadFile(argv[2], text)) return fail(std::string("cannot read ") + argv[2]);
         std::vector<unsigned char> bytes;
         std::string reason;
         if (!BuildSprite(std::string(text.begin(), text.end()), bytes, reason))
             return fail(std::string(argv[2]) + ": " + reason);
-        if (!writeFile(argv[3], bytes.data(), bytes.size())) return fail(std::string("cannot write ") + argv[3]);
+        if (!tool::WriteFile(argv[3], bytes.data(), bytes.size())) return fail(std::string("cannot write ") + argv[3]);
         return 0;
     }
     if (command == "dump" && (argc == 3 || argc == 4)) {
         std::vector<unsigned char> bytes;
-        if (!readFile(argv[2], bytes)) return fail(std::string("cannot read ") + argv[2]);
+        if (!tool::ReadFile(argv[2], bytes)) return fail(std::string("cannot read ") + argv[2]);
         std::string json, reason;
         if (!DumpSprite(bytes, json, reason)) return fail(std::string(argv[2]) + ": " + reason);
         if (argc == 3) return std::fwrite(json.data(), 1, json.size(), stdout) == json.size() ? 0 : 1;
-        if (!writeFile(argv[3], json.data(), json.size())) return fail(std::string("cannot write ") + argv[3]);
+        if (!tool::WriteFile(argv[3], json.data(), json.size())) return fail(std::string("cannot write ") + argv[3]);
         return 0;
     }
     printHelp();
