@@ -76,6 +76,9 @@ sed "s|@UPDATE_BASE@|$base|g" "$here/world/config/ver.csv.in" >"$out/stage/asset
 for map in "$here"/world/maps/*.json; do
   "$python" "$root/tools/mapbuilder/mapbuilder.py" "$map" "$out/stage/assets/maps/$(basename "$map" .json).tmx" >/dev/null
 done
+# The labels' default font ("fonts/DejaVuSans.ttf") goes into the same pack.
+mkdir -p "$out/stage/assets/fonts"
+cp "$here/world/fonts/DejaVuSans.ttf" "$out/stage/assets/fonts/"
 "$packtool" pack "$assets/demo.pak" "$out/stage" assets >/dev/null
 cp "$here/world/ini/paklist.ini" "$assets/ini/paklist.ini"
 
