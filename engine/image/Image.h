@@ -21,6 +21,16 @@ public:
     const std::vector<unsigned char>& getData() const { return data_; }
     std::vector<unsigned char>& getData() { return data_; }
 
+    // What the decoded file held, before it became RGBA8: whether it had alpha (an alpha channel or a
+    // transparent colour) and its bits per colour sample (a palette's colours count as 8). Colour work
+    // that only suits some sources asks these. Pictures made in memory say alpha and 8 bits.
+    bool hasAlpha() const { return sourceHasAlpha_; }
+    int getSourceBitDepth() const { return sourceBitDepth_; }
+    void setSourceInfo(bool hasAlpha, int bitDepth) {
+        sourceHasAlpha_ = hasAlpha;
+        sourceBitDepth_ = bitDepth;
+    }
+
     // Out-of-range reads give transparent black; out-of-range writes do nothing.
     Color4B getPixel(int x, int y) const;
     void setPixel(int x, int y, const Color4B& color);
@@ -36,6 +46,8 @@ private:
     int width_ = 0;
     int height_ = 0;
     std::vector<unsigned char> data_;
+    bool sourceHasAlpha_ = true;
+    int sourceBitDepth_ = 8;
 };
 
 }  // namespace engine

@@ -104,6 +104,7 @@ bool decodeJpeg(const unsigned char* bytes, size_t size, size_t maxBytes, const 
         return false;
     }
     out = Image(read.width, read.height, std::move(read.pixels));
+    out.setSourceInfo(false, 8);
     return true;
 }
 

@@ -24,6 +24,8 @@ struct PngRead {
     char message[160] = "";
     int width = 0;
     int height = 0;
+    bool hasAlpha = false;
+    int bitDepth = 8;
     std::vector<unsigned char> pixels;
     std::vector<png_bytep> rows;
 };
@@ -50,12 +52,16 @@ void readBytes(png_structp png, png_bytep data, png_size_t length) {
 bool runPng(png_structp png, png_infop info, PngRead* read) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_read_fn(png, read, readBytes);
+    // The size is judged by checkImageSize against the caller's bound, not by libpng's own side limit.
+    png_set_user_limits(png, 0x7fffffff, 0x7fffffff);
     png_read_info(png, info);
 
     png_uint_32 width = 0, height = 0;
     int depth = 0, colourType = 0, interlace = 0;
     png_get_IHDR(png, info, &width, &height, &depth, &colourType, &interlace, nullptr, nullptr);
     if (!checkImageSize(width, height, read->maxBytes, *read->name)) return false;
+    read->hasAlpha = (colourType & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS);
+    read->bitDepth = colourType == PNG_COLOR_TYPE_PALETTE ? 8 : depth;
 
     // Only layout transforms: no png_set_gamma or alpha mode, so samples keep their stored values.
     png_set_expand(png);  // palette to RGB, low grey depths to 8 bits, tRNS to alpha
@@ -106,6 +112,7 @@ bool decodePng(const unsigned char* bytes, size_t size, size_t maxBytes, const s
         return false;
     }
     out = Image(read.width, read.height, std::move(read.pixels));
+    out.setSourceInfo(read.hasAlpha, read.bitDepth);
     return true;
 }
 

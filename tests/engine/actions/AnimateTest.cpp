@@ -2,7 +2,7 @@
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/base/Log.h"
-#include "engine/render/Image.h"
+#include "engine/image/Image.h"
 #include "engine/sprites/Animation.h"
 #include "engine/sprites/AnimationFrame.h"
 #include "engine/sprites/Sprite.h"

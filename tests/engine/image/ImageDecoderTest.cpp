@@ -172,6 +172,30 @@ TEST_F(ImageDecoderTest, EveryKindOfPngGivesTheSamplesAnIndependentReaderFinds) 
     }
 }
 
+TEST_F(ImageDecoderTest, ThePictureTellsWhetherItsFileHadAlphaAndItsSampleDepth) {
+    makePngFixtures();
+    const struct {
+        const char* name;
+        bool alpha;
+        int depth;
+    } cases[] = {
+        {"grey2", false, 2},      {"grey8-trns", true, 8}, {"rgb16", false, 16}, {"rgba8", true, 8},
+        {"greyalpha16", true, 16}, {"palette2", false, 8}, {"palette4-trns", true, 8}, {"rgb16-trns", true, 16},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Image image;
+        ASSERT_TRUE(decode(test_support::readFileBytes(folder / (std::string(c.name) + ".png")), image, c.name));
+        EXPECT_EQ(image.hasAlpha(), c.alpha);
+        EXPECT_EQ(image.getSourceBitDepth(), c.depth);
+    }
+    engine::Image jpeg;
+    ASSERT_TRUE(decode(test_support::readFileBytes(makeJpeg("plain", true, {})), jpeg, "plain.jpg"));
+    EXPECT_FALSE(jpeg.hasAlpha());
+    EXPECT_EQ(jpeg.getSourceBitDepth(), 8);
+    EXPECT_TRUE(engine::Image(2, 2).hasAlpha());
+}
+
 TEST_F(ImageDecoderTest, GammaChunksLeaveASampleOfOneAtOne) {
     makePngFixtures();
     for (const char* name : {"gamma-1.0", "gamma-0.45", "chrm-srgb", "srgb", "iccp"}) {

@@ -16,7 +16,7 @@
 #include "engine/nodes/Scene.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/SoftwareRenderer.h"
-#include "engine/textures/Sprite.h"
+#include "engine/sprites/Sprite.h"
 #include "engine/textures/Texture2D.h"
 #include "tests/engine/support/GoldenImage.h"
 
