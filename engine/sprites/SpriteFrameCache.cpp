@@ -36,6 +36,11 @@ void SpriteFrameCache::destroyInstance() {
     s_instance = nullptr;
 }
 
+void SpriteFrameCache::setInstance(std::unique_ptr<SpriteFrameCache> cache) {
+    delete s_instance;
+    s_instance = cache.release();
+}
+
 SpriteFrameCache::~SpriteFrameCache() {
     for (auto& entry : frames_) entry.second->release();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -31,6 +32,9 @@ public:
     static SpriteFrameCache* getInstance();
     // Deletes the instance and releases its frames (tests start over with a fresh one).
     static void destroyInstance();
+    // Installs `cache` as the instance, deleting the one there was: the library puts its loading
+    // variant in place at start-up, before anything is loaded.
+    static void setInstance(std::unique_ptr<SpriteFrameCache> cache);
 
     virtual ~SpriteFrameCache();
     SpriteFrameCache(const SpriteFrameCache&) = delete;

@@ -33,6 +33,11 @@ void TextureCache::destroyInstance() {
     s_instance = nullptr;
 }
 
+void TextureCache::setInstance(std::unique_ptr<TextureCache> cache) {
+    delete s_instance;
+    s_instance = cache.release();
+}
+
 TextureCache::TextureCache() = default;
 
 TextureCache::~TextureCache() {

@@ -36,6 +36,9 @@ public:
     // Deletes the instance and releases its textures (tests start over with a fresh one). Loads still
     // pending are dropped without calling their waiters; the loader thread is stopped and joined.
     static void destroyInstance();
+    // Installs `cache` as the instance, deleting the one there was: the library puts its loading
+    // variant in place at start-up, before anything is loaded.
+    static void setInstance(std::unique_ptr<TextureCache> cache);
 
     virtual ~TextureCache();
     TextureCache(const TextureCache&) = delete;
