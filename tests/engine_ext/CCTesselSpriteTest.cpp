@@ -15,6 +15,7 @@
 #include "src/engine_ext/CCTesselAnimation.h"
 #include "src/engine_ext/CCTesselAnimationCache.h"
 #include "src/engine_ext/CCTesselSprite.h"
+#include "src/engine_ext/HueTextureCache.h"
 #include "src/engine_ext/TesselSpriteInfo.h"
 #include "tests/engine_ext/TesselNodeFixture.h"
 
@@ -66,6 +67,20 @@ TEST_F(CCTesselSpriteTest, BuildsOneBatchPerImageInIdOrderAndPartsForTheLargestF
         EXPECT_FALSE(part->isVisible());
     }
     EXPECT_EQ(sprite->GetShownStep(), -1);
+    EXPECT_GT(CCTesselSprite::chunkCount(), 0u);  // nodes come from their own block store
+}
+
+TEST_F(CCTesselSpriteTest, PreloadsTheShiftedTexturesOfEveryImage)
+{
+    CCTesselSprite::PreLoadRes(kName, 0, 45, true);
+    HueTextureCache* cache = HueTextureCache::getInstance();
+    EXPECT_NE(cache->textureForPath("animations/test/imp/left.png", 45), nullptr);
+    EXPECT_NE(cache->textureForPath("animations/test/imp/top.png", 45), nullptr);
+    EXPECT_EQ(cache->textureForPath("animations/test/imp/left.png", 0), nullptr);
+    // A node of that hue draws from the preloaded textures.
+    CCTesselSprite* sprite = make(45);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->GetBatches()[0]->getTexture(), cache->textureForPath("animations/test/imp/left.png", 45));
 }
 
 TEST_F(CCTesselSpriteTest, RefusesDataItCannotDraw)
