@@ -43,6 +43,17 @@ protected:
         ASSERT_LT(step, animation->GetFrames().size());
         sprite->setDisplayPartFrame(animation->GetFrames()[step]);
     }
+    // A node of the hue under `root`, its origin at (x, 2), drawn twice as large; null when none is made.
+    CCTesselSprite* placed(engine::Node* root, float x, int hue = 0)
+    {
+        CCTesselSprite* sprite = make(hue);
+        if (sprite == nullptr) return nullptr;
+        sprite->setAnchorPoint(Vec2(0, 0));
+        sprite->setPosition(Vec2(x, 2));
+        sprite->setScale(2.0f);
+        root->addChild(sprite);
+        return sprite;
+    }
     size_t visibleParts(CCTesselSprite* sprite)
     {
         size_t count = 0;
@@ -103,12 +114,8 @@ TEST_F(CCTesselSpriteTest, RefusesDataItCannotDraw)
 TEST_F(CCTesselSpriteTest, DrawsAMultiPartFrame)
 {
     engine::Node* root = engine::Node::create();
-    CCTesselSprite* sprite = make();
+    CCTesselSprite* sprite = placed(root, 4);
     ASSERT_NE(sprite, nullptr);
-    sprite->setAnchorPoint(Vec2(0, 0));
-    sprite->setPosition(Vec2(4, 2));
-    sprite->setScale(2.0f);
-    root->addChild(sprite);
     EXPECT_FALSE(sprite->IsReady());
     show(sprite, "walk", 0);
     EXPECT_TRUE(sprite->IsReady());  // every batch texture has its texels
@@ -129,12 +136,8 @@ TEST_F(CCTesselSpriteTest, DrawsAMultiPartFrame)
 TEST_F(CCTesselSpriteTest, DrawsAMirroredFrame)
 {
     engine::Node* root = engine::Node::create();
-    CCTesselSprite* sprite = make();
+    CCTesselSprite* sprite = placed(root, 20);
     ASSERT_NE(sprite, nullptr);
-    sprite->setAnchorPoint(Vec2(0, 0));
-    sprite->setPosition(Vec2(20, 2));
-    sprite->setScale(2.0f);
-    root->addChild(sprite);
     sprite->setAllFlipX(true);
     show(sprite, "walk", 0);
     // X = -(x + step x) - module width: the red half at x 0 (width 4) lands at -4, the green at -8.
@@ -154,19 +157,12 @@ TEST_F(CCTesselSpriteTest, DrawsAMirroredFrame)
 TEST_F(CCTesselSpriteTest, DrawsTwoHuesSideBySide)
 {
     engine::Node* root = engine::Node::create();
-    CCTesselSprite* plain = make(0);
-    CCTesselSprite* turned = make(120);
+    CCTesselSprite* plain = placed(root, 2, 0);
+    CCTesselSprite* turned = placed(root, 22, 120);
     ASSERT_NE(plain, nullptr);
     ASSERT_NE(turned, nullptr);
-    float x = 2;
-    for (CCTesselSprite* sprite : {plain, turned}) {
-        sprite->setAnchorPoint(Vec2(0, 0));
-        sprite->setPosition(Vec2(x, 2));
-        sprite->setScale(2.0f);
-        root->addChild(sprite);
-        show(sprite, "walk", 0);
-        x += 20;
-    }
+    show(plain, "walk", 0);
+    show(turned, "walk", 0);
     // Each hue has its own textures, sprite frames and animations.
     EXPECT_NE(plain->GetBatches()[0]->getTexture(), turned->GetBatches()[0]->getTexture());
     EXPECT_NE(anim(plain, "walk"), anim(turned, "walk"));

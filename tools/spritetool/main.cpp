@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/image/WdpCodec.h"
 #include "tools/spritetool/SpriteJson.h"
 #include "tools/spritetool/SpriteSheet.h"
 
@@ -24,8 +25,10 @@ void printHelp()
         "  spritetool dump FILE.bsprite [OUT.json]\n"
         "      writes the description of a binary sprite file (to standard output without OUT.json);\n"
         "      building the dump gives the same bytes\n"
-        "  spritetool sheet FOLDER OUT.png OUT.json [--name NAME] [--ticks N] [--origin X,Y] [--padding N]\n"
-        "      cuts the PNG frames of FOLDER into the sheet OUT.png and the description OUT.json (for build);\n"
+        "  spritetool sheet FOLDER OUT.png|OUT.wdp OUT.json [--name NAME] [--ticks N] [--origin X,Y] [--padding N]\n"
+        "      cuts the PNG frames of FOLDER into the sheet OUT and the description OUT.json (for build);\n"
+        "      a sheet named .wdp is written in that scrambled form, which the game reads for requests of\n"
+        "      the .png name, so the description names it with .png;\n"
         "      frames are named ANIMATION_STEP.png (\"walk_2_01.png\": step 1 of \"walk_2\"), trimmed of their\n"
         "      transparent border, and equal pictures share one module. --name: the sprite's name (default:\n"
         "      the folder's); --ticks: each step's duration in animation ticks (1); --origin: the point of\n"
@@ -71,7 +74,9 @@ int sheet(int argc, char** argv)
     SheetOptions options;
     options.folder = argv[2];
     const std::string sheetPath = argv[3], descriptionPath = argv[4];
-    options.imageFile = std::filesystem::path(sheetPath).filename().string();
+    const std::filesystem::path sheetFile(sheetPath);
+    const bool wdp = sheetFile.extension() == ".wdp";
+    options.imageFile = (wdp ? std::filesystem::path(sheetFile).replace_extension(".png") : sheetFile).filename().string();
     for (int i = 5; i < argc; i += 2) {
         const std::string option = argv[i];
         if (i + 1 >= argc) return fail(option + " needs a value");
@@ -100,6 +105,12 @@ int sheet(int argc, char** argv)
     };
     if (!CutSheet(options, result, reason, progress)) return fail(reason);
     if (!result.sheet.savePNG(sheetPath)) return fail("cannot write " + sheetPath);
+    if (wdp) {
+        std::vector<unsigned char> bytes;
+        if (!readFile(sheetPath.c_str(), bytes)) return fail("cannot read back " + sheetPath);
+        engine::scrambleWdp(bytes.data(), bytes.size());
+        if (!writeFile(sheetPath.c_str(), bytes.data(), bytes.size())) return fail("cannot write " + sheetPath);
+    }
     if (!writeFile(descriptionPath.c_str(), result.description.data(), result.description.size()))
         return fail("cannot write " + descriptionPath);
     std::fprintf(stderr, "spritetool: %d frames, %d modules, %d animations in a %dx%d sheet\n", result.frames,
