@@ -181,7 +181,7 @@ void BM_SdlSoftwareRendererSprites(benchmark::State& state) {
 }
 BENCHMARK(BM_SdlSoftwareRendererSprites)->Unit(benchmark::kMillisecond);
 
-// Both in one loop, alternating, each timed on its own: ours_ms, sdl_ms, ratio = ours / SDL; and how
+// Both in one loop, alternating, each timed on its own: ours_ms, sdl_ms, x_sdl = ours / SDL; and how
 // far the two pictures are apart in their colour channels (largest and mean difference, channels over
 // the tolerance, which should be 0).
 void BM_SpritesSideBySide(benchmark::State& state) {
@@ -206,7 +206,7 @@ void BM_SpritesSideBySide(benchmark::State& state) {
     const double n = static_cast<double>(state.iterations());
     state.counters["ours_ms"] = oursSeconds / n * 1e3;
     state.counters["sdl_ms"] = sdlSeconds / n * 1e3;
-    state.counters["ratio"] = sdlSeconds > 0.0 ? oursSeconds / sdlSeconds : 0.0;
+    state.counters["x_sdl"] = sdlSeconds > 0.0 ? oursSeconds / sdlSeconds : 0.0;
     const Difference difference = compareColours(ours.renderer.getImage(), sdl.picture());
     state.counters["max_diff"] = difference.largest;
     state.counters["mean_diff"] = difference.mean;

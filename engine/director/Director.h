@@ -73,14 +73,15 @@ public:
     // new nodes take it.
     ActionManager* getActionManager() const { return actionManager_; }
 
-    // Scene stack. runWithScene wants an empty stack (otherwise it is logged and ignored).
-    void runWithScene(Scene* scene);
-    void replaceScene(Scene* scene);
-    void pushScene(Scene* scene);
+    // The input dispatchers (owned).
     TouchDispatcher* getTouchDispatcher() const { return touchDispatcher_; }
     KeypadDispatcher* getKeypadDispatcher() const { return keypadDispatcher_; }
     AccelerometerDispatcher* getAccelerometerDispatcher() const { return accelerometerDispatcher_; }
 
+    // Scene stack. runWithScene wants an empty stack (otherwise it is logged and ignored).
+    void runWithScene(Scene* scene);
+    void replaceScene(Scene* scene);
+    void pushScene(Scene* scene);
     // Pops the top scene; popping the last one ends the director.
     void popScene();
     void popToRootScene();
@@ -114,7 +115,8 @@ public:
     // scale); null means 1.
     void setTimeScaleSource(const float* source) { timeScaleSource_ = source; }
 
-    // Where scenes are drawn (not owned; null: the scene is only walked).
+    // Where scenes are drawn (not owned; null: the scene is only walked): the draw list, which records
+    // each frame's walk between beginFrame and endFrame and hands it to its backend at endFrame.
     void setDrawContext(DrawContext* context) { drawContext_ = context; }
     DrawContext* getDrawContext() const { return drawContext_; }
 

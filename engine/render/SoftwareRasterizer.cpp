@@ -5,9 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "engine/render/SpanBlend.h"
 
 namespace engine {
 
@@ -27,12 +25,6 @@ constexpr int kFixedBits = 16;
 constexpr double kFixedOne = double(1 << kFixedBits);
 // Spans are shaded into a buffer this many pixels at a time, then blended.
 constexpr int kChunk = 256;
-
-// x / 255 rounded to nearest, exact for 0..65535.
-inline unsigned div255(unsigned x) {
-    x += 128;
-    return (x + (x >> 8)) >> 8;
-}
 
 i64 floorDiv(i64 a, i64 b) {  // b > 0
     i64 q = a / b;
@@ -78,80 +70,6 @@ struct PlaneSolver {
         return p;
     }
 };
-
-// How a shaded source pixel lands on the target.
-enum class BlendKind {
-    Over,     // out = s + d * (1 - sa): premultiplied source over
-    Add,      // out = s + d, clamped
-    General,  // the BlendFunc's factors, evaluated per pixel
-};
-
-unsigned factorValue(BlendFactor factor, int channel, const unsigned char* s, const unsigned char* d) {
-    switch (factor) {
-        case BlendFactor::Zero: return 0;
-        case BlendFactor::One: return 255;
-        case BlendFactor::SrcAlpha: return s[3];
-        case BlendFactor::OneMinusSrcAlpha: return 255u - s[3];
-        case BlendFactor::DstColor: return d[channel];
-        case BlendFactor::OneMinusDstColor: return 255u - d[channel];
-        case BlendFactor::SrcColor: return s[channel];
-        case BlendFactor::OneMinusSrcColor: return 255u - s[channel];
-        case BlendFactor::DstAlpha: return d[3];
-        case BlendFactor::OneMinusDstAlpha: return 255u - d[3];
-    }
-    return 0;
-}
-
-// out = min(255, s + d * (1 - sa)) per channel; a premultiplied source with no alpha but some colour
-// adds light, and a source whose colour exceeds its alpha saturates rather than wraps.
-inline void blendOverPixel(unsigned char* d, const unsigned char* s) {
-    const unsigned keep = 255u - s[3];
-    for (int c = 0; c < 4; ++c) d[c] = static_cast<unsigned char>(std::min(255u, s[c] + div255(d[c] * keep)));
-}
-
-void blendOver(unsigned char* d, const unsigned char* s, int count) {
-    int i = 0;
-#if defined(__SSE2__)
-    // Four pixels at a time, the same arithmetic in 16-bit lanes: t = d * keep + 128,
-    // (t + (t >> 8)) >> 8 stays below 65536, so the lanes never carry into each other.
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i half = _mm_set1_epi16(128);
-    const __m128i full = _mm_set1_epi16(255);
-    for (; i + 4 <= count; i += 4) {
-        const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i * 4));
-        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i * 4));
-        __m128i alpha = _mm_srli_epi32(src, 24);
-        alpha = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
-        const __m128i keep = _mm_sub_epi16(full, alpha);
-        __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(dst, zero), _mm_unpacklo_epi32(keep, keep));
-        __m128i hi = _mm_mullo_epi16(_mm_unpackhi_epi8(dst, zero), _mm_unpackhi_epi32(keep, keep));
-        lo = _mm_add_epi16(lo, half);
-        hi = _mm_add_epi16(hi, half);
-        lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
-        hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
-        const __m128i out = _mm_adds_epu8(src, _mm_packus_epi16(lo, hi));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i * 4), out);
-    }
-#endif
-    for (; i < count; ++i) blendOverPixel(d + i * 4, s + i * 4);
-}
-
-void blendAdd(unsigned char* d, const unsigned char* s, int count) {
-    for (int i = 0; i < count * 4; ++i) d[i] = static_cast<unsigned char>(std::min(255u, unsigned(s[i]) + d[i]));
-}
-
-void blendGeneral(unsigned char* d, const unsigned char* s, int count, const BlendFunc& blend) {
-    for (int i = 0; i < count; ++i, d += 4, s += 4) {
-        unsigned char out[4];
-        for (int c = 0; c < 4; ++c) {
-            // SrcAlpha weighs the colour channels only, so a straight source lands premultiplied.
-            const unsigned fs = (c == 3 && blend.src == BlendFactor::SrcAlpha) ? 255u : factorValue(blend.src, c, s, d);
-            const unsigned fd = factorValue(blend.dst, c, s, d);
-            out[c] = static_cast<unsigned char>(std::min(255u, div255(s[c] * fs) + div255(d[c] * fd)));
-        }
-        std::memcpy(d, out, 4);
-    }
-}
 
 // Texel reads, clamped to the edge.
 struct Texel8888 {
@@ -205,10 +123,8 @@ PixelBox pixelBox(i64 minX, i64 maxX, i64 minY, i64 maxY, const RasterTarget& ta
 struct TriangleShader {
     const RasterTexels* texels = nullptr;
     Sampling sampling = Sampling::Nearest;
-    BlendKind kind = BlendKind::Over;
-    BlendFunc blend = kBlendPremultiplied;
-    bool premultiplySource = false;  // the blend weighs the colour by the source alpha
-    Plane u, v;                      // texel units
+    SpanBlend blend;
+    Plane u, v;  // texel units
     bool uniformColor = true;
     unsigned color[4] = {255, 255, 255, 255};
     Plane channel[4];
@@ -223,21 +139,7 @@ struct TriangleShader {
         if (solver.det == 0.0) return false;
         texels = source;
         sampling = mode;
-        blend = func;
-        if (blend == kBlendPremultiplied) {
-            kind = BlendKind::Over;
-        } else if (blend == kBlendStraight) {
-            kind = BlendKind::Over;
-            premultiplySource = true;
-        } else if (blend == kBlendAdditive) {
-            kind = BlendKind::Add;
-            premultiplySource = true;
-        } else if (blend == BlendFunc{BlendFactor::One, BlendFactor::One}) {
-            kind = BlendKind::Add;
-        } else {
-            kind = BlendKind::General;
-        }
-
+        blend = SpanBlend::of(func);
         // Vertex colours, premultiplied when the texels they multiply are.
         const RasterVertex* vertex[3] = {&a, &b, &c};
         unsigned colors[3][4];
@@ -247,7 +149,7 @@ struct TriangleShader {
             colors[i][1] = k.g;
             colors[i][2] = k.b;
             colors[i][3] = k.a;
-            if (blend == kBlendPremultiplied) {
+            if (func == kBlendPremultiplied) {
                 for (int ch = 0; ch < 3; ++ch) colors[i][ch] = div255(colors[i][ch] * k.a);
             }
         }
@@ -259,8 +161,8 @@ struct TriangleShader {
         whiteColor = uniformColor && colors[0][0] == 255 && colors[0][1] == 255 && colors[0][2] == 255 &&
                      colors[0][3] == 255;
         // A transparent source over what is there changes nothing.
-        if (uniformColor && colors[0][3] == 0 && kind != BlendKind::General &&
-            (premultiplySource || (colors[0][0] | colors[0][1] | colors[0][2]) == 0)) {
+        if (uniformColor && colors[0][3] == 0 && blend.kind != SpanBlend::Kind::General &&
+            (blend.premultiplySource || (colors[0][0] | colors[0][1] | colors[0][2]) == 0)) {
             return false;
         }
 
@@ -319,7 +221,7 @@ struct TriangleShader {
         const double cx = x + 0.5, cy = y + 0.5;
         if (texels) {
             const unsigned char* row = texelAligned ? alignedRow(cx, cy, count) : nullptr;
-            if (row && whiteColor && !premultiplySource) return row;
+            if (row && whiteColor && !blend.premultiplySource) return row;
             if (row) {
                 std::memcpy(out, row, size_t(count) * 4);
             } else {
@@ -341,7 +243,7 @@ struct TriangleShader {
         } else {
             fillColor(cx, cy, count, out);
         }
-        if (premultiplySource) {
+        if (blend.premultiplySource) {
             for (int i = 0; i < count; ++i) {
                 unsigned char* p = out + i * 4;
                 for (int c = 0; c < 3; ++c) p[c] = static_cast<unsigned char>(div255(p[c] * unsigned(p[3])));
@@ -405,14 +307,6 @@ struct TriangleShader {
     }
 };
 
-void blendSpan(const TriangleShader& shader, unsigned char* d, const unsigned char* s, int count) {
-    switch (shader.kind) {
-        case BlendKind::Over: blendOver(d, s, count); break;
-        case BlendKind::Add: blendAdd(d, s, count); break;
-        case BlendKind::General: blendGeneral(d, s, count, shader.blend); break;
-    }
-}
-
 // Pixels left..right (inclusive) of one row, in chunks the shader fills.
 void fillSpan(const TriangleShader& shader, const RasterTarget& target, i64 row, i64 left, i64 right) {
     unsigned char buffer[kChunk * 4];
@@ -420,7 +314,7 @@ void fillSpan(const TriangleShader& shader, const RasterTarget& target, i64 row,
     for (i64 start = left; start <= right; start += kChunk) {
         const int count = static_cast<int>(std::min<i64>(kChunk, right - start + 1));
         const unsigned char* source = shader.shade(static_cast<int>(start), static_cast<int>(row), count, buffer);
-        blendSpan(shader, line + size_t(start) * 4, source, count);
+        shader.blend.apply(line + size_t(start) * 4, source, count);
     }
 }
 

@@ -1,6 +1,11 @@
 #include "engine/render/SoftwareRenderer.h"
 
 #include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/render/DrawList.h"
 #include "engine/render/SoftwareRasterizer.h"
@@ -21,8 +26,8 @@ RasterTexels texelsOf(const Texture2D& texture) {
     return texels;
 }
 
-void unpremultiply(std::vector<unsigned char>& pixels) {
-    for (size_t i = 0; i < pixels.size(); i += 4) {
+void unpremultiplyPixels(unsigned char* pixels, size_t count) {
+    for (size_t i = 0; i < count * 4; i += 4) {
         const unsigned alpha = pixels[i + 3];
         if (alpha == 255) continue;
         for (int c = 0; c < 3; ++c) {
@@ -31,6 +36,20 @@ void unpremultiply(std::vector<unsigned char>& pixels) {
                 static_cast<unsigned char>(alpha == 0 ? 0 : std::min(255u, (value * 255 + alpha / 2) / alpha));
         }
     }
+}
+
+void unpremultiply(std::vector<unsigned char>& pixels) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Opaque pixels stay as they are: skip them four at a time.
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    for (; i + 16 <= pixels.size(); i += 16) {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels.data() + i));
+        if ((_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(four, opaque), opaque)) & 0x8888) == 0x8888) continue;
+        unpremultiplyPixels(pixels.data() + i, 4);
+    }
+#endif
+    unpremultiplyPixels(pixels.data() + i, (pixels.size() - i) / 4);
 }
 
 }  // namespace
@@ -56,10 +75,11 @@ void SoftwareRenderer::render(const DrawList& list) {
                                     static_cast<unsigned char>((clearColor_.g * a + 127) / 255),
                                     static_cast<unsigned char>((clearColor_.b * a + 127) / 255),
                                     static_cast<unsigned char>(a)};
+    // The first row pixel by pixel, the others copies of it.
     std::vector<unsigned char>& pixels = image_.getData();
-    for (size_t i = 0; i < pixels.size(); i += 4) {
-        for (int c = 0; c < 4; ++c) pixels[i + c] = clear[c];
-    }
+    const size_t row = static_cast<size_t>(image_.getWidth()) * 4;
+    for (size_t i = 0; i < row && i < pixels.size(); i += 4) std::memcpy(&pixels[i], clear, 4);
+    for (size_t at = row; at + row <= pixels.size(); at += row) std::memcpy(&pixels[at], pixels.data(), row);
 
     SoftwareRasterizer rasterizer(RasterTarget{pixels.data(), image_.getWidth(), image_.getHeight()});
     const std::vector<Vertex>& vertices = list.getVertices();

@@ -1,10 +1,6 @@
 #include "engine/textures/AsyncTextureLoader.h"
 
 #include <utility>
-#include <vector>
-
-#include "engine/base/Log.h"
-#include "engine/files/FileUtils.h"
 
 namespace engine {
 
@@ -52,13 +48,7 @@ void AsyncTextureLoader::run() {
         }
         Result result;
         result.key = std::move(request.key);
-        std::vector<unsigned char> bytes;
-        if (!FileUtils::getInstance()->getFileData(request.file, bytes)) {
-            log("texture: cannot read %s", request.file.c_str());
-        } else if (request.decoder.decode(bytes.data(), bytes.size(), request.file, result.image)) {
-            result.ok = !request.transform || request.transform(result.image);
-            if (!result.ok) log("texture: the picture of %s was refused after decoding", request.file.c_str());
-        }
+        result.ok = readTextureImage(request.file, request.transform, request.decoder, result.image);
         {
             std::lock_guard<std::mutex> lock(resultMutex_);
             results_.push_back(std::move(result));

@@ -77,20 +77,8 @@ Texture2D* TextureCache::addImageAsync(const std::string& path, const TextureCal
 }
 
 Texture2D* TextureCache::loadTexture(const TextureLoad& load) {
-    std::vector<unsigned char> bytes;
-    if (!FileUtils::getInstance()->getFileData(load.file, bytes)) {
-        log("texture: cannot read %s", load.file.c_str());
-        return nullptr;
-    }
     Image image;
-    if (!decoder_.decode(bytes.data(), bytes.size(), load.file, image)) {
-        log("texture: %s is not a readable picture", load.file.c_str());
-        return nullptr;
-    }
-    if (load.transform && !load.transform(image)) {
-        log("texture: the picture of %s was refused after decoding", load.file.c_str());
-        return nullptr;
-    }
+    if (!readTextureImage(load.file, load.transform, decoder_, image)) return nullptr;
     return cacheTexture(load.key, std::move(image), load.format);
 }
 

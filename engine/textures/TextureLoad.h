@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/image/Image.h"
+#include "engine/image/ImageDecoder.h"
 #include "engine/image/PixelFormat.h"
 
 namespace engine {
@@ -28,5 +29,10 @@ struct TextureLoad {
     // still get the loaded one).
     bool keepExisting = false;
 };
+
+// Reads `file` through the file utilities, decodes it and runs the transform (when there is one): the
+// picture a texture is made of. False, with a log line, on failure. Safe on the loader thread.
+bool readTextureImage(const std::string& file, const ImageTransform& transform, const ImageDecoder& decoder,
+                      Image& out);
 
 }  // namespace engine

@@ -64,7 +64,9 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, int width, 
         return nullptr;
     }
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) == 0) log("SdlWindow: %dx%d window, renderer %s", width, height, info.name);
+    if (SDL_GetRendererInfo(renderer, &info) == 0) {
+        log("SdlWindow: %dx%d window on %s, renderer %s", width, height, SDL_GetCurrentVideoDriver(), info.name);
+    }
     return std::unique_ptr<SdlWindow>(new SdlWindow(window, renderer));
 }
 

@@ -30,8 +30,10 @@ engine::ImageTransform HueTransform(int hue)
 {
     if (hue == 0)
         return nullptr;
+    // Only pictures whose files had alpha are turned; 16-bit samples are 8 bits by now and turn as well.
     return [hue](engine::Image& image) {
-        HueShiftImage(image, hue);
+        if (image.hasAlpha() && image.getSourceBitDepth() >= 8)
+            HueShiftImage(image, hue);
         return true;
     };
 }

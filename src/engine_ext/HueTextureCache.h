@@ -12,7 +12,8 @@ class Ref;
 // The library's texture cache: the engine's, with hue-shifted textures and the ".wdp" file rule.
 //
 // A texture loaded with a hue h other than 0 is a texture of its own whose pixels are turned by h degrees
-// (HueShift.h), cached under the hue key of its full path (HueKeys.h); the unshifted texture of the same
+// (HueShift.h) when its file has alpha (others, JPEG files and opaque PNG files, keep their colours),
+// cached under the hue key of its full path (HueKeys.h); the unshifted texture of the same
 // file is never touched by it. Every request, plain ones included, is served from the ".wdp" form of its
 // name while g_bIsUseBTexture is set.
 //

@@ -36,12 +36,17 @@ void* operator new(size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
+// The replaced operator new allocates with malloc, so free is the matching release (gcc cannot see that).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpragmas"
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* p) noexcept {
     std::free(p);
 }
 void operator delete(void* p, size_t) noexcept {
     std::free(p);
 }
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -225,7 +230,9 @@ TEST_F(ImageDecoderTest, JpegGreyAndColourMatchTheLibrarysOwnDecoder) {
         engine::Image image;
         ASSERT_TRUE(decode(test_support::readFileBytes(jpeg), image, jpeg));
         expectSamePicture(image, djpeg(jpeg));
-        if (!c.colour) EXPECT_EQ(image.getPixel(3, 0).r, image.getPixel(3, 0).g);
+        if (!c.colour) {
+            EXPECT_EQ(image.getPixel(3, 0).r, image.getPixel(3, 0).g);
+        }
     }
 }
 

@@ -37,10 +37,13 @@ public:
     static ProbeLayer* make(Journal* journal, const std::string& name) {
         auto* layer = new ProbeLayer();
         layer->init();
-        layer->journal_ = journal;
-        layer->name_ = name;
+        layer->setUp(journal, name);
         layer->autorelease();
         return layer;
+    }
+    void setUp(Journal* journal, const std::string& name) {
+        journal_ = journal;
+        name_ = name;
     }
     ~ProbeLayer() override { note("dtor"); }
 
@@ -225,6 +228,31 @@ TEST_F(InputLayerTest, ALayerRemovedFromTheSceneByItsOwnTouchIsFreedAfterTheEven
     down(1, 10, 10);
     EXPECT_EQ(journal, (Journal{"popup.began(6.66667,713.333)", "removed", "popup.dtor", "delivered",
                                 "all.touchesEnded1", "below.began(6.66667,713.333)"}));
+}
+
+// A layer that switches its input on in its own onEnter, before entering as a layer.
+class SelfEnabling : public ProbeLayer {
+public:
+    void onEnter() override {
+        setTouchEnabled(true);
+        setKeypadEnabled(true);
+        ProbeLayer::onEnter();
+        setAccelerometerEnabled(true);  // and one after
+    }
+};
+
+TEST_F(InputLayerTest, ALayerSwitchingInputOnAsItEntersIsRegisteredOnce) {
+    engine::LogRecorder logs;
+    auto* layer = new SelfEnabling();
+    layer->init();
+    layer->setUp(&journal, "self");
+    scene->addChild(layer);
+    layer->release();
+    down(0, 10, 10);
+    view->handleKey(engine::kKeyBack, true);
+    view->handleAcceleration(1, 2, 3, 4);
+    EXPECT_EQ(journal, (Journal{"self.touchesBegan1", "self.back", "self.down1", "self.accel(1,2,3@4)"}));
+    EXPECT_FALSE(logs.contains("added twice"));
 }
 
 TEST_F(InputLayerTest, KeysAndTheAccelerometerReachEnabledLayers) {

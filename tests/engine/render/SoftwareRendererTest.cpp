@@ -170,3 +170,33 @@ TEST(EngineImageTest, PixelsOutsideAreHarmless) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SoftwareRendererFrameTest, TheFrameComesOutWithStraightAlpha) {
+    // A transparent target, half of it under a half-transparent white and a quarter-transparent red:
+    // the picture holds the colours as drawn, not premultiplied (the rows are 7 pixels, so runs of four
+    // and a rest).
+    engine::SoftwareRenderer renderer;
+    renderer.setClearColor(Color4B(0, 0, 0, 0));
+    renderer.configure(7, 3, 1.0f, 1.0f, 0.0f, 0.0f);
+    engine::DrawList list;
+    list.beginFrame();
+    list.drawSolidRect(engine::Size(4, 3), engine::AffineTransform::identity(), Color4B(255, 255, 255, 128));
+    list.drawSolidRect(engine::Size(2, 3), engine::AffineTransform::make(1, 0, 0, 1, 5, 0), Color4B(255, 0, 0, 64));
+    renderer.render(list);
+    const engine::Image& out = renderer.getImage();
+    for (int y = 0; y < 3; ++y) {
+        EXPECT_EQ(out.getPixel(0, y), Color4B(255, 255, 255, 128));
+        EXPECT_EQ(out.getPixel(3, y), Color4B(255, 255, 255, 128));
+        EXPECT_EQ(out.getPixel(4, y), Color4B(0, 0, 0, 0));
+        EXPECT_EQ(out.getPixel(6, y), Color4B(255, 0, 0, 64));
+    }
+    // The next frame starts again from the clear colour.
+    list.beginFrame();
+    renderer.render(list);
+    EXPECT_EQ(out.getPixel(0, 0), Color4B(0, 0, 0, 0));
+    EXPECT_EQ(renderer.getFramesDrawn(), 2u);
+}
+
+}  // namespace

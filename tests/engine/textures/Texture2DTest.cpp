@@ -62,7 +62,9 @@ TEST(Texture2D, NamesAreUniqueAndNeverZero) {
     }
     for (size_t i = 0; i < names.size(); ++i) {
         EXPECT_NE(names[i], 0u);
-        if (i > 0) EXPECT_GT(names[i], names[i - 1]);
+        if (i > 0) {
+            EXPECT_GT(names[i], names[i - 1]);
+        }
     }
 }
 

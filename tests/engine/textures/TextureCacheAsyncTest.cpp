@@ -119,7 +119,9 @@ TEST_F(TextureCacheAsyncTest, FiftySheetsLoadInTheBackgroundAndArriveOnePerFrame
         const Delivery& d = deliveries[i];
         EXPECT_EQ(d.request, i);
         EXPECT_EQ(d.thread, std::this_thread::get_id());
-        if (i > 0) EXPECT_GT(d.frame, deliveries[i - 1].frame);  // at most one per frame
+        if (i > 0) {
+            EXPECT_GT(d.frame, deliveries[i - 1].frame);  // at most one per frame
+        }
         ASSERT_EQ(d.texture, placeholders[i]);
         EXPECT_EQ(cache->getTextureForKey(paths[i]), d.texture);
         EXPECT_EQ(d.texture->getPixels().texel(0, 0), Color4B(i, 255 - i, 7, 255));
