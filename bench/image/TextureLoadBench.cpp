@@ -2,12 +2,15 @@
 // 512x512 in the background, beside the anchor: the same frame with nothing loading. Arg 0 walks a
 // scene without drawing (the frame's fixed costs only); arg 1 also draws it into a 480x320 picture.
 // Free-running frames mostly find nothing finished (the loader decodes a sheet in several frames' time);
-// BM_FrameTakingUpASheet times only frames that turn a decoded sheet into a texture.
+// BM_FrameTakingUpASheet times only frames that turn a decoded sheet into a texture, beside an idle frame
+// after the same untimed pause. Run with --benchmark_enable_random_interleaving=true and repetitions: the
+// machine's load moves the drawn frames' times by tens of percent from run to run.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/base/AutoreleasePool.h"
@@ -101,6 +104,20 @@ void BM_IdleFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// The anchor of BM_FrameTakingUpASheet: an idle frame after the same kind of untimed pause (about the
+// time the loader takes for a sheet), so that both frames start from the same state of caches and clocks.
+void BM_IdleFrameAfterAPause(benchmark::State& state) {
+    sheets();
+    Frame frame(state.range(0) != 0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        state.ResumeTiming();
+        frame.run();
+    }
+}
+BENCHMARK(BM_IdleFrameAfterAPause)->Arg(0)->Arg(1)->Iterations(150)->Unit(benchmark::kMicrosecond);
+
 // Frames run while loads are pending; once the 50 have arrived they are dropped and asked for again
 // (outside the timing).
 void BM_FrameWhile50SheetsLoad(benchmark::State& state) {
@@ -138,7 +155,8 @@ void BM_FrameTakingUpASheet(benchmark::State& state) {
     state.counters["sheets_per_frame"] =
         benchmark::Counter(static_cast<double>(arrived) / static_cast<double>(state.iterations()));
 }
-BENCHMARK(BM_FrameTakingUpASheet)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+// Each iteration waits for a decode (untimed), so the count is fixed rather than found from the timing.
+BENCHMARK(BM_FrameTakingUpASheet)->Arg(0)->Arg(1)->Iterations(150)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -48,7 +48,9 @@ void AsyncTextureLoader::run() {
         }
         Result result;
         result.key = std::move(request.key);
-        result.ok = readTextureImage(request.file, request.transform, request.decoder, result.image);
+        Image image;
+        if (readTextureImage(request.file, request.transform, request.decoder, image))
+            result.texels = Texels::fromImage(std::move(image), request.format);
         {
             std::lock_guard<std::mutex> lock(resultMutex_);
             results_.push_back(std::move(result));

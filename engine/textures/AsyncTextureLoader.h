@@ -7,14 +7,15 @@
 #include <string>
 #include <thread>
 
-#include "engine/image/Image.h"
 #include "engine/image/ImageDecoder.h"
+#include "engine/image/PixelFormat.h"
+#include "engine/image/Texels.h"
 #include "engine/textures/TextureLoad.h"
 
 namespace engine {
 
-// The texture cache's loader thread: reads and decodes picture files (and runs their image transforms)
-// in request order, leaving each result for the main thread to take. The thread starts with the first
+// The texture cache's loader thread: reads and decodes picture files, runs their image transforms and
+// converts them to texels, in request order, leaving each result for the main thread to take over. The thread starts with the first
 // request. Destroying the loader stops it once the file in hand is done; requests still waiting are
 // dropped.
 class AsyncTextureLoader {
@@ -24,11 +25,11 @@ public:
         std::string file;
         ImageTransform transform;
         ImageDecoder decoder;
+        PixelFormat format = PixelFormat::RGBA8888;
     };
     struct Result {
         std::string key;
-        Image image;
-        bool ok = false;
+        Texels texels;  // empty when the load failed
     };
 
     AsyncTextureLoader() = default;

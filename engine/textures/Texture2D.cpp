@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "engine/image/TexelConversion.h"
 
 namespace engine {
 
@@ -37,11 +36,16 @@ Texture2D::~Texture2D() {
 }
 
 bool Texture2D::initWithImage(Image image, PixelFormat format) {
-    if (hasPixels() || image.getWidth() == 0 || image.getHeight() == 0) return false;
-    width_ = image.getWidth();
-    height_ = image.getHeight();
-    format_ = format;
-    texels_ = makeTexels(std::move(image.getData()), format);
+    if (hasPixels()) return false;
+    return initWithTexels(Texels::fromImage(std::move(image), format));
+}
+
+bool Texture2D::initWithTexels(Texels texels) {
+    if (hasPixels() || texels.empty()) return false;
+    width_ = texels.getWidth();
+    height_ = texels.getHeight();
+    format_ = texels.getFormat();
+    texels_ = texels.takeData();
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/image/Image.h"
 #include "engine/image/PixelFormat.h"
 #include "engine/image/PixelView.h"
+#include "engine/image/Texels.h"
 #include "engine/textures/TextureObserver.h"
 
 namespace engine {
@@ -30,6 +31,8 @@ public:
     // Gives a texture without texels the image's pixels in `format`. False, and nothing changes, when the
     // texture already has texels or the image is empty.
     bool initWithImage(Image image, PixelFormat format);
+    // The same with texels converted already (off the main thread).
+    bool initWithTexels(Texels texels);
     bool hasPixels() const { return !texels_.empty(); }
 
     // Unique per texture object, from a process-wide counter: never 0, never reused.

@@ -19,7 +19,6 @@ TextureCache* s_instance = nullptr;
 struct TextureCache::Loading {
     Texture2D* placeholder = nullptr;
     std::vector<TextureCallback> waiters;
-    PixelFormat format = PixelFormat::RGBA8888;
     bool keepExisting = false;
 };
 
@@ -102,7 +101,6 @@ Texture2D* TextureCache::loadTextureAsync(const TextureLoad& load, const Texture
     loading->placeholder = Texture2D::create();
     loading->placeholder->retain();
     if (callback) loading->waiters.push_back(callback);
-    loading->format = load.format;
     loading->keepExisting = load.keepExisting;
     Texture2D* placeholder = loading->placeholder;
     loading_.emplace(load.key, std::move(loading));
@@ -114,6 +112,7 @@ Texture2D* TextureCache::loadTextureAsync(const TextureLoad& load, const Texture
     request.file = load.file;
     request.transform = load.transform;
     request.decoder = decoder_;
+    request.format = load.format;
     loader_->push(std::move(request));
     return placeholder;
 }
@@ -131,7 +130,7 @@ void TextureCache::finishOneLoad() {
     }
 
     Texture2D* texture = nullptr;
-    if (result.ok && loading->placeholder->initWithImage(std::move(result.image), loading->format)) {
+    if (loading->placeholder->initWithTexels(std::move(result.texels))) {
         texture = loading->placeholder;
         if (!(loading->keepExisting && getTextureForKey(result.key))) assignRetained(textures_[result.key], texture);
     }

@@ -21,11 +21,12 @@ class Texture2D;
 // utilities resolve its name to, so every name of one file shares one texture. Files are read through
 // the file utilities (and so from the library's packs) and decoded by an ImageDecoder (PNG, JPEG, ".wdp").
 //
-// Asynchronous adds decode on the cache's loader thread and hand out at once a placeholder texture (no
-// texels yet) that gets its texels when the load is finished. The finished loads are taken up by a step
-// on the scheduler given with setScheduler (scheduled while loads are pending), one per frame, on the
-// main thread: the texture is cached and the waiters' callbacks run, in the order the waiters asked.
-// A failed load calls its waiters with null and leaves nothing behind.
+// Asynchronous adds decode the picture and convert it to texels on the cache's loader thread, and hand
+// out at once a placeholder texture (no texels yet) that takes the texels over when the load is finished.
+// The finished loads are taken up by a step on the scheduler given with setScheduler (scheduled while
+// loads are pending), one per frame, on the main thread: the texture is cached and the waiters'
+// callbacks run, in the order the waiters asked. A failed load calls its waiters with null and leaves
+// nothing behind.
 //
 // One process-wide instance (getInstance). Loading variants (other keys, pictures changed between
 // decoding and the texture) derive from it and load through loadTexture and loadTextureAsync.
