@@ -83,7 +83,8 @@ CCTesselSprite* CCTesselSprite::spriteWithTesselSpriteInfo(const char* name, int
     if (manager == nullptr) return nullptr;
     TesselSpriteInfo* info = manager->GetSpriteInfo(name, static_cast<unsigned int>(std::max(batch, 0)), binary);
     if (info == nullptr) return nullptr;
-    CCTesselSprite* sprite = new CCTesselSprite();
+    CCTesselSprite* sprite = new CCTesselSprite();  // null when the block store cannot grow
+    if (sprite == nullptr) return nullptr;
     if (!sprite->Build(info, batch >= 1, bodyId, hue)) {
         sprite->release();
         return nullptr;

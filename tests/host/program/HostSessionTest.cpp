@@ -101,10 +101,10 @@ TEST(HostSessionTest, AMonsterPlaysIdleAndWalkInEachHue) {
     // Sprite data of one red 8x8 square standing on its bottom centre, with the ten animations the
     // monster driver plays; its picture in the ".wdp" form the client reads for ".png" names.
     test_support::TempFolder folder{"host-session"};
-    HostOptions options = emptyWorld(folder, 4);
+    HostOptions options = emptyWorld(folder, 6);
     options.width = 1280;
     options.height = 720;
-    options.monsterAt = 2;
+    options.monsterAt = 4;  // once the first scene is up
     options.monster = "monster/cube";
     options.monsterHues = {0, 120};
     options.screenshotPath = folder / "last.png";
@@ -133,7 +133,7 @@ TEST(HostSessionTest, AMonsterPlaysIdleAndWalkInEachHue) {
 
     std::string log;
     EXPECT_EQ(runSession(options, log), 0);
-    EXPECT_NE(log.find("[frame    2] host   monster: monster/cube shown 32 time(s) in 2 hue(s), 32 playing idle and "
+    EXPECT_NE(log.find("[frame    4] host   monster: monster/cube shown 32 time(s) in 2 hue(s), 32 playing idle and "
                        "walk in eight directions"),
               std::string::npos)
         << log;
