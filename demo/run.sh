@@ -86,8 +86,11 @@ cp "$here/world/fonts/DejaVuSans.ttf" "$out/stage/assets/fonts/"
 monster=monster/gloop
 monster_dir=$out/stage/assets/animations/$monster
 mkdir -p "$monster_dir" "$out/sprites"
-"$spritetool" sheet "$here/world/animations/$monster/frames" "$monster_dir/gloop.wdp" "$out/sprites/gloop.json" \
-  --name "$monster" --ticks 1 2>/dev/null
+if ! "$spritetool" sheet "$here/world/animations/$monster/frames" "$monster_dir/gloop.wdp" "$out/sprites/gloop.json" \
+  --name "$monster" --ticks 1 2>"$out/sprites/sheet.log"; then
+  cat "$out/sprites/sheet.log" >&2
+  exit 1
+fi
 "$spritetool" build "$out/sprites/gloop.json" "$monster_dir/gloop.bsprite"
 "$packtool" pack "$assets/demo.pak" "$out/stage" assets >/dev/null
 cp "$here/world/ini/paklist.ini" "$assets/ini/paklist.ini"

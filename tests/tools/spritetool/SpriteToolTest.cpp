@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/image/Image.h"
+#include "engine/image/WdpCodec.h"
 
 #include <string>
 #include <vector>
@@ -191,6 +192,15 @@ TEST_F(SpriteSheetTest, TheCommandWritesBothFilesReportsProgressAndSaysWhyItFail
     std::string reason;
     EXPECT_TRUE(BuildSprite(test_support::readFile(json), bytes, reason)) << reason;
     EXPECT_NE(test_support::readFile(json).find("\"y\": -5"), std::string::npos);  // 2 - 7
+
+    // A sheet named .wdp is written scrambled, and the description names it as the game asks for it.
+    const std::string wdp = folder.path() + "/imp.wdp";
+    EXPECT_EQ(test_support::runProgram({SPRITETOOL_PATH, "sheet", frames, wdp, json}, test_support::ChildOutput::Discard)
+                  .status,
+              0);
+    const std::vector<unsigned char> scrambled = test_support::readFileBytes(wdp);
+    EXPECT_TRUE(engine::isWdp(scrambled.data(), scrambled.size()));
+    EXPECT_NE(test_support::readFile(json).find("\"file\": \"imp.png\""), std::string::npos);
 
     const struct {
         std::vector<std::string> args;
