@@ -30,6 +30,7 @@ CCTesselAnimate::~CCTesselAnimate()
 
 bool CCTesselAnimate::initWithDuration(float duration, CCTesselAnimation* animation, bool restore)
 {
+    if (animation == nullptr) return false;
     setDuration(duration);
     engine::assignRetained(m_animation, animation);
     m_restore = restore;
@@ -44,7 +45,7 @@ bool CCTesselAnimate::initWithDuration(float duration, CCTesselAnimation* animat
 
 bool CCTesselAnimate::initWithAnimation(CCTesselAnimation* animation, bool restore, float rate)
 {
-    initWithDuration(0.0f, animation, restore);
+    if (!initWithDuration(0.0f, animation, restore)) return false;
     if (!(rate > 0.0f)) rate = 1.0f;
     setDuration(static_cast<float>(m_totalTicks) * animation->GetTickLength() / rate);
     return true;

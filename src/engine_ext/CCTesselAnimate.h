@@ -22,6 +22,9 @@ public:
     static CCTesselAnimate* actionWithDuration(float duration, CCTesselAnimation* animation, bool restore);
 
     ~CCTesselAnimate() override;
+    // What the creators do; false without an animation.
+    bool initWithAnimation(CCTesselAnimation* animation, bool restore, float rate);
+    bool initWithDuration(float duration, CCTesselAnimation* animation, bool restore);
 
     CCTesselAnimation* GetAnimation() const { return m_animation; }
     // The sum of the step durations up to the first step without step info.
@@ -37,8 +40,6 @@ public:
 
 private:
     CCTesselAnimate();
-    bool initWithAnimation(CCTesselAnimation* animation, bool restore, float rate);
-    bool initWithDuration(float duration, CCTesselAnimation* animation, bool restore);
 
     CCTesselAnimation* m_animation = nullptr;   // retained
     unsigned int m_totalTicks = 0;
