@@ -10,11 +10,10 @@ function(bramble_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# bramble_test(NAME SOURCES ... [DEPS ...] [LABELS ...] [RUN_WITH command ...] [LOCK resource]): a
-# GoogleTest program registered test by test with CTest. The label "threads" marks programs whose code runs
-# threads: the ThreadSanitizer run builds and runs just those. RUN_WITH runs the program (listing its tests
-# and running each) through a command, e.g. one that provides a display; tests with the same LOCK never
-# run at once.
+# bramble_test(NAME SOURCES ... [DEPS ...] [LABELS ...] [RUN_WITH command ...] [LOCK resource]): a GoogleTest
+# program registered test by test with CTest. The label "threads" marks programs whose code runs threads: the
+# ThreadSanitizer run builds and runs just those. RUN_WITH runs the program (listing its tests and running
+# each) through a command, e.g. one that provides a display; tests with the same LOCK never run at once.
 function(bramble_test name)
   cmake_parse_arguments(ARG "" "LOCK" "SOURCES;DEPS;LABELS;RUN_WITH" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -34,7 +33,7 @@ function(bramble_test name)
   if(ARG_LOCK)
     set(lock RESOURCE_LOCK ${ARG_LOCK})
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 ${discovery} PROPERTIES TIMEOUT 300 LABELS "${ARG_LABELS}" ${lock})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 ${discovery} PROPERTIES TIMEOUT 300 ${lock} LABELS "${ARG_LABELS}")
   if("threads" IN_LIST ARG_LABELS)
     set_property(GLOBAL APPEND PROPERTY BRAMBLE_THREADED_TESTS ${name})
   endif()

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "client.pb.h"
+#include "src/app/Runtime.h"
 #include "src/common/FastQueue.h"
 #include "src/net/PacketFrame.h"
 #include "tests/net/ClientMgrHarness.h"
@@ -37,7 +38,8 @@ void BM_OnTickPerEvent(benchmark::State& state)
 {
     LocalListener listener;
     ClientMgr mgr;
-    ThreadPool.execute(&mgr);
+    CThreadPool pool;
+    pool.execute(&mgr);
     mgr.Connect(listener.address().c_str());
     listener.accept();
     listener.sendBytes(tunnelFrames(kEvents, size_t(state.range(0))));
@@ -45,9 +47,7 @@ void BM_OnTickPerEvent(benchmark::State& state)
     mgr.onTick();  // the connect event
     for (auto _ : state)
         mgr.onTick();
-    mgr.shutdownThread();
-    while (ThreadPool.getRunningCount() > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    pool.stop(&mgr);
 }
 
 void BM_QueuePopAndFree(benchmark::State& state)
@@ -70,6 +70,7 @@ void BM_BurstFrames(benchmark::State& state)
 {
     const int count = int(state.range(0));
     LocalListener listener;
+    Runtime runtime;  // the harness drives the runtime's connection manager
     ClientMgrHarness harness;
     harness.mgr().Connect(listener.address().c_str());
     listener.accept();

@@ -2,13 +2,19 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 namespace engine {
 
 namespace {
 
+// The default sink: the line and its newline in one write, so lines of several threads (and of
+// other processes on the same stream) never interleave within a line.
 void writeToStandardError(void*, const char* line) {
-    std::fprintf(stderr, "%s\n", line);
+    std::string text(line);
+    text += '\n';
+    const ssize_t written = ::write(STDERR_FILENO, text.data(), text.size());
+    (void)written;  // a log line has nowhere to report its own failure
 }
 
 struct LogState {

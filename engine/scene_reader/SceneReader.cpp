@@ -9,9 +9,18 @@
 
 namespace engine {
 
+namespace {
+SceneReader* instance = nullptr;  // main thread only
+}
+
 SceneReader* SceneReader::getInstance() {
-    static SceneReader instance;
-    return &instance;
+    if (!instance) instance = new SceneReader();
+    return instance;
+}
+
+void SceneReader::destroyInstance() {
+    delete instance;
+    instance = nullptr;
 }
 
 SceneNode* SceneReader::createNodeWithSceneFile(const std::string& fileName) {

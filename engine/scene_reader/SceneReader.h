@@ -14,7 +14,9 @@ struct SceneNodeInfo;
 // of other types are kept with their values for the parts of the game that build them.
 class SceneReader {
 public:
+    // Created on first use; destroyInstance frees it (the next getInstance makes a new one).
     static SceneReader* getInstance();
+    static void destroyInstance();
 
     // Loads the file through the file utilities; the root is autoreleased. Null, with a log line, when
     // the file is missing or damaged or one of its tile maps cannot be loaded.

@@ -2,10 +2,21 @@
 
 namespace engine {
 
+namespace {
+LuaEngine* instance = nullptr;  // main thread only
+}
+
 LuaEngine* LuaEngine::getInstance()
 {
-    static LuaEngine* instance = new LuaEngine();
+    if (!instance)
+        instance = new LuaEngine();
     return instance;
+}
+
+void LuaEngine::destroyInstance()
+{
+    delete instance;
+    instance = nullptr;
 }
 
 } // namespace engine

@@ -7,7 +7,9 @@ namespace engine {
 // The engine's one script host: owns the Lua stack every script of the game runs on.
 class LuaEngine {
 public:
+    // Created on first use; destroyInstance closes its Lua state (the next getInstance opens a new one).
     static LuaEngine* getInstance();
+    static void destroyInstance();
 
     LuaStack* getLuaStack() { return &m_stack; }
 

@@ -44,6 +44,28 @@ int loadPlainFile(lua_State* L)
     return luaL_error(L, "error loading module %s from file %s:\n\t%s", name, file, lua_tostring(L, -1));
 }
 
+// The scripts' print: its arguments through tostring, separated by tabs, as one line of the
+// engine's log, so what the scripts print joins every other line in the one sink.
+int printToLog(lua_State* L)
+{
+    const int count = lua_gettop(L);
+    luaL_Buffer line;
+    luaL_buffinit(L, &line);
+    for (int i = 1; i <= count; ++i) {
+        lua_getglobal(L, "tostring");
+        lua_pushvalue(L, i);
+        lua_call(L, 1, 1);
+        if (!lua_isstring(L, -1))
+            return luaL_error(L, "'tostring' must return a string to 'print'");
+        if (i > 1)
+            luaL_addchar(&line, '\t');
+        luaL_addvalue(&line);
+    }
+    luaL_pushresult(&line);
+    log("%s", lua_tostring(L, -1));
+    return 0;
+}
+
 // __gc of object userdata: runs the metatable's earlier __gc (upvalue 1, if any), then releases.
 int releaseObject(lua_State* L)
 {
@@ -89,6 +111,7 @@ void pushLoaders(lua_State* L)
 LuaStack::LuaStack() : m_state(luaL_newstate())
 {
     luaL_openlibs(m_state);
+    lua_register(m_state, "print", printToLog);
     lua_newtable(m_state);
     lua_setfield(m_state, LUA_REGISTRYINDEX, kHandlerTable);
     addLuaLoader(loadPlainFile);

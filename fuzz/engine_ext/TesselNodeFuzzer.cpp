@@ -22,12 +22,14 @@
 #include "src/engine_ext/CCTesselAnimation.h"
 #include "src/engine_ext/CCTesselAnimationCache.h"
 #include "src/engine_ext/CCTesselSprite.h"
-#include "src/engine_ext/TesseraeSpriteManager.h"
-#include "tests/support/FileBytes.h"
+#include "src/engine_ext/TesselSpriteInfo.h"
 
 namespace {
 
 void quiet(void*, const char*) {}
+
+// The node made straight on loaded data, without the sprite data manager of a running library.
+class FuzzSprite : public CCTesselSprite {};
 
 const std::string& Root()
 {
@@ -71,14 +73,12 @@ void Play(CCTesselSprite* sprite, engine::Node* root, engine::DrawList& list)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::setLogSink(quiet, nullptr);
     const std::string& root = Root();
-    test_support::writeFile(root + "animations/n/n.bsprite", data, size);
     engine::FileUtils::getInstance()->setSearchPaths({root});
-    engine::FileUtils::getInstance()->purgeCachedEntries();
-    TesseraeSpriteManager manager;
-    TesseraeSpriteManager::SetInstance(&manager);
+    TesselSpriteInfo info;
+    info.name = "n";
+    info.LoadFromBFile(reinterpret_cast<const char*>(data), size);
     // Every image of the data is the one picture there is.
-    if (TesselSpriteInfo* info = manager.GetSpriteInfo("n", 0, true))
-        for (auto& image : info->images) std::strcpy(image.second->fileName, "a.png");
+    for (auto& image : info.images) std::strcpy(image.second->fileName, "a.png");
 
     engine::SoftwareRenderer renderer;
     renderer.configure(64, 64, 1.0f, 1.0f, 0.0f, 0.0f);
@@ -89,8 +89,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         engine::Node* parent = engine::Node::create();
         CCTesselSprite::SetBatchParent(parent);
         for (int batch = 0; batch <= 1; ++batch) {
-            CCTesselSprite* sprite = CCTesselSprite::spriteWithTesselSpriteInfo("n", 0, batch ? 90 : 0, batch, true);
+            FuzzSprite* sprite = new FuzzSprite();
             if (sprite == nullptr) continue;
+            if (!sprite->Build(&info, batch == 1, 0, batch ? 90 : 0)) {
+                sprite->release();
+                continue;
+            }
+            sprite->autorelease();
             sprite->setPosition(engine::Vec2(32.0f, 32.0f));
             parent->addChild(sprite);
             Play(sprite, parent, list);
@@ -100,7 +105,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     CCTesselSprite::SetBatchParent(nullptr);
     CCTesselAnimationCache::purgeSharedAnimationCache();
-    TesseraeSpriteManager::SetInstance(nullptr);
     engine::SpriteFrameCache::destroyInstance();
     engine::TextureCache::destroyInstance();
     return 0;

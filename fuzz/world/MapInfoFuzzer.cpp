@@ -2,6 +2,7 @@
 // it: regions, zones and the way-point graph must stay within what the file really holds.
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
+#include "src/app/Runtime.h"
 #include "src/world/CPath.h"
 #include "src/world/CurrentMap.h"
 #include "src/world/MapInfo.h"
@@ -19,6 +20,7 @@ void quiet(void*, const char*) {}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::setLogSink(quiet, nullptr);
+    static Runtime runtime;  // the current map's home, for the whole run
     static const std::string path = "/tmp/world-map-fuzz-" + std::to_string(getpid()) + ".tmx";
     FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) return 0;
@@ -28,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::AutoreleasePool pool;
     MapTemplInfo templ;
     templ.m_iId = 1;
-    templ.m_iMapKind = 3;
+    templ.m_iMapKind = MAP_KIND_TILE_MAP;
     templ.m_strMapFile = path;
     MapInfo map;
     CurrentMap::Set(&map);

@@ -29,19 +29,21 @@ const DeviceMethod kMethods[] = {
 }  // namespace
 
 HostDevice::HostDevice() {
-    for (const DeviceMethod& method : kMethods) {
-        auto answer = method.answer;
-        HostBridge::getInstance().registerMethod(kHelper, method.name, method.signature,
-                                                 [this, answer](const std::vector<HostValue>&) {
-                                                     return answer(settings);
-                                                 });
+    if (HostBridge* bridge = HostBridge::getInstance()) {
+        for (const DeviceMethod& method : kMethods) {
+            auto answer = method.answer;
+            bridge->registerMethod(kHelper, method.name, method.signature,
+                                   [this, answer](const std::vector<HostValue>&) { return answer(settings); });
+        }
     }
     engine::Application::setLanguageSource([this] { return settings.language; });
 }
 
 HostDevice::~HostDevice() {
     engine::Application::setLanguageSource(nullptr);
-    for (const DeviceMethod& method : kMethods) {
-        HostBridge::getInstance().unregisterMethod(kHelper, method.name, method.signature);
+    if (HostBridge* bridge = HostBridge::getInstance()) {
+        for (const DeviceMethod& method : kMethods) {
+            bridge->unregisterMethod(kHelper, method.name, method.signature);
+        }
     }
 }

@@ -18,6 +18,7 @@ struct HostDeviceSettings {
 // Plays the phone's platform helper class on the host bridge and the engine's language source: while
 // it lives, the library's calls of the helper's device methods and the engine's current language are
 // answered from `settings`, read at the time of each call so a test may change a figure between calls.
+// It registers on the live runtime's bridge: make it after the runtime starts, destroy it before.
 class HostDevice {
 public:
     HostDevice();

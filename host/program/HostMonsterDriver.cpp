@@ -23,16 +23,13 @@ int drawnDirection(int direction) { return direction <= 4 ? direction : kDirecti
 
 }  // namespace
 
-HostMonsterDriver::HostMonsterDriver(HostLog& log) : m_log(log) {
-    TesseraeSpriteManager::SetInstance(&m_manager);
-}
+HostMonsterDriver::HostMonsterDriver(HostLog& log) : m_log(log) {}
 
 HostMonsterDriver::~HostMonsterDriver() {
     if (m_layer != nullptr) {
         m_layer->removeFromParentAndCleanup(true);
         m_layer->release();
     }
-    TesseraeSpriteManager::SetInstance(nullptr);
 }
 
 bool HostMonsterDriver::show(const std::string& name, const std::vector<int>& hues) {

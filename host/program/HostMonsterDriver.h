@@ -3,8 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "src/engine_ext/TesseraeSpriteManager.h"
-
 class HostLog;
 
 namespace engine {
@@ -15,7 +13,6 @@ class Node;
 // for each hue asked for, a block of eight directions (columns) playing "idle_D" (top row) and "walk_D"
 // (bottom row), where D is the drawn direction (0 up, 1 up-right, 2 right, 3 down-right, 4 down) and
 // directions 5 to 7 show 3 to 1 mirrored. The blocks stand side by side, centred in the design area.
-// Nothing owns the sprite data manager yet: the driver installs one of its own for its lifetime.
 class HostMonsterDriver {
 public:
     explicit HostMonsterDriver(HostLog& log);
@@ -28,6 +25,5 @@ public:
 
 private:
     HostLog& m_log;
-    TesseraeSpriteManager m_manager;
     engine::Node* m_layer = nullptr;  // retained while shown
 };

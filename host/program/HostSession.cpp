@@ -23,6 +23,7 @@
 #include "host/program/HostUpdateDriver.h"
 #include "host/program/HostWorldDriver.h"
 #include "src/app/GameApplication.h"
+#include "src/app/Runtime.h"
 #include "src/common/GlobalFlags.h"
 #include "src/platform/HostBridge.h"
 #include "src/update/AutoUpdateMgr.h"
@@ -33,7 +34,11 @@ namespace {
 void logHostCalls(HostLog& log) {
     std::map<std::string, int> counts;
     std::map<std::string, bool> missing;
-    for (const HostCall& call : HostBridge::getInstance().calls()) {
+    HostBridge* bridge = HostBridge::getInstance();
+    if (bridge == nullptr) {
+        return;
+    }
+    for (const HostCall& call : bridge->calls()) {
         const std::string key = call.className + "." + call.method + " " + call.signature;
         ++counts[key];
         missing[key] = call.missing;
@@ -61,18 +66,21 @@ int HostSession::run() {
         return 1;
     }
 
-    HostDevice device;
+    // Library load starts the runtime, whose services the device and the paths below go into.
+    log.line("library load: interface version 0x%x", static_cast<unsigned>(HostEntry_OnLoad()));
+
+    std::unique_ptr<HostDevice> device(new HostDevice());
     if (m_options.heapSize >= 0) {
-        device.settings.nativeHeapSize = m_options.heapSize;
+        device->settings.nativeHeapSize = m_options.heapSize;
     }
     if (m_options.heapFree >= 0) {
-        device.settings.nativeHeapFreeSize = m_options.heapFree;
+        device->settings.nativeHeapFreeSize = m_options.heapFree;
     }
-    device.settings.language = m_options.language;
+    device->settings.language = m_options.language;
     log.line("device: %dx%d, native heap %lld KiB, free %lld KiB, model \"%s\", language %d", m_options.width,
-             m_options.height, static_cast<long long>(device.settings.nativeHeapSize),
-             static_cast<long long>(device.settings.nativeHeapFreeSize), device.settings.phoneModel.c_str(),
-             static_cast<int>(device.settings.language));
+             m_options.height, static_cast<long long>(device->settings.nativeHeapSize),
+             static_cast<long long>(device->settings.nativeHeapFreeSize), device->settings.phoneModel.c_str(),
+             static_cast<int>(device->settings.language));
 
     engine::FileUtils* files = engine::FileUtils::getInstance();
     files->setDefaultResourceRootPath(std::filesystem::absolute(m_options.assetsDir).string());
@@ -80,7 +88,6 @@ int HostSession::run() {
     log.line("assets %s, work folder %s", files->getDefaultResourceRootPath().c_str(),
              files->getWritablePath().c_str());
 
-    log.line("library load: interface version 0x%x", static_cast<unsigned>(HostEntry_OnLoad()));
     HostEntry_RendererInit(m_options.width, m_options.height);
     engine::Director* director = engine::Director::getInstance();
     if (engine::GLView* view = director->getOpenGLView()) {
@@ -163,7 +170,7 @@ int HostSession::run() {
 
     log.line("ran %d frame(s) of %g s; scenes on the stack: %zu; director ended: %s", frame, m_options.frameTime,
              director->getSceneCount(), director->hasEnded() ? "yes" : "no");
-    if (GameApplication* app = dynamic_cast<GameApplication*>(engine::Application::getInstance())) {
+    if (GameApplication* app = Runtime::Current()->Application()) {
         log.line("scripts: %u queued in all, %zu still waiting", app->GetScriptTotal(), app->GetScriptQueueSize());
     }
     log.line("update state %d; low-end phone %d, low memory %d", AutoUpdateMgr::sharedAutoUpdateMgr()->GetState(),
@@ -194,6 +201,7 @@ int HostSession::run() {
     login.reset();
     world.reset();
     monster.reset();
+    device.reset();
     HostEntry_Exit();
     log.line("exit");
     return 0;

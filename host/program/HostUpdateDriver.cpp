@@ -6,11 +6,19 @@
 namespace {
 
 const char* stateName(int state) {
-    static const char* const names[] = {"not started",  "fetching the update list", "new application needed",
-                                        "downloading",  "unpacking",                "finished",
-                                        "request failed", "unpacking failed",       "checking the version",
-                                        "packs waiting for the go-ahead"};
-    return state >= 0 && state < 10 ? names[state] : "unknown";
+    switch (state) {
+    case UPDATE_STATE_NOT_STARTED: return "not started";
+    case UPDATE_STATE_FETCHING_LIST: return "fetching the update list";
+    case UPDATE_STATE_NEW_APP_NEEDED: return "new application needed";
+    case UPDATE_STATE_DOWNLOADING: return "downloading";
+    case UPDATE_STATE_UNPACKING: return "unpacking";
+    case UPDATE_STATE_FINISHED: return "finished";
+    case UPDATE_STATE_REQUEST_FAILED: return "request failed";
+    case UPDATE_STATE_UNPACK_FAILED: return "unpacking failed";
+    case UPDATE_STATE_CHECKING_VERSION: return "checking the version";
+    case UPDATE_STATE_PACKS_WAITING: return "packs waiting for the go-ahead";
+    }
+    return "unknown";
 }
 
 }  // namespace
@@ -30,7 +38,7 @@ void HostUpdateDriver::checkUpdate() {
 
 void HostUpdateDriver::SetAutoUpdateState(int state, int value) {
     m_log.line("update state %d (%s), value %d", state, stateName(state), value);
-    if (state == 5) {
+    if (state == UPDATE_STATE_FINISHED) {
         m_log.line("update finished: the start-up scripts may load");
         AutoUpdateMgr::GIsStartLoading = true;
     }

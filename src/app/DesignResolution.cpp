@@ -8,12 +8,12 @@ DesignResolution DesignResolution::forFrame(float frameWidth, float frameHeight)
         const double halfW = w / 2.0;
         const double halfH = h / 2.0;
         if (halfW > 960 && halfH > 640) {
-            return {static_cast<int>(halfW), static_cast<int>(halfH), 1};
+            return {static_cast<int>(halfW), static_cast<int>(halfH), engine::ResolutionPolicy::NoBorder};
         }
-        return {1280, 720, 2};
+        return {1280, 720, engine::ResolutionPolicy::ShowAll};
     }
     if (h < 640 || w < 960) {
-        return {960, 640, 1};
+        return {960, 640, engine::ResolutionPolicy::NoBorder};
     }
-    return {w, h, 2};
+    return {w, h, engine::ResolutionPolicy::ShowAll};
 }

@@ -17,14 +17,12 @@
 #include "src/net/ClientMgr.h"
 #include "src/platform/GamePlatformMgr.h"
 #include "src/script/LuaPack.h"
-#include "src/storage/files/CCEngineFileSource.h"
 #include "src/storage/tables/ZCsv.h"
 #include "src/update/AutoUpdateMgr.h"
 
 namespace {
 
 const int kScriptsPerFrame = 10;
-const int kUpdateFinished = 5;  // the update manager's state once the game data is current
 const int32_t kLowEndHeapSize = 524288;
 const int32_t kSmallHeapSize = 1023999;
 const int32_t kSmallHeapFree = 511999;
@@ -37,8 +35,6 @@ GameApplication::GameApplication() {
     g_bIsUseBFile = true;
     g_bIsUseBTexture = true;
     g_bIsUseLuaPack = true;
-    // The engine's file utilities read through the file layer and its packs from now on.
-    CCEngineFileSource::Install();
 }
 
 GameApplication::~GameApplication() {
@@ -46,7 +42,9 @@ GameApplication::~GameApplication() {
     if (director->getFrameHookContext() == this) {
         director->setFrameHook(nullptr, nullptr);
     }
-    ThreadPool.shutdown();
+    if (CThreadPool* pool = ThreadPool()) {
+        pool->shutdown();
+    }
 }
 
 void GameApplication::ClassifyMemory(int32_t heapSize, int32_t freeHeap) {
@@ -75,7 +73,7 @@ bool GameApplication::applicationDidFinishLaunching() {
     view->setDesignResolutionSize(static_cast<float>(design.width), static_cast<float>(design.height),
                                   design.policy);
     engine::log("frame %gx%g, design resolution %dx%d, policy %d", frame.width, frame.height, design.width,
-                design.height, design.policy);
+                design.height, static_cast<int>(design.policy));
 
     GamePlatformMgr* platform = GamePlatformMgr::shared();
     const int32_t heapSize = platform->getNativeHeapSize();
@@ -108,11 +106,17 @@ void GameApplication::waitNormalStart(float) {
 void GameApplication::StartGame() {
     ShowLoading();
     engine::Director::getInstance()->setFrameHook(&GameApplication::onTick, this);
-    ThreadPool.execute(ClientMgr::sharedClientMgr(), -1);
+    CThreadPool* pool = ThreadPool();
+    ClientMgr* client = ClientMgr::sharedClientMgr();
+    if (pool != nullptr && client != nullptr) {
+        pool->execute(client, -1);
+    }
 }
 
 void GameApplication::ShowLoading() {
-    AutoUpdateMgr::sharedAutoUpdateMgr()->TrySetUpdatePath();
+    if (AutoUpdateMgr* update = AutoUpdateMgr::sharedAutoUpdateMgr()) {
+        update->TrySetUpdatePath();
+    }
     engine::FileUtils::getInstance()->setIsEnableWorkPaths(true);
     m_scriptQueue.clear();
     engine::Scene* scene = engine::Scene::create();
@@ -124,12 +128,14 @@ void GameApplication::ShowLoading() {
 }
 
 void GameApplication::onTick(void* context) {
-    ClientMgr::sharedClientMgr()->onTick();
+    if (ClientMgr* client = ClientMgr::sharedClientMgr()) {
+        client->onTick();
+    }
     if (context != nullptr) {
         static_cast<GameApplication*>(context)->LoadLuaTick();
     }
     AutoUpdateMgr* update = AutoUpdateMgr::sharedAutoUpdateMgr();
-    if (update->GetState() != kUpdateFinished) {
+    if (update != nullptr && update->GetState() != UPDATE_STATE_FINISHED) {
         update->OnTick();
     }
 }

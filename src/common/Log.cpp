@@ -1,14 +1,13 @@
 #include "src/common/Log.h"
 
+#include "engine/base/Log.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <unistd.h>
 
 namespace {
-
-log_write_func s_writeFunc = defaultWrite;
 
 const char* levelName(int level)
 {
@@ -57,8 +56,7 @@ void log_core(int level, int fd, int err, const char* format, ...)
         return;
 
     char buf[LOG_LINE_BUFFER];
-    // The text may run up to byte LOG_LINE_MAX_TEXT - 1; its zero lands at LOG_LINE_MAX_TEXT at most,
-    // which leaves the output function its two spare bytes.
+    // The text may run up to byte LOG_LINE_MAX_TEXT - 1; its zero lands at LOG_LINE_MAX_TEXT at most.
     char* const end = buf + LOG_LINE_MAX_TEXT + 1;
     char* pos = buf;
 
@@ -84,21 +82,7 @@ void log_core(int level, int fd, int err, const char* format, ...)
             *pos++ = ')';
     }
     *pos = '\0';
-    s_writeFunc(fd, level, buf, static_cast<unsigned>(pos - buf));
-}
-
-void log_setWriteFunc(log_write_func func)
-{
-    s_writeFunc = func ? func : defaultWrite;
-}
-
-void defaultWrite(int fd, int /*level*/, char* buf, unsigned len)
-{
-    buf[len] = '\n';
-    buf[len + 1] = '\0';
-    // A log line has nowhere to report its own failure.
-    ssize_t written = write(fd, buf, len + 1);
-    (void)written;
+    engine::log("%s", buf);
 }
 
 void log_assertFailed(const char* expr, const char* file, int line)

@@ -1,11 +1,15 @@
 #include "src/common/ThreadPool.h"
 
-#include <cstdio>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
-CThreadPool ThreadPool;
+#include "src/common/RuntimeServices.h"
+
+CThreadPool* ThreadPool()
+{
+    return RuntimeServices::Find(&RuntimeServices::threadPool, "ThreadPool");
+}
 
 bool ThreadBase::shutdownThread()
 {
@@ -58,15 +62,17 @@ void* CThreadPool::threadMain(void* arg)
     // A body asked to stop before its thread got here stays stopped.
     body->markRunning();
     const int result = body->run();
+    if (result == 0)
+        body->setThreadState(ThreadBase::STATE_STOPPED);
     {
-        // From here on shutdown() no longer reaches this body, which may be deleted next.
+        // From here on the pool no longer touches this body: its owner (or the pool, below) may
+        // delete it.
         std::lock_guard<Mutex> lock(pool->m_mutex);
         item->body = nullptr;
     }
+    pool->m_released.notify_all();
     if (result != 0)
         delete body;
-    else
-        body->setThreadState(ThreadBase::STATE_STOPPED);
     pool->finishItem(item);
     return nullptr;
 }
@@ -83,6 +89,7 @@ void CThreadPool::finishItem(ThreadItem* item)
         std::memmove(m_items + index, m_items + index + 1, sizeof(ThreadItem*) * size_t(m_runningCount - index - 1));
         m_items[--m_runningCount] = nullptr;
     }
+    m_released.notify_all();
     pthread_detach(item->handle);
     delete item;
 }
@@ -95,11 +102,28 @@ void CThreadPool::shutdown()
             if (m_items[i]->body)
                 m_items[i]->body->shutdownThread();
     }
-    for (int remaining = getRunningCount(); remaining > 0; remaining = getRunningCount()) {
-        printf("%u threads remaining ...\n", unsigned(remaining));
-        fflush(stdout);
-        sleep(1);
+    std::unique_lock<Mutex> lock(m_mutex);
+    while (m_runningCount > 0) {
+        if (!m_released.wait_for(lock, std::chrono::seconds(1), [this] { return m_runningCount == 0; }))
+            log_core(LOGLEVEL_INFO, 2, 0, "%u threads remaining ...", unsigned(m_runningCount));
     }
+}
+
+void CThreadPool::stop(ThreadBase* body)
+{
+    std::unique_lock<Mutex> lock(m_mutex);
+    if (!isRunning(body))
+        return;
+    body->shutdownThread();
+    m_released.wait(lock, [&] { return !isRunning(body); });
+}
+
+bool CThreadPool::isRunning(const ThreadBase* body) const
+{
+    for (int i = 0; i < m_runningCount; ++i)
+        if (m_items[i]->body == body)
+            return true;
+    return false;
 }
 
 int CThreadPool::getRunningCount()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <pthread.h>
 
@@ -59,8 +60,13 @@ public:
     // name a core; this platform does not pin threads.
     void execute(ThreadBase* body, int affinity = -1);
 
-    // Asks every running body to stop and returns once none is left, checking once a second.
+    // Asks every running body to stop and returns once none is left, logging the count still
+    // running once a second.
     void shutdown();
+
+    // Asks `body` to stop and returns once its thread has let go of it (at once when the pool is not
+    // running it), so its owner may then destroy it.
+    void stop(ThreadBase* body);
 
     int getRunningCount();
     int getCapacity();
@@ -75,12 +81,14 @@ private:
 
     static void* threadMain(void* arg);
     void finishItem(ThreadItem* item);
+    bool isRunning(const ThreadBase* body) const;  // under m_mutex
 
     Mutex m_mutex;            // guards the fields below
+    std::condition_variable m_released;  // with m_mutex: a body was let go of, or an item finished
     int m_runningCount = 0;
     int m_capacity = 32;
     ThreadItem** m_items;     // m_capacity slots, the first m_runningCount in use
 };
 
-// The process's one pool.
-extern CThreadPool ThreadPool;
+// The live runtime's pool; null, with a log line, when no runtime is running.
+CThreadPool* ThreadPool();

@@ -6,10 +6,9 @@
 
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
+#include "src/common/RuntimeServices.h"
 
 namespace {
-
-TesseraeSpriteManager* g_instance = nullptr;
 
 // The text before "//" on a line.
 std::string Code(const std::string& line)
@@ -67,11 +66,8 @@ bool HexId(const std::string& text, int& value)
 
 TesseraeSpriteManager* TesseraeSpriteManager::Instance()
 {
-    if (g_instance == nullptr) engine::log("TesseraeSpriteManager: asked for after shut-down or before start-up");
-    return g_instance;
+    return RuntimeServices::Find(&RuntimeServices::spriteDataManager, "TesseraeSpriteManager::Instance");
 }
-
-void TesseraeSpriteManager::SetInstance(TesseraeSpriteManager* manager) { g_instance = manager; }
 
 TesselSpriteInfo* TesseraeSpriteManager::GetSpriteInfo(const char* name, unsigned int batch, bool binary)
 {

@@ -23,9 +23,8 @@ enum EParseState {
 // through the engine's file utilities. Main thread only.
 class TesseraeSpriteManager {
 public:
-    // The one instance, owned by the runtime; null when there is none.
+    // The live runtime's manager; null, with a log line, when no runtime runs.
     static TesseraeSpriteManager* Instance();
-    static void SetInstance(TesseraeSpriteManager* manager);
 
     TesseraeSpriteManager() = default;
     TesseraeSpriteManager(const TesseraeSpriteManager&) = delete;

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <lua.hpp>
@@ -10,7 +9,9 @@
 
 #include "client.pb.h"
 #include "client_cmd_id.pb.h"
+#include "engine/base/Log.h"
 #include "engine/script/LuaEngine.h"
+#include "src/common/RuntimeServices.h"
 #include "src/net/PacketFrame.h"
 #include "src/net/ScriptNumber.h"
 #include "src/net/ScriptReplyRewriter.h"
@@ -43,8 +44,7 @@ ClientMgr::~ClientMgr()
 
 ClientMgr* ClientMgr::sharedClientMgr()
 {
-    static ClientMgr* const instance = new ClientMgr();
-    return instance;
+    return RuntimeServices::Find(&RuntimeServices::clientMgr, "ClientMgr::sharedClientMgr");
 }
 
 void ClientMgr::freePayload(const IOCmd& command)
@@ -223,7 +223,7 @@ void ClientMgr::onTick()
         return;
     switch (event.kind) {
     case EVENT_CONNECTED: {
-        std::printf("socket connect\n");
+        engine::log("socket connect");
         WorldPacket packet(OPCODE_CONNECTED, 8);
         packet.WriteBool(event.payload != nullptr);
         packet.WriteBool(m_socket.valid());
@@ -231,7 +231,7 @@ void ClientMgr::onTick()
         break;
     }
     case EVENT_CLOSED: {
-        std::printf("socket closed\n");
+        engine::log("socket closed");
         WorldPacket packet(OPCODE_CLOSED, 0);
         excuteScriptNetMsgHandler(&packet);
         break;

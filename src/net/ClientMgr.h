@@ -36,9 +36,12 @@ public:
         EVENT_CLOSED = 4,   // to the main thread: the connection was closed or lost
     };
 
-    // Opcodes of the library's own events for the scripts.
-    static constexpr uint16_t OPCODE_CONNECTED = 10000;  // bool connect succeeded, bool socket open now
-    static constexpr uint16_t OPCODE_CLOSED = 10001;     // empty
+    // Opcodes of the library's own events for the scripts, never on the wire.
+    enum EPseudoOpcode : uint16_t
+    {
+        OPCODE_CONNECTED = 10000,  // bool connect succeeded, bool socket open now
+        OPCODE_CLOSED = 10001,     // empty
+    };
 
     // How a packet is pushed onto the script stack for the handler. The binding module installs
     // one that pushes a WorldPacket object; until then the packet goes as a light userdata.
@@ -47,7 +50,7 @@ public:
     ClientMgr();
     ~ClientMgr() override;  // the worker must have stopped; queued payloads are freed
 
-    // The singleton, created on first use and kept until exit.
+    // The live runtime's connection manager; null, with a log line, when no runtime is running.
     static ClientMgr* sharedClientMgr();
 
     // Any thread: stops the worker loop and aborts the socket's waits. False when already stopping.

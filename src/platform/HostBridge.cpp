@@ -1,5 +1,7 @@
 #include "src/platform/HostBridge.h"
 
+#include "src/common/RuntimeServices.h"
+
 #include "engine/base/Log.h"
 
 HostValue HostValue::ofInt(int32_t value) {
@@ -34,9 +36,8 @@ bool HostValue::operator==(const HostValue& other) const {
     return kind == other.kind && number == other.number && truth == other.truth && text == other.text;
 }
 
-HostBridge& HostBridge::getInstance() {
-    static HostBridge bridge;
-    return bridge;
+HostBridge* HostBridge::getInstance() {
+    return RuntimeServices::Find(&RuntimeServices::hostBridge, "HostBridge::getInstance");
 }
 
 void HostBridge::registerMethod(const std::string& className, const std::string& method,

@@ -45,7 +45,12 @@ class HostBridge {
 public:
     using Method = std::function<HostValue(const std::vector<HostValue>& args)>;
 
-    static HostBridge& getInstance();
+    // The live runtime's bridge; null, with a log line, when no runtime is running.
+    static HostBridge* getInstance();
+
+    HostBridge() = default;
+    HostBridge(const HostBridge&) = delete;
+    HostBridge& operator=(const HostBridge&) = delete;
 
     // Host side: provide, replace or withdraw methods.
     void registerMethod(const std::string& className, const std::string& method, const std::string& signature,
@@ -78,7 +83,6 @@ public:
 private:
     using Key = std::tuple<std::string, std::string, std::string>;
 
-    HostBridge() = default;
     HostValue call(const std::string& className, const std::string& method, const std::string& signature,
                    const std::vector<HostValue>& args, HostValue::Kind wanted);
 

@@ -11,7 +11,8 @@ int32_t lowWord(int64_t value) {
 }
 
 int32_t callLongCut(const char* method) {
-    return lowWord(HostBridge::getInstance().callLong(kPlatformHelperClass, method, "()J"));
+    HostBridge* bridge = HostBridge::getInstance();
+    return bridge ? lowWord(bridge->callLong(kPlatformHelperClass, method, "()J")) : 0;
 }
 
 }  // namespace

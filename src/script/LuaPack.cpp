@@ -1,6 +1,7 @@
 #include "src/script/LuaPack.h"
 
 #include "src/common/GlobalFlags.h"
+#include "src/common/RuntimeServices.h"
 #include "src/script/LuaPackCipher.h"
 
 #include "engine/base/Log.h"
@@ -55,14 +56,14 @@ Chunk loadChunk(lua_State* L, const std::string& name, bool looseAllowed)
         }
     }
     const std::string packed = name + ".lua";
-    LuaPack& pack = LuaPack::shared();
-    const PackIndexInfo* info = pack.find(packed);
+    LuaPack* pack = LuaPack::shared();
+    const PackIndexInfo* info = pack ? pack->find(packed) : nullptr;
     if (info == nullptr) {
         engine::log(kNoData, packed.c_str());
         return {ChunkStatus::Absent, packed};
     }
     std::vector<unsigned char> text;
-    if (!pack.readScript(packed, *info, text))
+    if (!pack->readScript(packed, *info, text))
         return {ChunkStatus::Absent, packed};
     return {loadText(L, text, packed) ? ChunkStatus::Loaded : ChunkStatus::LoadError, packed};
 }
@@ -74,17 +75,18 @@ int runPackFile(lua_State* L, const char* path)
     const size_t cut = stem.find(".lua");
     if (cut != std::string::npos)
         stem.resize(cut);
-    LuaPack& pack = LuaPack::shared();
-    if (!pack.loadIndex())
+    LuaPack* pack = LuaPack::shared();
+    if (!pack || !pack->loadIndex())
         return 1;
-    return luaL_dofile_LuaPack(L, pack.scriptNameFor(stem).c_str());
+    return luaL_dofile_LuaPack(L, pack->scriptNameFor(stem).c_str());
 }
 
 } // namespace
 
 int luaL_dofile_LuaPack(lua_State* L, const char* name)
 {
-    if (!LuaPack::shared().loadIndex())
+    LuaPack* pack = LuaPack::shared();
+    if (!pack || !pack->loadIndex())
         return 1;
     const Chunk chunk = loadChunk(L, name, true);
     if (chunk.status != ChunkStatus::Loaded)
@@ -95,7 +97,8 @@ int luaL_dofile_LuaPack(lua_State* L, const char* name)
 int loader_LuaPack(lua_State* L)
 {
     const char* module = luaL_checkstring(L, 1);
-    if (!LuaPack::shared().loadIndex()) {
+    LuaPack* pack = LuaPack::shared();
+    if (!pack || !pack->loadIndex()) {
         lua_pushstring(L, module);
         return 1;
     }
@@ -120,10 +123,9 @@ int loader_LuaPack(lua_State* L)
     return 1;
 }
 
-LuaPack& LuaPack::shared()
+LuaPack* LuaPack::shared()
 {
-    static LuaPack pack;
-    return pack;
+    return RuntimeServices::Find(&RuntimeServices::luaPack, "LuaPack::shared");
 }
 
 bool LuaPack::installInto(engine::LuaStack* stack)

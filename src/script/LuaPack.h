@@ -20,12 +20,18 @@ int luaL_dofile_LuaPack(lua_State* L, const char* name);
 // module + ".escript" or module + ".lua" (the name used as given), or the module name when absent.
 int loader_LuaPack(lua_State* L);
 
-// The script pack of the process: "scriptPack.pri" and "scriptPack.pack" found through the engine's
+// The script pack of the runtime: "scriptPack.pri" and "scriptPack.pack" found through the engine's
 // file utilities, the index parsed on first use (and again while it is still empty), the body read
 // once and kept. Only the main thread runs scripts, so neither is locked.
 class LuaPack {
 public:
-    static LuaPack& shared();
+    // The live runtime's script pack; null, with a log line, when no runtime is running (scripts
+    // then find nothing in a pack).
+    static LuaPack* shared();
+
+    LuaPack() = default;
+    LuaPack(const LuaPack&) = delete;
+    LuaPack& operator=(const LuaPack&) = delete;
 
     // At launch: when g_bIsUseLuaPack is set, script files run through luaL_dofile_LuaPack and
     // loader_LuaPack takes the module loader slot of stack. True when it was installed.
@@ -48,8 +54,6 @@ public:
     void purge();
 
 private:
-    LuaPack() = default;
-
     LuaPackIndex m_index;
     std::vector<unsigned char> m_body; // the body file with a zero byte appended; empty until read
 };

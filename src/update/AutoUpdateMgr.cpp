@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
+#include "src/common/RuntimeServices.h"
 #include "src/platform/HostBridge.h"
 #include "src/storage/tables/ZCsv.h"
 #include "src/update/AutoUpdateListener.h"
@@ -26,7 +27,8 @@ const char kPackList[] = "ini/paklist.ini";
 
 // The platform service's account facts, asked of the host's platform helper.
 std::string platformText(const char* method) {
-    return HostBridge::getInstance().callText("org/platformInterface/PlatformHelper", method, "()Ljava/lang/String;");
+    HostBridge* bridge = HostBridge::getInstance();
+    return bridge ? bridge->callText("org/platformInterface/PlatformHelper", method, "()Ljava/lang/String;") : "";
 }
 
 std::string readItem(ZCsv& table) { return table.ReadItem().GetItem(); }
@@ -42,8 +44,7 @@ std::string urlEncoded(const std::string& value) {
 }  // namespace
 
 AutoUpdateMgr* AutoUpdateMgr::sharedAutoUpdateMgr() {
-    static AutoUpdateMgr* instance = new AutoUpdateMgr();
-    return instance;
+    return RuntimeServices::Find(&RuntimeServices::autoUpdateMgr, "AutoUpdateMgr::sharedAutoUpdateMgr");
 }
 
 AutoUpdateMgr::AutoUpdateMgr() {
@@ -93,7 +94,7 @@ bool AutoUpdateMgr::Close() {
     return true;
 }
 
-void AutoUpdateMgr::reportState(int state, int value) {
+void AutoUpdateMgr::reportState(EUpdateState state, int value) {
     m_state = state;
     if (m_pListener) m_pListener->SetAutoUpdateState(state, value);
 }
@@ -124,6 +125,12 @@ void AutoUpdateMgr::DataArrived() { m_bWaiting = false; }
 bool AutoUpdateMgr::TrySetUpdatePath() {
     engine::log("AutoUpdateMgr::TrySetUpdatePath");
     engine::FileUtils* files = engine::FileUtils::getInstance();
+    // The runtime makes the manager at library load, before the launch has set up the work paths;
+    // a storage folder still missing is taken from them now.
+    if (m_storagePath.empty()) {
+        m_storagePath = files->getMostPriorityWorkPaths();
+        checkStoragePath();
+    }
     files->setPackageRoot(kPackRoot);
     files->loadPackageFiles(kPackList);
     ZCsv table("ver.csv", ',');
@@ -142,14 +149,14 @@ bool AutoUpdateMgr::CheckUpdate() {
     engine::FileUtils::getInstance()->purgeCachedEntries();
     ZCsv table("ver.csv", ',');
     if (table.IsEnd()) return false;
-    m_state = 8;
+    m_state = UPDATE_STATE_CHECKING_VERSION;
     UpdateVersion installed = UpdateVersion::Read(table);
     readItem(table);
     std::string listUrl = readItem(table);
     std::string newVerUrl = readItem(table);
     std::string updateUrl = readItem(table);
     if (listUrl.empty() || newVerUrl.empty()) {
-        reportState(5);
+        reportState(UPDATE_STATE_FINISHED);
         return false;
     }
     m_curVersion = installed;
@@ -158,10 +165,10 @@ bool AutoUpdateMgr::CheckUpdate() {
     m_updateUrl = updateUrl;
     if (!startRequest(m_newVerUrl, EOprType::ENewVersion, nullptr, nullptr)) {
         // A version check that cannot run counts as a failed one: the game starts with what it has.
-        reportState(5);
+        reportState(UPDATE_STATE_FINISHED);
         return false;
     }
-    reportState(8);
+    reportState(UPDATE_STATE_CHECKING_VERSION);
     return true;
 }
 
@@ -170,7 +177,8 @@ void AutoUpdateMgr::OnTick() {
         m_bPending = false;
         if (m_pRequest) processNetWork();
     }
-    if (m_pRequest && m_state == 3 && m_pListener) m_pListener->SetAutoUpdateProgress(m_pRequest->GetProgress());
+    if (m_pRequest && m_state == UPDATE_STATE_DOWNLOADING && m_pListener)
+        m_pListener->SetAutoUpdateProgress(m_pRequest->GetProgress());
     UncompressAll();
 }
 
@@ -192,7 +200,7 @@ void AutoUpdateMgr::processResult() {
             return;
         }
         // The request stays held: the run is over and nothing new may start.
-        reportState(type == EOprType::ENewVersion ? 5 : 6);
+        reportState(type == EOprType::ENewVersion ? UPDATE_STATE_FINISHED : UPDATE_STATE_REQUEST_FAILED);
         return;
     }
     switch (type) {
@@ -210,17 +218,17 @@ void AutoUpdateMgr::processNewVersion() {
     engine::log("ZCsv finish");
     releaseRequest();
     if (announced.Packed() <= m_curVersion.Packed()) {
-        reportState(5);
+        reportState(UPDATE_STATE_FINISHED);
         return;
     }
     engine::log("newVerInfo:%d,%d,%d", announced.major, announced.minor, announced.build);
     engine::log("CurVerInfo:%d,%d,%d", m_curVersion.major, m_curVersion.minor, m_curVersion.build);
-    m_state = 1;
+    m_state = UPDATE_STATE_FETCHING_LIST;
     if (!startRequest(m_updateListUrl, EOprType::EUpdateList, nullptr, nullptr)) {
-        reportState(6);
+        reportState(UPDATE_STATE_REQUEST_FAILED);
         return;
     }
-    reportState(1);
+    reportState(UPDATE_STATE_FETCHING_LIST);
 }
 
 void AutoUpdateMgr::processUpdateList() {
@@ -229,7 +237,7 @@ void AutoUpdateMgr::processUpdateList() {
     releaseRequest();
     if (listed.empty()) {
         // A list without rows leaves nothing to decide on; waiting in state 1 would hold the game.
-        reportState(6);
+        reportState(UPDATE_STATE_REQUEST_FAILED);
         return;
     }
     m_bNewApp = true;
@@ -249,11 +257,11 @@ void AutoUpdateMgr::processUpdateList() {
                          return compDownloadVer(a.get(), b.get());
                      });
     if (CheckIsNewApp()) {
-        reportState(2);
+        reportState(UPDATE_STATE_NEW_APP_NEEDED);
     } else if (!m_downloadList.empty()) {
-        reportState(9, static_cast<int>(total));
+        reportState(UPDATE_STATE_PACKS_WAITING, static_cast<int>(total));
     } else {
-        reportState(5);
+        reportState(UPDATE_STATE_FINISHED);
     }
 }
 
@@ -263,7 +271,7 @@ void AutoUpdateMgr::processPackDownload() {
     if (!pack->sha256.empty() && !FileDigest::MatchesSha256(pack->localPath, pack->sha256)) {
         engine::log("AutoUpdateMgr: checksum mismatch for %s", pack->localPath.c_str());
         FolderUtil::RemoveFile(pack->localPath);
-        reportState(6);
+        reportState(UPDATE_STATE_REQUEST_FAILED);
         return;
     }
     pack->downloaded = true;
@@ -278,39 +286,39 @@ bool AutoUpdateMgr::CheckIsNewApp() {
 }
 
 void AutoUpdateMgr::UpdatePack() {
-    if ((m_state != 3 && m_state != 9) || m_pRequest) return;
+    if ((m_state != UPDATE_STATE_DOWNLOADING && m_state != UPDATE_STATE_PACKS_WAITING) || m_pRequest) return;
     engine::log("AutoUpdateMgr::UpdatePack");
     engine::log("AutoUpdateMgr::UpdatePack2,count:%d", static_cast<int>(m_downloadList.size()));
     auto next = std::find_if(m_downloadList.begin(), m_downloadList.end(),
                              [](const std::unique_ptr<DownloadVerInfo>& pack) { return !pack->downloaded; });
     if (next == m_downloadList.end()) {
-        reportState(4);
+        reportState(UPDATE_STATE_UNPACKING);
         SetSearchPath();
         return;
     }
     DownloadVerInfo* pack = next->get();
-    m_state = 3;
+    m_state = UPDATE_STATE_DOWNLOADING;
     if (m_storagePath.empty() || !startRequest(pack->url, EOprType::EUpdatePack, pack->localPath.c_str(), pack)) {
-        reportState(6);
+        reportState(UPDATE_STATE_REQUEST_FAILED);
         return;
     }
-    reportState(3);
+    reportState(UPDATE_STATE_DOWNLOADING);
 }
 
 void AutoUpdateMgr::UncompressAll() {
-    if (m_state != 4) return;
+    if (m_state != UPDATE_STATE_UNPACKING) return;
     auto next = std::find_if(m_downloadList.begin(), m_downloadList.end(),
                              [](const std::unique_ptr<DownloadVerInfo>& pack) { return pack->downloaded; });
     if (next == m_downloadList.end()) {
         if (!m_downloadList.empty()) return;
-        reportState(5);
+        reportState(UPDATE_STATE_FINISHED);
         engine::FileUtils::getInstance()->loadPackageFiles(kPackList);
         return;
     }
     const std::string& zipPath = (*next)->localPath;
     engine::log("AutoUpdateMgr::Uncompress:%s", zipPath.c_str());
     if (!ZipExtractor::ExtractAll(zipPath, m_storagePath)) {
-        reportState(7);
+        reportState(UPDATE_STATE_UNPACK_FAILED);
         return;
     }
     FolderUtil::RemoveFile(zipPath);

@@ -47,7 +47,7 @@ bool IsCloserThanStep(const fVector2& a, const fVector2& b)
 MapInfo* SearchableMap()
 {
     MapInfo* map = CurrentMap::Get();
-    if (map == nullptr || map->GetMapKind() == 2)
+    if (map == nullptr || map->GetMapKind() == MAP_KIND_PICTURE)
         return nullptr;
     return map;
 }

@@ -1,16 +1,15 @@
 #include "src/world/CurrentMap.h"
 
-namespace
-{
-MapInfo* s_pCurrentMap = nullptr; // main thread only, like the map scene that sets it
-}
+#include "src/common/RuntimeServices.h"
 
 MapInfo* CurrentMap::Get()
 {
-    return s_pCurrentMap;
+    RuntimeServices* live = RuntimeServices::LiveFor("CurrentMap::Get");
+    return live ? live->currentMap : nullptr;
 }
 
 void CurrentMap::Set(MapInfo* map)
 {
-    s_pCurrentMap = map;
+    if (RuntimeServices* live = RuntimeServices::LiveFor("CurrentMap::Set"))
+        live->currentMap = map;
 }

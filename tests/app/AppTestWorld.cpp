@@ -1,51 +1,16 @@
 #include "tests/app/AppTestWorld.h"
 
-#include "engine/base/Log.h"
-#include "engine/director/Director.h"
 #include "engine/files/FileUtils.h"
 #include "engine/script/LuaEngine.h"
-#include "src/common/GlobalFlags.h"
-#include "src/platform/HostBridge.h"
-#include "src/script/LuaPack.h"
 #include "src/script/LuaPackCipher.h"
 #include "tests/support/FileBytes.h"
 
-namespace {
-
-void resetProcessState() {
-    engine::Director::destroyInstance();
-    engine::FileUtils::destroyInstance();
-    LuaPack::shared().purge();
-    HostBridge::getInstance().unregisterAll();
-    HostBridge::getInstance().clearCalls();
-    g_bIsUseBFile = g_bIsUseBTexture = g_bIsUseLuaPack = false;
-    g_bIsLowEndPhone = g_bIsLowMem = false;
-}
-
-}  // namespace
-
 AppTestWorld::AppTestWorld() {
     m_root = m_folder.path() + "/";
-    resetProcessState();
     engine::FileUtils::getInstance()->setDefaultResourceRootPath(m_root);
-    engine::setLogSink(&AppTestWorld::collect, this);
 }
 
-AppTestWorld::~AppTestWorld() {
-    engine::setLogSink(nullptr, nullptr);
-    resetProcessState();
-}
-
-void AppTestWorld::collect(void* context, const char* line) {
-    AppTestWorld* world = static_cast<AppTestWorld*>(context);
-    std::lock_guard<std::mutex> guard(world->m_linesLock);
-    world->m_lines.push_back(line);
-}
-
-std::vector<std::string> AppTestWorld::logLines() const {
-    std::lock_guard<std::mutex> guard(m_linesLock);
-    return m_lines;
-}
+AppTestWorld::~AppTestWorld() = default;
 
 void AppTestWorld::writeFile(const std::string& name, const std::string& text) const {
     test_support::writeFile(m_root + name, text);

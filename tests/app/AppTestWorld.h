@@ -1,16 +1,15 @@
 #pragma once
 
 #include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "engine/base/Log.h"
 #include "tests/support/TempFolder.h"
 
 // A small asset folder for tests of the application and the host entry points: loose files and a
-// script pack, written under a fresh temporary folder that becomes the engine's resource root. Also
-// puts the process-wide state the application touches back to its start (director, file utilities,
-// script pack, host bridge, flags), so each test starts as a fresh process would.
+// script pack, written under a fresh temporary folder that becomes the engine's resource root. Make
+// it while a runtime runs (the runtime gives each test fresh services) and destroy it before.
 class AppTestWorld {
 public:
     AppTestWorld();
@@ -21,18 +20,15 @@ public:
     // Writes "scriptPack.pri" and "scriptPack.pack" holding these scripts (name with ".lua" -> text).
     void writeScriptPack(const std::map<std::string, std::string>& scripts) const;
 
-    // Engine log lines seen since construction.
-    std::vector<std::string> logLines() const;
+    // Log lines seen since construction.
+    std::vector<std::string> logLines() const { return m_log.lines(); }
     std::vector<std::string> logLinesStartingWith(const std::string& prefix) const;
 
     // A global of the script host as text ("" when it is nil).
     static std::string scriptGlobal(const char* name);
 
 private:
-    static void collect(void* context, const char* line);
-
     test_support::TempFolder m_folder{"app-world"};
     std::string m_root;  // m_folder's path with a trailing "/"
-    mutable std::mutex m_linesLock;  // guards m_lines: the connection worker may log too
-    std::vector<std::string> m_lines;
+    engine::LogRecorder m_log;
 };

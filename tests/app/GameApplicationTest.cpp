@@ -14,6 +14,7 @@
 #include "src/platform/HostBridge.h"
 #include "src/update/AutoUpdateMgr.h"
 #include "tests/app/AppTestWorld.h"
+#include "tests/support/RuntimeFixture.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ std::string scriptNamed(const std::string& name) {
     return "ran = (ran or '') .. '" + name + ";'\n";
 }
 
-class GameApplicationTest : public ::testing::Test {
+class GameApplicationTest : public RuntimeFixture {
 protected:
     void SetUp() override {
         engine::LuaEngine::getInstance()->getLuaStack()->executeString("ran = nil");
@@ -38,9 +39,9 @@ protected:
     }
 
     static void setHeap(int64_t size, int64_t freeHeap) {
-        HostBridge& bridge = HostBridge::getInstance();
-        bridge.registerValue(kHelper, "getNativeHeapSize", "()J", HostValue::ofLong(size));
-        bridge.registerValue(kHelper, "getNativeHeapFreeSize", "()J", HostValue::ofLong(freeHeap));
+        HostBridge* bridge = HostBridge::getInstance();
+        bridge->registerValue(kHelper, "getNativeHeapSize", "()J", HostValue::ofLong(size));
+        bridge->registerValue(kHelper, "getNativeHeapFreeSize", "()J", HostValue::ofLong(freeHeap));
     }
 
     // Gives the director a view of the frame size and creates the application.
@@ -116,7 +117,7 @@ TEST_F(GameApplicationTest, LaunchConfiguresTheViewAndStartsTheGameAfterItsFirst
 
     // The platform was asked exactly for the two heap figures.
     std::vector<std::string> asked;
-    for (const HostCall& call : HostBridge::getInstance().calls()) {
+    for (const HostCall& call : HostBridge::getInstance()->calls()) {
         asked.push_back(call.className + "." + call.method + call.signature);
     }
     EXPECT_EQ(asked, (std::vector<std::string>{std::string(kHelper) + ".getNativeHeapSize()J",
@@ -130,7 +131,7 @@ TEST_F(GameApplicationTest, LaunchConfiguresTheViewAndStartsTheGameAfterItsFirst
     EXPECT_EQ(director()->getFrameHook(), &GameApplication::onTick);
     EXPECT_EQ(director()->getFrameHookContext(), app);
     EXPECT_EQ(director()->getSceneCount(), 1u);
-    EXPECT_EQ(ThreadPool.getRunningCount(), 1);  // the connection worker
+    EXPECT_EQ(ThreadPool()->getRunningCount(), 1);  // the connection worker
     director()->mainLoop(0.05f);
     EXPECT_NE(director()->getRunningScene(), nullptr);
     EXPECT_EQ(director()->getSceneCount(), 1u);  // the step ran once

@@ -1,44 +1,30 @@
 #include "src/common/Log.h"
 
+#include "engine/base/Log.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstring>
 #include <string>
-#include <unistd.h>
+#include <vector>
 
 namespace {
 
-struct Captured
-{
-    int fd = 0;
-    int level = 0;
-    std::string text;
-    unsigned calls = 0;
-};
-Captured g_captured;
-
-void captureWrite(int fd, int level, char* buf, unsigned len)
-{
-    g_captured.fd = fd;
-    g_captured.level = level;
-    g_captured.text.assign(buf, len);
-    ++g_captured.calls;
-    // The two spare bytes after the text belong to the output function.
-    buf[len] = '\n';
-    buf[len + 1] = '\0';
-}
-
+// Every test reads the lines through the engine's recorder, the one sink the lines reach.
 class LogTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    // The only line logged since the last call; "" when there was none or more than one.
+    std::string onlyLine()
     {
-        g_captured = Captured();
-        log_setWriteFunc(captureWrite);
+        const std::vector<std::string> lines = log.lines();
+        log.clear();
+        return lines.size() == 1 ? lines[0] : "";
     }
-    void TearDown() override { log_setWriteFunc(nullptr); }
+
+    engine::LogRecorder log;
 };
 
 // "MM-DD hh:mm " at the start of every line.
@@ -52,9 +38,7 @@ TEST_F(LogTest, LineLayoutPerLevel)
     };
     for (const Case& c : cases) {
         log_core(c.level, 7, 0, "value %d", 42);
-        EXPECT_EQ(g_captured.fd, 7);
-        EXPECT_EQ(g_captured.level, c.level);
-        EXPECT_THAT(g_captured.text, ::testing::MatchesRegex(std::string(kStamp) + c.tag + "value 42"))
+        EXPECT_THAT(onlyLine(), ::testing::MatchesRegex(std::string(kStamp) + c.tag + "value 42"))
             << "level " << c.level;
     }
 }
@@ -62,23 +46,24 @@ TEST_F(LogTest, LineLayoutPerLevel)
 TEST_F(LogTest, ErrorNumberAppendsSystemText)
 {
     log_core(1, 2, ENOENT, "open %s", "x.csv");
-    EXPECT_THAT(g_captured.text, ::testing::EndsWith(std::string("[error] open x.csv (") +
+    EXPECT_THAT(onlyLine(), ::testing::EndsWith(std::string("[error] open x.csv (") +
                                                      std::to_string(ENOENT) + ": " + strerror(ENOENT) + ")"));
 }
 
 TEST_F(LogTest, DescriptorMinusOneLogsNothing)
 {
     log_core(1, -1, 0, "silent");
-    EXPECT_EQ(g_captured.calls, 0u);
+    EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(LogTest, LongMessageIsCutAtTheTextLimit)
 {
     const std::string longText(5000, 'a');
     log_core(0, 1, ENOENT, "%s", longText.c_str());
-    ASSERT_EQ(g_captured.text.size(), LOG_LINE_MAX_TEXT);
+    const std::string line = onlyLine();
+    ASSERT_EQ(line.size(), LOG_LINE_MAX_TEXT);
     // No room was left for the error part.
-    EXPECT_EQ(g_captured.text.find('('), std::string::npos);
+    EXPECT_EQ(line.find('('), std::string::npos);
 }
 
 TEST_F(LogTest, ErrorTextIsCutAndClosingBracketDroppedWhenFull)
@@ -88,30 +73,27 @@ TEST_F(LogTest, ErrorTextIsCutAndClosingBracketDroppedWhenFull)
     const std::string opening = " (" + std::to_string(ENOENT) + ": ";
     const size_t fill = LOG_LINE_MAX_TEXT - stamp.size() - opening.size() - 3;
     log_core(0, 1, ENOENT, "%s", std::string(fill, 'b').c_str());
-    ASSERT_EQ(g_captured.text.size(), LOG_LINE_MAX_TEXT);
-    EXPECT_THAT(g_captured.text, ::testing::EndsWith(opening + std::string(strerror(ENOENT), 3)));
+    const std::string full = onlyLine();
+    ASSERT_EQ(full.size(), LOG_LINE_MAX_TEXT);
+    EXPECT_THAT(full, ::testing::EndsWith(opening + std::string(strerror(ENOENT), 3)));
 
     // One byte short of the full error text: the text fits, the ")" does not.
     const size_t errLen = strlen(strerror(ENOENT));
     log_core(0, 1, ENOENT, "%s", std::string(fill + 3 - errLen, 'b').c_str());
-    EXPECT_THAT(g_captured.text, ::testing::EndsWith(opening + strerror(ENOENT)));
+    EXPECT_THAT(onlyLine(), ::testing::EndsWith(opening + strerror(ENOENT)));
 }
 
-TEST(DefaultWrite, AppendsLineFeedInOneWrite)
+// The library's lines and the engine's reach the same sink, in the order they were logged.
+TEST_F(LogTest, LibraryAndEngineLinesShareTheOneSink)
 {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    log_core(2, fds[1], 0, "%s", std::string(3000, 'c').c_str());
-    log_core(3, fds[1], 0, "short");
-    close(fds[1]);
-    std::string all;
-    char chunk[4096];
-    for (ssize_t n; (n = read(fds[0], chunk, sizeof chunk)) > 0;)
-        all.append(chunk, size_t(n));
-    close(fds[0]);
-    const size_t firstBreak = all.find('\n');
-    EXPECT_EQ(firstBreak, LOG_LINE_MAX_TEXT);
-    EXPECT_THAT(all.substr(firstBreak + 1), ::testing::MatchesRegex(std::string(kStamp) + "\\[info\\] short\n"));
+    log_core(3, 1, 0, "from the library");
+    engine::log("from the engine");
+    log_core(2, 2, 0, "%s", std::string(3000, 'c').c_str());
+    const std::vector<std::string> lines = log.lines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_THAT(lines[0], ::testing::MatchesRegex(std::string(kStamp) + "\\[info\\] from the library"));
+    EXPECT_EQ(lines[1], "from the engine");
+    EXPECT_EQ(lines[2].size(), LOG_LINE_MAX_TEXT);
 }
 
 TEST(Slprintf, BoundsAndChaining)
@@ -136,7 +118,6 @@ TEST(LogAssert, LogsAndAborts)
 {
     EXPECT_DEATH(
         {
-            log_setWriteFunc([](int, int, char* buf, unsigned len) { (void)!write(2, buf, len); });
             LOG_ASSERT(1 + 1 == 3);
         },
         "Assertion failed: 1 \\+ 1 == 3 \\(.*LogTest.cpp:[0-9]+\\)");

@@ -110,11 +110,34 @@ TEST(ThreadPool, ShutdownStopsRunningBodies)
     EXPECT_TRUE(body.shutdownThread());  // created bodies can be asked to stop too
     body.setThreadState(ThreadBase::STATE_CREATED);
 
-    ThreadPool.startup();
-    ThreadPool.execute(&body);
-    ThreadPool.shutdown();
-    EXPECT_EQ(ThreadPool.getRunningCount(), 0);
+    CThreadPool pool;
+    pool.startup();
+    pool.execute(&body);
+    pool.shutdown();
+    EXPECT_EQ(pool.getRunningCount(), 0);
     EXPECT_EQ(body.getThreadState(), ThreadBase::STATE_STOPPED);
+}
+
+// stop() returns only once the body's thread has let go of it, so the owner may destroy it at once
+// (AddressSanitizer sees any later touch); the other bodies keep running.
+TEST(ThreadPool, StopJoinsOneBodyAndLeavesTheOthers)
+{
+    CThreadPool pool;
+    for (int round = 0; round < 20; ++round) {
+        LoopingBody* stopped = new LoopingBody();
+        LoopingBody other;
+        pool.execute(stopped);
+        pool.execute(&other);
+        pool.stop(stopped);
+        EXPECT_EQ(stopped->getThreadState(), ThreadBase::STATE_STOPPED);
+        delete stopped;
+        EXPECT_NE(other.getThreadState(), ThreadBase::STATE_STOPPED);
+        pool.stop(&other);
+        waitUntilIdle(pool);
+    }
+    LoopingBody never;
+    pool.stop(&never);  // not on the pool: returns at once, and the body is left alone
+    EXPECT_EQ(never.getThreadState(), ThreadBase::STATE_CREATED);
 }
 
 } // namespace

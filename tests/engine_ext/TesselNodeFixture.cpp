@@ -2,8 +2,6 @@
 
 #include "engine/files/FileUtils.h"
 #include "engine/nodes/Node.h"
-#include "engine/sprites/SpriteFrameCache.h"
-#include "engine/textures/TextureCache.h"
 #include "src/engine_ext/BitWriter.h"
 #include "src/engine_ext/CCTesselAnimationCache.h"
 #include "src/engine_ext/CCTesselSprite.h"
@@ -84,7 +82,6 @@ void TesselNodeFixture::SetUp()
                     .savePNG(folder / "animations/test/imp/top.png"));
     engine::FileUtils::getInstance()->setSearchPaths({folder.path() + "/"});
     engine::FileUtils::getInstance()->purgeCachedEntries();
-    TesseraeSpriteManager::SetInstance(&manager);
 }
 
 void TesselNodeFixture::TearDown()
@@ -92,10 +89,6 @@ void TesselNodeFixture::TearDown()
     pool.clear();
     CCTesselSprite::SetBatchParent(nullptr);
     CCTesselAnimationCache::purgeSharedAnimationCache();
-    TesseraeSpriteManager::SetInstance(nullptr);
-    engine::SpriteFrameCache::destroyInstance();
-    engine::TextureCache::destroyInstance();
-    engine::FileUtils::destroyInstance();
 }
 
 void TesselNodeFixture::writeData(const std::string& name, const std::vector<unsigned char>& bytes)

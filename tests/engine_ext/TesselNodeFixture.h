@@ -9,7 +9,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/SoftwareRenderer.h"
 #include "src/engine_ext/IActorNotify.h"
-#include "src/engine_ext/TesseraeSpriteManager.h"
+#include "tests/support/RuntimeFixture.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -24,8 +24,8 @@ public:
     std::vector<std::string> heard;
 };
 
-// A sprite data folder "animations/test/imp" with two images and the file utilities, the texture cache,
-// the sprite frame cache and the animation cache set up afresh for each test.
+// A sprite data folder "animations/test/imp" with two images, on a fresh runtime (file utilities, texture
+// and sprite frame caches, sprite data manager) and a fresh animation cache for each test.
 //
 //   each image with a white mark in its top-left corner:
 //   image 1 "left.png" 8x8: left half red (module 10, 4x8), right half green (module 11, 4x8)
@@ -38,7 +38,7 @@ public:
 //   "walk": frame 1 for 2 ticks, frame 2 for 1 (offset (1,0)), frame 3 for 3
 //   "idle": frame 1 for 1 tick; "broken": frame 4 for 1 tick
 // The header claims a part capacity of 1000; no frame has more than 4 parts.
-class TesselNodeFixture : public ::testing::Test {
+class TesselNodeFixture : public RuntimeFixture {
 protected:
     static constexpr const char* kName = "test/imp";
 
@@ -52,7 +52,6 @@ protected:
     void expectGolden(const engine::Image& image, const std::string& name);
 
     test_support::TempFolder folder{"tessel-node"};
-    TesseraeSpriteManager manager;
     engine::AutoreleasePool pool;
     engine::SoftwareRenderer renderer;
     engine::DrawList list;

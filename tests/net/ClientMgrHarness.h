@@ -1,7 +1,6 @@
 #pragma once
 
 #include <chrono>
-#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,19 +19,20 @@ struct ReceivedPacket
     size_t frame;  // the onTick call that delivered it, counted from 1
 };
 
-// A ClientMgr running on the pool with a native handler registered through the script host's
-// handler registry, driven frame by frame: one onTick per frame, a millisecond apart.
+// The live runtime's ClientMgr running on the runtime's pool, with a native handler registered
+// through the script host's handler registry, driven frame by frame: one onTick per frame, a
+// millisecond apart. Make it while a runtime runs (a fresh one per test) and destroy it before.
 class ClientMgrHarness
 {
 public:
-    ClientMgrHarness() : m_mgr(new ClientMgr())
+    ClientMgrHarness() : m_mgr(ClientMgr::sharedClientMgr())
     {
         lua_State* L = stack()->getLuaState();
         lua_pushlightuserdata(L, this);
         lua_pushcclosure(L, &ClientMgrHarness::onPacket, 1);
         m_mgr->registerScriptNetMsgHandler(stack()->registerHandler(-1));
         lua_pop(L, 1);
-        ThreadPool.execute(m_mgr.get());
+        ThreadPool()->execute(m_mgr);
         waitFor([&] { return m_mgr->getThreadState() == ThreadBase::STATE_RUNNING; }, 2000);
     }
     ~ClientMgrHarness() { stop(); }
@@ -44,8 +44,7 @@ public:
     int stop()
     {
         const auto start = std::chrono::steady_clock::now();
-        m_mgr->shutdownThread();
-        waitFor([] { return ThreadPool.getRunningCount() == 0; }, 5000);
+        ThreadPool()->stop(m_mgr);
         return int(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
                        .count());
     }
@@ -98,5 +97,5 @@ private:
         return 0;
     }
 
-    std::unique_ptr<ClientMgr> m_mgr;
+    ClientMgr* const m_mgr;  // the runtime's
 };

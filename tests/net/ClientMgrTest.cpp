@@ -4,13 +4,15 @@
 #include <string>
 
 #include "client.pb.h"
+#include "client_cmd_id.pb.h"
+#include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 #include "src/net/PacketFrame.h"
 #include "tests/net/ClientMgrHarness.h"
 #include "tests/net/LocalListener.h"
-#include "tests/net/LogCapture.h"
 #include "tests/net/MemoryStream.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/RuntimeFixture.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -32,11 +34,11 @@ std::string tunnelFrame(uint32_t id, const std::string& data)
     message.set_message_id(id);
     message.set_data(data);
     message.set_compressed(false);
-    return frameOf(52, message.SerializeAsString());
+    return frameOf(pb::client::cmd_id::MSG_TYPE_LUA_MESSAGE_TO_CLIENT, message.SerializeAsString());
 }
 
 // A harness connected to a listener whose accepted end the test plays.
-class ClientMgrTest : public ::testing::Test
+class ClientMgrTest : public RuntimeFixture
 {
 protected:
     void connect()
@@ -104,7 +106,7 @@ TEST_F(ClientMgrTest, CloseCommandClosesAndReportsOnce)
 TEST_F(ClientMgrTest, BurstReachesTheHandlerOneFrameEachInOrder)
 {
     connect();
-    ASSERT_TRUE(listener.sendBytes(tunnelFrame(1, "one") + frameOf(20, "\x08\x01") + tunnelFrame(2, "two")
+    ASSERT_TRUE(listener.sendBytes(tunnelFrame(1, "one") + frameOf(pb::client::cmd_id::MSG_TYPE_KICK_NOTIFY, "\x08\x01") + tunnelFrame(2, "two")
                                    + frameOf(9999, "") + tunnelFrame(3, "three")));
     // Let the worker queue everything, then count frames.
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
@@ -156,7 +158,7 @@ TEST_F(ClientMgrTest, PacketsAreCopiedAndTooLongOnesRefused)
     EXPECT_EQ(packet.wPos(), 4u);
     connect();
 
-    LogCapture log;
+    engine::LogRecorder log;
     WorldPacket huge(78, kMaxFrameDataSize + 1);
     huge.resize(kMaxFrameDataSize + 1);
     harness.mgr().SendPacket(huge);
@@ -202,7 +204,7 @@ TEST_F(ClientMgrTest, RoleRequests)
     harness.mgr().SendSelRole(4294967296.0 + 5);
     std::unique_ptr<WorldPacket> frame = ReadFrame(listener);
     ASSERT_TRUE(frame);
-    EXPECT_EQ(frame->GetOpcode(), 12);
+    EXPECT_EQ(frame->GetOpcode(), pb::client::cmd_id::MSG_TYPE_CREATE_ROLE_REQUEST);
     create_role_request_msg create;
     ASSERT_TRUE(create.ParseFromArray(frame->contents(), int(frame->size())));
     EXPECT_EQ(create.role_name(), "hero");
@@ -212,7 +214,7 @@ TEST_F(ClientMgrTest, RoleRequests)
     EXPECT_FALSE(create.has_role_data());
     frame = ReadFrame(listener);
     ASSERT_TRUE(frame);
-    EXPECT_EQ(frame->GetOpcode(), 16);
+    EXPECT_EQ(frame->GetOpcode(), pb::client::cmd_id::MSG_TYPE_SELECT_ROLE);
     select_role_request_msg select;
     ASSERT_TRUE(select.ParseFromArray(frame->contents(), int(frame->size())));
     EXPECT_EQ(select.role_id(), 0xFFFFFFFFu);
@@ -230,10 +232,9 @@ TEST_F(ClientMgrTest, LoginRequestsCarryThePublicKeyAndSkipNullTexts)
     harness.mgr().SendPlatformLoginPacket("plat", "ann", "pw", nullptr);
     harness.mgr().SendPlatformLoginPacket("plat", "ann", "secret", "iv");
     std::unique_ptr<WorldPacket> frame = ReadFrame(listener);
-    engine::FileUtils::destroyInstance();
     test_support::removeTree(root);
     ASSERT_TRUE(frame);
-    EXPECT_EQ(frame->GetOpcode(), 1);
+    EXPECT_EQ(frame->GetOpcode(), pb::client::cmd_id::MSG_TYPE_LOGIN_REQ);
     c_login_req_msg request;
     ASSERT_TRUE(request.ParseFromArray(frame->contents(), int(frame->size())));
     EXPECT_EQ(request.username(), "ann");

@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "engine/base/Log.h"
 #include "src/net/PacketFrame.h"
-#include "tests/net/LogCapture.h"
 #include "tests/net/MemoryStream.h"
 
 namespace {
@@ -46,7 +46,7 @@ TEST(PacketFrameTest, HeaderFormsAtTheirBoundary)
 
 TEST(PacketFrameTest, TooLongPacketIsRefusedWithALogLine)
 {
-    LogCapture log;
+    engine::LogRecorder log;
     MemoryStream stream;
     EXPECT_FALSE(SendFrame(stream, packetOfSize(7, kMaxFrameDataSize + 1)));
     EXPECT_TRUE(stream.bytes.empty());
@@ -99,13 +99,13 @@ TEST(PacketFrameTest, BrokenStreamsGiveNoPacket)
         {0x01, 0x00, 0x01, 0xAA},                 // length 1
         {0xFF, 0x00, 0x07, 0x00, 0x01, 0x00, 0x01}, // long form, low length bytes say 1
     };
-    LogCapture log;
+    engine::LogRecorder log;
     for (const std::vector<uint8_t>& bytes : broken) {
         MemoryStream stream;
         stream.bytes = bytes;
         EXPECT_FALSE(ReadFrame(stream)) << bytes.size();
     }
-    EXPECT_EQ(log.count(), 3u);  // one line for each impossible length
+    EXPECT_EQ(log.lines().size(), 3u);  // one line for each impossible length
 }
 
 } // namespace

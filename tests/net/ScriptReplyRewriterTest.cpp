@@ -3,6 +3,8 @@
 #include <string>
 
 #include "client.pb.h"
+#include "client_cmd_id.pb.h"
+#include "src/net/ClientMgr.h"
 #include "src/net/ScriptReplyRewriter.h"
 
 namespace {
@@ -67,15 +69,27 @@ c_auth_session_cert sampleCert()
     return cert;
 }
 
+// The scripts know the rewritten replies and the library's own events by these numbers.
+TEST(ScriptReplyRewriterTest, ScriptOpcodesKeepTheirNumbers)
+{
+    EXPECT_EQ(kScriptLoginAck, 16);
+    EXPECT_EQ(kScriptAuthAck, 12);
+    EXPECT_EQ(kScriptRegisterAck, 36);
+    EXPECT_EQ(kScriptRoleList, 31);
+    EXPECT_EQ(kScriptCreateRoleResult, 33);
+    EXPECT_EQ(ClientMgr::OPCODE_CONNECTED, 10000);
+    EXPECT_EQ(ClientMgr::OPCODE_CLOSED, 10001);
+}
+
 TEST(ScriptReplyRewriterTest, LoginRepliesAndTheStoredCertificate)
 {
     c_auth_session_cert stored = sampleCert();
 
     c_login_ack_msg refused;
     refused.set_result(c_login_ack_msg::RESULT_ERROR_USERNAME_PASSWORD);
-    WorldPacket packet = packetOf(2, refused);
+    WorldPacket packet = packetOf(cmd_id::MSG_TYPE_LOGIN_ACK, refused);
     ASSERT_TRUE(RewriteForScripts(packet, stored));
-    EXPECT_EQ(packet.GetOpcode(), 16);
+    EXPECT_EQ(packet.GetOpcode(), kScriptLoginAck);
     EXPECT_EQ(dataOf(packet), Bytes().u32(2).s);
     EXPECT_EQ(stored.ByteSizeLong(), 0u);
 
@@ -88,9 +102,9 @@ TEST(ScriptReplyRewriterTest, LoginRepliesAndTheStoredCertificate)
     gate = accepted.add_gate_addresses();
     gate->set_host("localhost");
     gate->set_port(7002);
-    packet = packetOf(2, accepted);
+    packet = packetOf(cmd_id::MSG_TYPE_LOGIN_ACK, accepted);
     ASSERT_TRUE(RewriteForScripts(packet, stored));
-    EXPECT_EQ(packet.GetOpcode(), 16);
+    EXPECT_EQ(packet.GetOpcode(), kScriptLoginAck);
     EXPECT_EQ(dataOf(packet), Bytes()
                                   .u32(1)
                                   .str("18446744073709551615")
@@ -107,7 +121,7 @@ TEST(ScriptReplyRewriterTest, LoginRepliesAndTheStoredCertificate)
     // Without its required result the reply goes on as it came, and the stored certificate is gone.
     c_login_ack_msg broken = accepted;
     broken.clear_result();
-    expectPassedUnchanged(2, broken.SerializePartialAsString(), stored);
+    expectPassedUnchanged(cmd_id::MSG_TYPE_LOGIN_ACK, broken.SerializePartialAsString(), stored);
     EXPECT_EQ(stored.ByteSizeLong(), 0u);
 }
 
@@ -155,14 +169,16 @@ TEST(ScriptReplyRewriterTest, ResultRepliesAndRoleMessages)
         uint16_t opcode;
         std::string data;
     } cases[] = {
-        {"auth", packetOf(4, auth), 12, Bytes().u32(2).s},
-        {"register", packetOf(8, reg), 36, Bytes().u32(2).s},
-        {"three roles", packetOf(11, roles), 31,
+        {"auth", packetOf(cmd_id::MSG_TYPE_AUTH_ACK, auth), kScriptAuthAck, Bytes().u32(2).s},
+        {"register", packetOf(cmd_id::MSG_TYPE_REGISTER_ACCOUNT_ACK, reg), kScriptRegisterAck, Bytes().u32(2).s},
+        {"three roles", packetOf(cmd_id::MSG_TYPE_ROLE_LIST_NTF, roles), kScriptRoleList,
          Bytes().u16(3).u32(7).str("first").u32(70).boolean(false).u32(8).str("second").u32(80).boolean(true)
              .u32(9).str("third").u32(90).boolean(false).s},
-        {"no roles", packetOf(11, noRoles), 31, Bytes().u16(0).s},
-        {"create failed", packetOf(13, failed), 33, Bytes().boolean(false).u32(2).s},
-        {"created", packetOf(13, created), 33, Bytes().boolean(true).u32(42).s},
+        {"no roles", packetOf(cmd_id::MSG_TYPE_ROLE_LIST_NTF, noRoles), kScriptRoleList, Bytes().u16(0).s},
+        {"create failed", packetOf(cmd_id::MSG_TYPE_CREATE_ROLE_RESULT, failed), kScriptCreateRoleResult,
+         Bytes().boolean(false).u32(2).s},
+        {"created", packetOf(cmd_id::MSG_TYPE_CREATE_ROLE_RESULT, created), kScriptCreateRoleResult,
+         Bytes().boolean(true).u32(42).s},
     };
     for (auto c : cases) {
         c_auth_session_cert stored = sampleCert();
@@ -179,26 +195,30 @@ TEST(ScriptReplyRewriterTest, TunnelledScriptMessages)
     message.set_message_id(70000);
     message.set_data(std::string("a\0b", 3));
     message.set_compressed(true);  // not consulted
-    WorldPacket packet = packetOf(52, message);
+    WorldPacket packet = packetOf(cmd_id::MSG_TYPE_LUA_MESSAGE_TO_CLIENT, message);
     c_auth_session_cert stored;
     ASSERT_TRUE(RewriteForScripts(packet, stored));
     EXPECT_EQ(packet.GetOpcode(), 4464);
     EXPECT_EQ(dataOf(packet), Bytes().str(std::string("a\0b", 3)).s);
 
     message.set_data("");
-    packet = packetOf(52, message);
+    packet = packetOf(cmd_id::MSG_TYPE_LUA_MESSAGE_TO_CLIENT, message);
     ASSERT_TRUE(RewriteForScripts(packet, stored));
     EXPECT_EQ(dataOf(packet), Bytes().u16(0).s);
 
     message.clear_compressed();
-    expectPassedUnchanged(52, message.SerializePartialAsString(), stored);
-    expectPassedUnchanged(52, "\xFF\xFF garbage", stored);
+    expectPassedUnchanged(cmd_id::MSG_TYPE_LUA_MESSAGE_TO_CLIENT, message.SerializePartialAsString(), stored);
+    expectPassedUnchanged(cmd_id::MSG_TYPE_LUA_MESSAGE_TO_CLIENT, "\xFF\xFF garbage", stored);
 }
 
 TEST(ScriptReplyRewriterTest, OtherOpcodesNeverReachTheScripts)
 {
     c_auth_session_cert stored = sampleCert();
-    for (uint16_t opcode : {0, 1, 3, 5, 12, 16, 20, 51, 2003, 10000, 10001}) {
+    using namespace cmd_id;
+    for (uint16_t opcode : {0, int(MSG_TYPE_LOGIN_REQ), int(MSG_TYPE_AUTH_REQ), int(MSG_TYPE_AUTH_CHALLENGE_CMD),
+                            int(MSG_TYPE_CREATE_ROLE_REQUEST), int(MSG_TYPE_SELECT_ROLE), int(MSG_TYPE_KICK_NOTIFY),
+                            int(MSG_TYPE_LUA_MESSAGE_TO_GAME_SERVER), int(MSG_TYPE_LUA_MESSAGE_TO_SOCIAL_SERVER),
+                            int(ClientMgr::OPCODE_CONNECTED), int(ClientMgr::OPCODE_CLOSED)}) {
         WorldPacket packet = packetWith(opcode, "\x08\x01");
         EXPECT_FALSE(RewriteForScripts(packet, stored)) << opcode;
     }

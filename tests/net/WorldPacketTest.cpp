@@ -5,8 +5,8 @@
 #include <limits>
 #include <vector>
 
+#include "engine/base/Log.h"
 #include "src/net/WorldPacket.h"
-#include "tests/net/LogCapture.h"
 
 namespace {
 
@@ -137,12 +137,12 @@ TEST(WorldPacketTest, PutOverwritesInsideTheDataOnly)
     EXPECT_EQ(bytesOf(packet), (std::vector<uint8_t>{0x41, 0xFF, 0xFF, 0x00}));
     EXPECT_EQ(packet.wPos(), 4u);
 
-    LogCapture log;
+    engine::LogRecorder log;
     packet.PutUInt(1, 0x01020304);  // 1 + 4 > 4
     packet.PutFloat(-1, 2.0);       // position -1 becomes 0 by the unsigned rule
     packet.PutUShort(4294967296.0, 1);
     EXPECT_EQ(bytesOf(packet), (std::vector<uint8_t>{0x00, 0x00, 0x00, 0x40}));
-    EXPECT_EQ(log.count(), 2u);
+    EXPECT_EQ(log.lines().size(), 2u);
 }
 
 TEST(WorldPacketTest, InitializeKeepsCapacityAndCopyKeepsEverything)

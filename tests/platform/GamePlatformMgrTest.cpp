@@ -3,18 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/RuntimeFixture.h"
+
 namespace {
 
 const char* kHelper = "org/platformInterface/PlatformHelper";
 
-class GamePlatformMgrTest : public ::testing::Test {
+class GamePlatformMgrTest : public RuntimeFixture {
 protected:
-    void SetUp() override {
-        bridge.unregisterAll();
-        bridge.clearCalls();
-    }
-    void TearDown() override { SetUp(); }
-    HostBridge& bridge = HostBridge::getInstance();
+    HostBridge& bridge = *HostBridge::getInstance();
 };
 
 TEST_F(GamePlatformMgrTest, HeapFiguresAskThePlatformHelperForLongs) {

@@ -11,15 +11,10 @@ namespace {
 
 const char* kHelper = "org/platformInterface/PlatformHelper";
 
+// The bridge on its own: a fresh one per test, no runtime around it.
 class HostBridgeTest : public ::testing::Test {
 protected:
-    void SetUp() override { reset(); }
-    void TearDown() override { reset(); }
-    void reset() {
-        bridge.unregisterAll();
-        bridge.clearCalls();
-    }
-    HostBridge& bridge = HostBridge::getInstance();
+    HostBridge bridge;
 };
 
 TEST_F(HostBridgeTest, MissingMethodsGiveNeutralAnswersAndAreRecordedAsMissing) {
@@ -85,15 +80,12 @@ TEST_F(HostBridgeTest, ArgumentsReachTheAnswerAndAreRecorded) {
 }
 
 TEST_F(HostBridgeTest, AnswerOfTheWrongKindCountsAsNeutralAndIsLogged) {
-    std::vector<std::string> lines;
-    engine::setLogSink([](void* context, const char* line) {
-        static_cast<std::vector<std::string>*>(context)->push_back(line);
-    }, &lines);
+    engine::LogRecorder log;
     bridge.registerValue(kHelper, "getNativeHeapSize", "()J", HostValue::ofText("600000"));
     EXPECT_EQ(bridge.callLong(kHelper, "getNativeHeapSize", "()J"), 0);
     bridge.registerValue(kHelper, "checkNetworkType", "()I", HostValue::ofLong(5));
     EXPECT_EQ(bridge.callInt(kHelper, "checkNetworkType", "()I"), 0);
-    engine::setLogSink(nullptr, nullptr);
+    const std::vector<std::string> lines = log.lines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[0].find("getNativeHeapSize ()J"), std::string::npos);
 }

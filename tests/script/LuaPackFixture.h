@@ -9,6 +9,7 @@
 #include "engine/script/LuaStack.h"
 
 #include "tests/support/FileBytes.h"
+#include "tests/support/RuntimeFixture.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -18,25 +19,17 @@
 #include <utility>
 #include <vector>
 
-// A folder that is the only search path, a fresh script pack state and a script host with the pack
-// loader installed; helpers write packs, raw indexes and loose files into the folder.
-class LuaPackFixture : public ::testing::Test {
+// A fresh runtime (so a fresh script pack), a folder that is the only search path and a script host
+// with the pack loader installed; helpers write packs, raw indexes and loose files into the folder.
+class LuaPackFixture : public RuntimeFixture {
 protected:
     void SetUp() override
     {
         dir = folder.path();
         std::filesystem::create_directories(dir / "root");
-        engine::FileUtils::destroyInstance();
         engine::FileUtils::getInstance()->setSearchPaths({root()});
-        LuaPack::shared().purge();
         g_bIsUseLuaPack = true;
         ASSERT_TRUE(LuaPack::installInto(&stack));
-    }
-
-    void TearDown() override
-    {
-        LuaPack::shared().purge();
-        engine::FileUtils::destroyInstance();
     }
 
     std::string root() const { return (dir / "root").string() + "/"; }

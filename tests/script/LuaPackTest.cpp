@@ -118,7 +118,7 @@ TEST_F(LuaPackTest, HostileIndexLineFailsOnlyItsScript)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        LuaPack::shared().purge();
+        LuaPack::shared()->purge();
         log.clear();
         writeRawPack(std::string("good.lua,0,10\n") + c.line + "\n", {body});
         EXPECT_EQ(luaL_dofile_LuaPack(L, "h"), 1);

@@ -7,6 +7,7 @@
 #include "engine/files/FileUtils.h"
 #include "src/storage/files/CCFileSystem.h"
 #include "tests/storage/StorageTestUtil.h"
+#include "tests/support/RuntimeFixture.h"
 
 using test_support::TempFolder;
 
@@ -14,12 +15,11 @@ namespace {
 
 // The engine's file utilities over the file layer: a package folder with a pack list and packs,
 // as the update manager sets it up at start-up.
-class CCEngineFileSourceTest : public ::testing::Test {
+// The runtime seats the file source in the file utilities.
+class CCEngineFileSourceTest : public RuntimeFixture {
  protected:
   void SetUp() override {
-    storage_test::ResetFileLayer();
     files_ = engine::FileUtils::getInstance();
-    CCEngineFileSource::Install();
     files_->setSearchPaths({dir_.path()});
     test_support::writeFile(dir_ / "paks/game.pak",
                             storage_test::RawPack({storage_test::Lzma("assets/ui/button.png", storage_test::TextLike(4000, 1)),
@@ -28,11 +28,6 @@ class CCEngineFileSourceTest : public ::testing::Test {
     test_support::writeFile(dir_ / "config/shadowed.csv", "from search path");
     files_->setPackageRoot("assets/");
     ASSERT_TRUE(files_->loadPackageFiles("ini/paklist.ini"));
-  }
-  void TearDown() override {
-    files_->setFileSource(nullptr);
-    engine::FileUtils::destroyInstance();
-    storage_test::ResetFileLayer();
   }
 
   static std::string Text(const std::vector<unsigned char>& data) { return std::string(data.begin(), data.end()); }
@@ -60,7 +55,8 @@ TEST_F(CCEngineFileSourceTest, LooseFilesComeFirstByTheirOwnName) {
   // An empty file cannot give a buffer, so the engine falls back to its own search.
   test_support::writeFile(dir_ / "empty.txt", "");
   std::vector<unsigned char> out;
-  CCEngineFileSource* source = CCEngineFileSource::Install();
+  engine::FileSource* source = files_->getFileSource();
+  ASSERT_NE(source, nullptr);
   EXPECT_FALSE(source->load(dir_ / "empty.txt", out));
   EXPECT_TRUE(source->exists(dir_ / "empty.txt"));
   EXPECT_FALSE(source->loadPackageList(dir_ / "missing.ini"));

@@ -7,7 +7,9 @@
 #include "src/storage/base/CCAloneFile.h"
 #include "src/storage/base/ICCFile.h"
 #include "src/storage/files/VFile.h"
+#include "src/storage/pack/XPackList.h"
 #include "tests/storage/StorageTestUtil.h"
+#include "tests/support/RuntimeFixture.h"
 
 using storage_test::Bytes;
 using test_support::TempFolder;
@@ -23,10 +25,9 @@ std::string Content(ICCFile* file) {
 }
 
 // A loose file and a packed element under the same name, with the pack root as the game sets it.
-class FileLayerTest : public ::testing::Test {
+class FileLayerTest : public RuntimeFixture {
  protected:
   void SetUp() override {
-    storage_test::ResetFileLayer();
     name_ = dir_ / "res/item.txt";
     test_support::writeFile(name_, "disk");
     // The element path is the root followed by the name as the caller asks for it.
@@ -35,7 +36,6 @@ class FileLayerTest : public ::testing::Test {
     ASSERT_TRUE(storage_test::LoadPacks(dir_, {dir_ / "a.pak"}));
     CCf_SetRootPath("assets/");
   }
-  void TearDown() override { storage_test::ResetFileLayer(); }
 
   TempFolder dir_;
   std::string name_;
@@ -95,4 +95,36 @@ TEST(CCFileSystemTest, PathsAndCreation) {
   created->Release();
   EXPECT_EQ(test_support::readFileBytes(dir / "new.txt"), storage_test::ToBytes("abc"));
   EXPECT_EQ(CCf_CreateFile((dir / "no/such/folder/x").c_str()), nullptr);
+}
+
+// With no runtime there are no packs: loose files still open, pack names are not found and a pack
+// list cannot be loaded; an element opened while a runtime ran reads nothing once it has stopped.
+TEST(CCFileSystemTest, WithoutARuntimeThereAreNoPacks) {
+  TempFolder dir;
+  test_support::writeFile(dir / "loose.txt", "disk");
+  test_support::writeFile(dir / "a.pak", storage_test::RawPack({storage_test::Plain("in/pack.txt", storage_test::ToBytes("packed"))}));
+  ICCFile* survivor = nullptr;
+  {
+    Runtime runtime;
+    ASSERT_TRUE(storage_test::LoadPacks(dir, {dir / "a.pak"}));
+    EXPECT_EQ(CCf_SetFindFileMode(1), 1);
+    survivor = vfopen("in/pack.txt", "rb");
+    ASSERT_NE(survivor, nullptr);
+  }
+  char buffer[8];
+  EXPECT_EQ(vfread(buffer, 1, 8, survivor), 0u);
+  EXPECT_EQ(survivor->GetBuffer(), nullptr);
+  vfclose(survivor);
+
+  EXPECT_EQ(Content(vfopen((dir / "loose.txt").c_str(), "rb")), "disk");
+  EXPECT_EQ(Content(vfopen("in/pack.txt", "rb")), "<none>");
+  EXPECT_EQ(CCf_IsFileExistInPack("in/pack.txt"), 0);
+  EXPECT_EQ(CCf_SetFindFileMode(1), 0);
+  EXPECT_EQ(CCf_GetPackList(), nullptr);
+  EXPECT_EQ(CCf_LoadPackageFiles((dir / "paklist.txt").c_str(), "paks"), 0);
+
+  // A second runtime starts with an empty layer.
+  Runtime second;
+  EXPECT_EQ(CCf_GetPackList()->GetPackCount(), 0);
+  EXPECT_EQ(Content(vfopen("in/pack.txt", "rb")), "<none>");
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/base/Log.h"
 #include "src/storage/pack/XPackFile.h"
 #include "tests/storage/StorageTestUtil.h"
 
@@ -88,10 +89,9 @@ TEST_F(CCPackFileManagerTest, SameIdInAnyOpenSlotIsRefused) {
   const int second = manager_.CreatePack((dir_ / "2.pak").c_str(), 0, 0);
   ASSERT_EQ(second, 1);
   EXPECT_TRUE(manager_.AddElemToPak(first, "a/Item.png"));
-  testing::internal::CaptureStdout();
+  engine::LogRecorder log;
   EXPECT_FALSE(manager_.AddElemToPak(second, "A/item.PNG"));
-  const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_NE(out.find("Error: /A/item.PNG has the same id"), std::string::npos) << out;
+  EXPECT_TRUE(log.contains("Error: /A/item.PNG has the same id"));
   EXPECT_EQ(manager_.GetElemCountInPak(second), 0);
   EXPECT_EQ(manager_.GetElemCountInPak(30), 0);
 }
@@ -140,9 +140,9 @@ TEST_F(CCPackFileManagerTest, ReopenedArchiveKeepsItsElementsAndPartnerList) {
   ASSERT_TRUE(manager_.AddElemToPak(slot, "p/a.txt"));
   ASSERT_TRUE(manager_.ClosePack(slot));
 
-  testing::internal::CaptureStdout();
+  engine::LogRecorder log;
   slot = manager_.CreatePack(archive.c_str(), 1, 0);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");  // the partner list matches
+  EXPECT_TRUE(log.lines().empty());  // the partner list matches
   ASSERT_GE(slot, 0);
   ELEM_FILE_INFO info;
   ASSERT_TRUE(manager_.GetElemInfo("p/a.txt", info));
@@ -155,9 +155,9 @@ TEST_F(CCPackFileManagerTest, ReopenedArchiveKeepsItsElementsAndPartnerList) {
 
   // Without its partner list the archive still opens, with a message, and lacks names.
   std::remove((archive + ".txt").c_str());
-  testing::internal::CaptureStdout();
+  log.clear();
   slot = manager_.CreatePack(archive.c_str(), 1, 0);
-  EXPECT_NE(testing::internal::GetCapturedStdout().find("ERROR : elem list is not match to the pak file"), std::string::npos);
+  EXPECT_TRUE(log.contains("ERROR : elem list is not match to the pak file"));
   ASSERT_GE(slot, 0);
   ASSERT_TRUE(manager_.GetElemInfo("p/b.txt", info));
   EXPECT_STREQ(info.szFileName, "p/b.txt");  // the name asked for
@@ -205,9 +205,9 @@ TEST_F(CCPackFileManagerTest, FolderWalkAndScanWithPrefix) {
   Source("assets/ui/README", storage_test::Noise(80, 4));
   Source("assets/data/c.csv", storage_test::TextLike(90, 5));
   const int slot = manager_.CreatePack((dir_ / "f.pak").c_str(), 0, 0);
-  testing::internal::CaptureStdout();
+  engine::LogRecorder log;
   ASSERT_TRUE(manager_.AddFolderToPak(slot, "assets", [](const char* name) { return std::string(name) != "README" ? 1 : 0; }));
-  testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(log.contains("Packed 4 files"));
   EXPECT_EQ(manager_.GetElemCountInPak(slot), 4);
   int count = 0;
   EXPECT_TRUE(manager_.ScanAllPack(nullptr, nullptr, count, "/assets/ui/"));

@@ -4,21 +4,20 @@
 
 #include "src/storage/files/CCFileSystem.h"
 #include "tests/storage/StorageTestUtil.h"
+#include "tests/support/RuntimeFixture.h"
 
 using storage_test::Bytes;
 using test_support::TempFolder;
 
 namespace {
 
-class CCPackFileTest : public ::testing::Test {
+class CCPackFileTest : public RuntimeFixture {
  protected:
   void SetUp() override {
-    storage_test::ResetFileLayer();
     data_ = storage_test::TextLike(100, 7);
     test_support::writeFile(dir_ / "a.pak", storage_test::RawPack({storage_test::Lzma("data/Hundred.txt", data_)}));
     ASSERT_TRUE(storage_test::LoadPacks(dir_, {dir_ / "a.pak"}));
   }
-  void TearDown() override { storage_test::ResetFileLayer(); }
 
   TempFolder dir_;
   Bytes data_;

@@ -13,6 +13,7 @@
 #include <string>
 #include <system_error>
 
+#include "engine/base/Log.h"
 #include "src/storage/files/CCFileSystem.h"
 #include "src/storage/pack/XPackFile.h"
 #include "tests/storage/FilePermissionsEnforced.h"
@@ -199,10 +200,9 @@ TEST_F(CCPackToolTest, AnOutputThatCannotBeWrittenFailsTheOperation) {
       {"update", [&] { return UpdatePak(full.c_str(), (dir_ / "old.ini").c_str(), (dir_ / "new.ini").c_str()); }},
   };
   for (const auto& c : cases) {
-    testing::internal::CaptureStdout();
+    engine::LogRecorder log;
     EXPECT_EQ(c.second(), 1) << c.first;
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("Error: Cannot write XPackFileFragment"), std::string::npos)
-        << c.first;
+    EXPECT_TRUE(log.contains("Error: Cannot write XPackFileFragment")) << c.first;
     EXPECT_FALSE(test_support::fileExists(full + ".txt")) << c.first;
   }
 }
@@ -242,9 +242,9 @@ TEST_F(CCPackToolTest, AnElementThatCannotBeCopiedFailsTheOperationButTheOthersA
        [&](const char* out) { return UpdatePak(out, (dir_ / "old.ini").c_str(), (dir_ / "new.ini").c_str()); }},
   };
   for (const Case& c : cases) {
-    testing::internal::CaptureStdout();
+    engine::LogRecorder log;
     EXPECT_EQ(c.run(c.output.c_str()), 1) << c.what;
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("cannot read elem"), std::string::npos) << c.what;
+    EXPECT_TRUE(log.contains("cannot read elem")) << c.what;
     EXPECT_EQ(ReadElem(c.output, "assets/good.txt"), "good") << c.what;
     EXPECT_EQ(ReadElem(c.output, "assets/bad.txt"), "") << c.what;
   }
@@ -360,5 +360,4 @@ TEST(CCPackToolArgsTest, CheckArgsNeedsTheOperationsStrings) {
   EXPECT_EQ(CheckArgs(PACK_OPER_COMBINE, empty), 0);
   EXPECT_EQ(CheckArgs(static_cast<PACK_OPER_INDEX>(9), empty), 9);
   EXPECT_EQ(CheckArgs(PACK_OPER_NONE, empty), 0);
-  CCf_SetRootPath("");
 }

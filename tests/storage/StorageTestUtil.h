@@ -122,13 +122,6 @@ inline Bytes RawPack(std::vector<RawElem> elems) {
   return out;
 }
 
-// Resets the file layer's process-wide state around each test.
-inline void ResetFileLayer() {
-  CCf_ClearPackageFiles();
-  CCf_SetRootPath("");
-  CCf_SetFindFileMode(0);
-}
-
 // Writes a list file naming the archives, one a line, and opens it as the file layer's pack list.
 inline bool LoadPacks(const test_support::TempFolder& dir, const std::vector<std::string>& lines) {
   std::string text;

@@ -80,7 +80,7 @@ TEST(CPath, NoMapOrAPictureMapFindsNothing) {
     EXPECT_TRUE(path.GetPath().empty());
     EXPECT_FALSE(CPath::IsPointInUnreachRegion(fVector2(1, 1)));
     CurrentMap::Set(&f.map);
-    MapTemplInfo picture = f.Template(7, 2, "picture.png");
+    MapTemplInfo picture = f.Template(7, MAP_KIND_PICTURE, "picture.png");
     f.map.Initial(&picture);
     EXPECT_FALSE(path.CreateMovePath(fVector2(10, 10), fVector2(300, 20)));
     EXPECT_FALSE(path.IsReachDes(fVector2(10, 10), -1));
@@ -220,7 +220,7 @@ TEST(CPath, MatchesTheLiteralPathFinderOnRandomMaps) {
         shape.gap = seed <= 6 ? 12 : -50;
         RandomMap random(shape);
         MapFixture f;
-        f.templ = f.Template(1, 3, f.WriteFile("random.tmx", random.Tmx()));
+        f.templ = f.Template(1, MAP_KIND_TILE_MAP, f.WriteFile("random.tmx", random.Tmx()));
         f.map.Initial(&f.templ);
         ASSERT_NE(f.map.GetTileMap(), nullptr);
         LiteralPath literal(f.map);

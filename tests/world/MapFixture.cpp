@@ -11,10 +11,7 @@ MapFixture::MapFixture() : m_folder("world-map")
     CurrentMap::Set(&map);
 }
 
-MapFixture::~MapFixture()
-{
-    CurrentMap::Set(nullptr);
-}
+MapFixture::~MapFixture() = default;
 
 std::string MapFixture::WriteFile(const std::string& name, const std::string& text)
 {
@@ -50,6 +47,6 @@ MapTemplInfo MapFixture::Template(int id, int kind, const std::string& file) con
 
 void MapFixture::Load(const std::string& description)
 {
-    templ = Template(1, 3, BuildTmx(description));
+    templ = Template(1, MAP_KIND_TILE_MAP, BuildTmx(description));
     map.Initial(&templ);
 }

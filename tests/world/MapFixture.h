@@ -1,16 +1,20 @@
 #pragma once
 
 #include "engine/base/AutoreleasePool.h"
+#include "src/app/Runtime.h"
 #include "src/world/MapInfo.h"
 #include "src/world/MapTemplInfo.h"
 #include "tests/support/TempFolder.h"
 
 #include <string>
 
-// A scratch folder with maps written by the fixture builder (tools/mapbuilder), and a MapInfo that
-// is the current map while the fixture lives. Autoreleased engine objects go to the fixture's pool.
+// A fresh runtime, a scratch folder with maps written by the fixture builder (tools/mapbuilder), and
+// a MapInfo that is the runtime's current map while the fixture lives. Autoreleased engine objects go
+// to the fixture's pool.
 class MapFixture
 {
+    Runtime m_runtime;  // first: made before and stopped after everything below
+
 public:
     MapFixture();
     ~MapFixture();
@@ -23,7 +27,7 @@ public:
     int RunBuilder(const std::string& descriptionPath, const std::string& tmxPath, std::string& output) const;
     // A template of the given kind for the file.
     MapTemplInfo Template(int id, int kind, const std::string& file) const;
-    // Builds the description and makes it the current map (kind 3).
+    // Builds the description and makes it the current map (a tile map).
     void Load(const std::string& description);
     const std::string& Folder() const { return m_folder.path(); }
 

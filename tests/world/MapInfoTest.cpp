@@ -8,7 +8,6 @@
 #include "engine/nodes/Node.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/textures/Texture2D.h"
-#include "engine/textures/TextureCache.h"
 #include "engine/tilemap/TMXLayer.h"
 #include "engine/tilemap/TMXTiledMap.h"
 #include "src/world/CPath.h"
@@ -108,7 +107,7 @@ TEST(MapInfoDijk, AGraphBeyondTheNodeLimitIsDroppedWithALogLine) {
         std::string points;
         for (int i = 0; i < count; ++i) points += (i ? " " : "") + std::to_string(i) + ",0";
         MapFixture f;
-        f.templ = f.Template(1, 3, f.WriteFile("long.tmx", R"(<map width="4" height="4" tilewidth="32" tileheight="32">
+        f.templ = f.Template(1, MAP_KIND_TILE_MAP, f.WriteFile("long.tmx", R"(<map width="4" height="4" tilewidth="32" tileheight="32">
             <objectgroup name="dijk"><object x="0" y="64"><polyline points=")" + points + R"("/></object></objectgroup></map>)"));
         engine::LogRecorder logs;
         f.map.Initial(&f.templ);
@@ -163,7 +162,7 @@ TEST(MapInfoMarkers, ATileWithoutAnIdPropertyShowsNothing) {
     const std::string tmx = f.WriteFile("plain.tmx", R"(<map width="2" height="1" tilewidth="10" tileheight="10">
         <tileset firstgid="1" name="t"><tile id="1"><properties><property name="other" value="3"/></properties></tile></tileset>
         <layer name="effects"><data encoding="csv">1,2</data></layer></map>)");
-    f.templ = f.Template(1, 3, tmx);
+    f.templ = f.Template(1, MAP_KIND_TILE_MAP, tmx);
     f.map.Initial(&f.templ);
     int calls = 0;
     f.map.SetSceneAnimatePlayer([&](int, const char*) { ++calls; });
@@ -182,7 +181,7 @@ TEST(MapInfoLoading, ValidPositionsAndMissingMaps) {
     EXPECT_FALSE(f.map.IsValidPosition(fVector2(128.01f, 48)));
     EXPECT_FALSE(f.map.IsValidPosition(fVector2(-0.01f, 1)));
 
-    MapTemplInfo missing = f.Template(2, 3, "no/such/map.tmx");
+    MapTemplInfo missing = f.Template(2, MAP_KIND_TILE_MAP, "no/such/map.tmx");
     f.map.Initial(&missing);
     EXPECT_EQ(f.map.GetMapRoot(), nullptr);
     EXPECT_EQ(f.map.GetTileMap(), nullptr);
@@ -224,7 +223,7 @@ TEST(MapInfoLoading, SceneFileMapsFindTheirTileMapByTheRootTag) {
         {"tag": 2},
         {"tag": 4, "position": [0, 0], "components": [{"type": "Armature", "file": "x"}, {"type": "TileMap", "file": ")" +
                                                              tmx + R"("}]}]}})");
-    MapTemplInfo t = f.Template(5, 1, scene);
+    MapTemplInfo t = f.Template(5, MAP_KIND_SCENE_FILE, scene);
     f.map.Initial(&t);
     ASSERT_NE(f.map.GetMapRoot(), nullptr);
     EXPECT_EQ(f.map.GetMapRoot()->getTag(), 4);
@@ -233,7 +232,7 @@ TEST(MapInfoLoading, SceneFileMapsFindTheirTileMapByTheRootTag) {
     EXPECT_EQ(f.map.GetZoneColumns(), 6);
 
     const std::string noMap = f.WriteFile("empty.json", R"({"root": {"tag": 4, "children": [{"tag": 3}]}})");
-    MapTemplInfo t2 = f.Template(6, 1, noMap);
+    MapTemplInfo t2 = f.Template(6, MAP_KIND_SCENE_FILE, noMap);
     f.map.Initial(&t2);
     EXPECT_NE(f.map.GetMapRoot(), nullptr);  // the root stays, without a tile map
     EXPECT_EQ(f.map.GetTileMap(), nullptr);
@@ -276,7 +275,7 @@ TEST(MapInfoLoading, APictureMapIsOneCentredSpriteWithoutObstacles) {
         engine::Image image(6, 4, engine::Color4B(10, 20, 30, 255));
         const std::string file = f.WriteFile("pictures/hall.png", "");
         ASSERT_TRUE(image.savePNG(file));
-        MapTemplInfo hall = f.Template(8, 2, file);
+        MapTemplInfo hall = f.Template(8, MAP_KIND_PICTURE, file);
         f.map.PreLoadMap(&hall, false);
         EXPECT_EQ(f.map.TryGetPreLoadMap(8), nullptr);  // pictures are never preloaded
 
@@ -293,7 +292,7 @@ TEST(MapInfoLoading, APictureMapIsOneCentredSpriteWithoutObstacles) {
         EXPECT_EQ(root->getPosition(), screen.position);
         EXPECT_EQ(root->getScaleX(), screen.scale);
         EXPECT_EQ(root->getScaleY(), screen.scale);
-        EXPECT_EQ(f.map.GetMapKind(), 2);
+        EXPECT_EQ(f.map.GetMapKind(), MAP_KIND_PICTURE);
         EXPECT_EQ(f.map.GetTileMap(), nullptr);
         EXPECT_TRUE(f.map.GetRegions().empty());
         EXPECT_TRUE(f.map.GetDijkNodes().empty());
@@ -311,18 +310,16 @@ TEST(MapInfoLoading, APictureMapIsOneCentredSpriteWithoutObstacles) {
         EXPECT_FALSE(path.IsReachDes(fVector2(10, 10), -1));
 
         // A missing picture leaves the map without a root.
-        MapTemplInfo lost = f.Template(9, 2, f.Folder() + "/pictures/lost.png");
+        MapTemplInfo lost = f.Template(9, MAP_KIND_PICTURE, f.Folder() + "/pictures/lost.png");
         f.map.Initial(&lost);
         EXPECT_EQ(f.map.GetMapRoot(), nullptr);
-        engine::Director::destroyInstance();
-        engine::TextureCache::destroyInstance();
     }
 }
 
 TEST(MapInfoPreload, ThreePreloadsWithoutKeepLeaveTheLast) {
     MapFixture f;
     const std::string tmx = f.BuildTmx(R"({"size": [2, 2]})");
-    MapTemplInfo t1 = f.Template(1, 3, tmx), t2 = f.Template(2, 3, tmx), t3 = f.Template(3, 3, tmx);
+    MapTemplInfo t1 = f.Template(1, MAP_KIND_TILE_MAP, tmx), t2 = f.Template(2, MAP_KIND_TILE_MAP, tmx), t3 = f.Template(3, MAP_KIND_TILE_MAP, tmx);
     f.map.PreLoadMap(&t1, false);
     f.map.PreLoadMap(&t2, false);
     f.map.PreLoadMap(&t3, false);
@@ -330,7 +327,7 @@ TEST(MapInfoPreload, ThreePreloadsWithoutKeepLeaveTheLast) {
     EXPECT_EQ(f.map.TryGetPreLoadMap(2), nullptr);
     EXPECT_NE(f.map.TryGetPreLoadMap(3), nullptr);
 
-    MapTemplInfo k4 = f.Template(4, 3, tmx), k5 = f.Template(5, 3, tmx), bad = f.Template(6, 3, "missing.tmx");
+    MapTemplInfo k4 = f.Template(4, MAP_KIND_TILE_MAP, tmx), k5 = f.Template(5, MAP_KIND_TILE_MAP, tmx), bad = f.Template(6, MAP_KIND_TILE_MAP, "missing.tmx");
     f.map.PreLoadMap(&k4, true);
     f.map.PreLoadMap(&k5, true);
     f.map.PreLoadMap(&bad, false);  // nothing built, nothing evicted
@@ -345,7 +342,7 @@ TEST(MapInfoPreload, ThreePreloadsWithoutKeepLeaveTheLast) {
 TEST(MapInfoPreload, TheCurrentMapIsServedFromTheCacheAndNeverEvicted) {
     MapFixture f;
     const std::string tmx = f.BuildTmx(R"({"size": [4, 4], "shadow": [[0, 0]], "blocks": [[[1, 1], [60, 1], [60, 60]]]})");
-    MapTemplInfo t1 = f.Template(1, 3, tmx), t2 = f.Template(2, 3, tmx);
+    MapTemplInfo t1 = f.Template(1, MAP_KIND_TILE_MAP, tmx), t2 = f.Template(2, MAP_KIND_TILE_MAP, tmx);
     f.map.PreLoadMap(&t1, false);
     engine::Node* cached = f.map.TryGetPreLoadMap(1);
     f.map.Initial(&t1);
@@ -377,7 +374,7 @@ TEST(MapTemplInfo, TableRowsCarryNumbersAndSkipLinesWithoutAMapFile) {
     const MapTemplInfo& town = table.at(1);
     EXPECT_EQ(town.m_strMapFile, "maps/town.tmx");
     EXPECT_EQ(town.m_strMusicFile, "town.mp3");
-    EXPECT_EQ(town.m_iMapKind, 3);
+    EXPECT_EQ(town.m_iMapKind, MAP_KIND_TILE_MAP);
     EXPECT_EQ(town.m_strPicFolder, "pic/town");
     EXPECT_EQ(town.m_strPicName, "town");
     // "x" and "y" keep the previous line's id and kind; the later row with id 2 replaces it in turn.
@@ -389,7 +386,7 @@ TEST(MapTemplInfo, TableRowsCarryNumbersAndSkipLinesWithoutAMapFile) {
     std::map<int, MapTemplInfo> carried;
     MapTemplInfo::LoadTableFromText("4,a.tmx,,3,p\nx,b.jpg,,y,q\n", carried);
     EXPECT_EQ(carried.at(4).m_strMapFile, "b.jpg");
-    EXPECT_EQ(carried.at(4).m_iMapKind, 3);
+    EXPECT_EQ(carried.at(4).m_iMapKind, MAP_KIND_TILE_MAP);
     EXPECT_EQ(carried.at(4).m_strPicName, "q");
 
     std::map<int, MapTemplInfo> empty;
@@ -404,7 +401,6 @@ TEST(MapTemplInfo, TheTableComesFromResMapinfoUnderConfig) {
     std::map<int, MapTemplInfo> table;
     engine::FileUtils::getInstance()->setDefaultResourceRootPath(root);
     EXPECT_TRUE(MapTemplInfo::LoadTable(table));
-    engine::FileUtils::destroyInstance();
     ASSERT_EQ(table.size(), 1u);
     EXPECT_EQ(table.at(1).m_strMapFile, "maps/town.tmx");
 }

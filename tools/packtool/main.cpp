@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/Log.h"
 #include "src/storage/packbuild/CCPackTool.h"
 #include "tools/packtool/PackListing.h"
 
@@ -36,6 +37,13 @@ const char kUsage[] =
     "Names compare without regard to letter case or \"/\" versus \"\\\".\n"
     "\n"
     "Exit status 0 on success; otherwise 1 with a one-line reason on standard error.\n";
+
+// The pack builder's progress and element messages come through the engine's log; the tool shows
+// them on standard output, keeping standard error for its one-line reason.
+void PrintLogLine(void*, const char* line) {
+  std::printf("%s\n", line);
+  std::fflush(stdout);
+}
 
 int Fail(const std::string& reason) {
   std::fprintf(stderr, "packtool: %s\n", reason.c_str());
@@ -110,6 +118,7 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, argc < 2 ? stderr : stdout);
     return argc < 2 ? 1 : 0;
   }
+  engine::setLogSink(&PrintLogLine, nullptr);
   Pak_Initialize();
   const int status = Run(argc, argv);
   Pak_Unitialize();

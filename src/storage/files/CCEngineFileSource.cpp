@@ -1,16 +1,8 @@
 #include "src/storage/files/CCEngineFileSource.h"
 
-
-#include "engine/files/FileUtils.h"
 #include "src/storage/files/CCFileSystem.h"
 #include "src/storage/base/ICCFile.h"
 #include "src/storage/files/VFile.h"
-
-CCEngineFileSource* CCEngineFileSource::Install() {
-  static CCEngineFileSource source;
-  engine::FileUtils::getInstance()->setFileSource(&source);
-  return &source;
-}
 
 bool CCEngineFileSource::load(const std::string& name, std::vector<unsigned char>& out) {
   out.clear();

@@ -7,12 +7,10 @@
 
 // Puts the file layer under the engine's file utilities: bytes and existence tests go through
 // vfopen first (loose files, then packs, in the find-file mode), full-path resolution asks the
-// packs through CCf_IsFileExistInPack, and the package root and pack list reach CCf_*.
+// packs through CCf_IsFileExistInPack, and the package root and pack list reach CCf_*. The runtime
+// owns the one instance and seats it in engine::FileUtils at start-up.
 class CCEngineFileSource : public engine::FileSource {
  public:
-  // The one instance, installed into engine::FileUtils; call once at start-up.
-  static CCEngineFileSource* Install();
-
   bool load(const std::string& name, std::vector<unsigned char>& out) override;
   bool exists(const std::string& name) override;
   bool existsInPack(const std::string& name) override;

@@ -4,18 +4,21 @@
 #include <cstring>
 
 #include "engine/files/FileUtils.h"
+#include "src/common/RuntimeServices.h"
 #include "src/storage/base/CCAloneFile.h"
+#include "src/storage/files/CCFileLayer.h"
 #include "src/storage/files/CCPackFile.h"
-
-XPackList g_EnginePackList;
 
 namespace {
 
-constexpr size_t kPathBufferSize = 1024;
+constexpr size_t kPathBufferSize = CCFileLayer::kPathBufferSize;
 
-// Set from the main thread only (start-up and the update manager).
-char g_szRootPath[kPathBufferSize] = "";
-int g_nFindFileMode = 0;
+// The live runtime's layer, or null: then there are no packs and no state to set, which is what
+// the tools that build packs work with.
+CCFileLayer* Layer() {
+  RuntimeServices* live = RuntimeServices::Live();
+  return live ? live->fileLayer : nullptr;
+}
 
 void CopyPath(char* dst, const char* src) {
   std::strncpy(dst, src ? src : "", kPathBufferSize - 1);
@@ -23,11 +26,12 @@ void CopyPath(char* dst, const char* src) {
 }
 
 // Root + name as the pack element name; false when it would not fit a path buffer.
-bool MakePackName(char* out, const char* name) {
-  const size_t rootLength = std::strlen(g_szRootPath);
+bool MakePackName(const CCFileLayer& layer, char* out, const char* name) {
+  const char* root = layer.RootPath();
+  const size_t rootLength = std::strlen(root);
   const size_t nameLength = std::strlen(name);
   if (rootLength + nameLength >= kPathBufferSize) return false;
-  std::memcpy(out, g_szRootPath, rootLength);
+  std::memcpy(out, root, rootLength);
   std::memcpy(out + rootLength, name, nameLength + 1);
   return true;
 }
@@ -39,9 +43,9 @@ ICCFile* OpenFromDisk(const char* name, const char* mode) {
   return nullptr;
 }
 
-ICCFile* OpenFromPack(const char* name) {
+ICCFile* OpenFromPack(const CCFileLayer* layer, const char* name) {
   char packName[kPathBufferSize];
-  if (!MakePackName(packName, name)) return nullptr;
+  if (!layer || !MakePackName(*layer, packName, name)) return nullptr;
   CCPackFile* file = new CCPackFile();
   if (file->Open(packName)) return file;
   delete file;
@@ -50,7 +54,14 @@ ICCFile* OpenFromPack(const char* name) {
 
 }  // namespace
 
-void CCf_SetRootPath(const char* path) { CopyPath(g_szRootPath, path); }
+XPackList* CCf_GetPackList() {
+  CCFileLayer* layer = RuntimeServices::Find(&RuntimeServices::fileLayer, "CCf_GetPackList");
+  return layer ? &layer->PackList() : nullptr;
+}
+
+void CCf_SetRootPath(const char* path) {
+  if (CCFileLayer* layer = Layer()) layer->SetRootPath(path);
+}
 
 int CCf_PathIsRelative(const char* path) { return (!path || path[0] != '/') ? 1 : 0; }
 
@@ -66,10 +77,11 @@ char* CCf_GetFullPath(char* dst, const char* src) {
 
 ICCFile* CCf_OpenFile(const char* name, const char* mode, bool diskOnly) {
   if (!name || !*name) return nullptr;
-  const bool packFirst = g_nFindFileMode != 0 && !diskOnly;
-  ICCFile* file = packFirst ? OpenFromPack(name) : nullptr;
+  const CCFileLayer* layer = diskOnly ? nullptr : Layer();
+  const bool packFirst = layer && layer->FindFileMode() != 0;
+  ICCFile* file = packFirst ? OpenFromPack(layer, name) : nullptr;
   if (!file) file = OpenFromDisk(name, mode);
-  if (!file && !diskOnly && !packFirst) file = OpenFromPack(name);
+  if (!file && !packFirst) file = OpenFromPack(layer, name);
   return file;
 }
 
@@ -91,19 +103,23 @@ int CCf_IsFileExist(const char* name, bool diskOnly) {
 
 int CCf_IsFileExistInPack(const char* name) {
   if (!name || !*name) return 0;
+  CCFileLayer* layer = Layer();
   char packName[kPathBufferSize];
   XPackFile::XPackElemFileRef ref;
-  return (MakePackName(packName, name) && g_EnginePackList.FindElemFile(packName, ref)) ? 1 : 0;
+  return (layer && MakePackName(*layer, packName, name) && layer->PackList().FindElemFile(packName, ref)) ? 1 : 0;
 }
 
 int CCf_SetFindFileMode(int mode) {
-  g_nFindFileMode = mode ? 1 : 0;
-  return g_nFindFileMode;
+  CCFileLayer* layer = Layer();
+  return layer ? layer->SetFindFileMode(mode) : 0;
 }
 
 int CCf_LoadPackageFiles(const char* listPath, const char* section) {
   if (!listPath || !*listPath || !section || !*section) return 0;
-  return g_EnginePackList.Open(listPath, section, CCf_GetFullPath) ? 1 : 0;
+  CCFileLayer* layer = RuntimeServices::Find(&RuntimeServices::fileLayer, "CCf_LoadPackageFiles");
+  return (layer && layer->PackList().Open(listPath, section, CCf_GetFullPath)) ? 1 : 0;
 }
 
-void CCf_ClearPackageFiles() { g_EnginePackList.Close(); }
+void CCf_ClearPackageFiles() {
+  if (CCFileLayer* layer = Layer()) layer->PackList().Close();
+}

@@ -1,15 +1,17 @@
 #pragma once
 
-#include "src/storage/pack/XPackList.h"
-
 class ICCFile;
 class CCAloneFile;
+class XPackList;
 
-// The file layer: one open call over loose files and the elements of the packs in
-// g_EnginePackList. The pack root path, the find-file mode and the pack list are process-wide
-// and set from the main thread.
-extern XPackList g_EnginePackList;
+// The file layer: one open call over loose files and the elements of the packs in the runtime's
+// file layer (CCFileLayer: pack list, pack root path, find-file mode), set from the main thread.
+// With no runtime running (the tools that build packs) there are no packs: loose files still open,
+// pack lookups find nothing and the root and mode setters do nothing; loading a pack list fails
+// with a log line.
 
+// The live runtime's pack list; null (with a log line) when no runtime is running.
+XPackList* CCf_GetPackList();
 // Copies path (up to 1023 bytes) as the pack root: pack lookups hash root + name.
 void CCf_SetRootPath(const char* path);
 // 1 when path is null or does not begin with "/".

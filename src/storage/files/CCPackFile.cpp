@@ -5,19 +5,24 @@
 #include <cstdlib>
 
 #include "src/storage/files/CCFileSystem.h"
+#include "src/storage/pack/XPackList.h"
 
 CCPackFile::~CCPackFile() { CCPackFile::Close(); }
 
 bool CCPackFile::Open(const char* name) {
   Close();
-  if (g_EnginePackList.FindElemFile(name, m_Ref)) return true;
+  XPackList* packs = CCf_GetPackList();
+  if (packs && packs->FindElemFile(name, m_Ref)) return true;
   Close();
   return false;
 }
 
 unsigned long CCPackFile::Read(void* dst, unsigned long len) {
   if (!IsOpen()) return 0;
-  if (!m_pBuffer) return g_EnginePackList.ElemFileRead(m_Ref, dst, len);
+  if (!m_pBuffer) {
+    XPackList* packs = CCf_GetPackList();
+    return packs ? packs->ElemFileRead(m_Ref, dst, len) : 0;
+  }
   return dst ? XPackFile::CopyAtPosition(m_Ref, m_pBuffer, dst, len) : 0;
 }
 
@@ -50,6 +55,9 @@ unsigned long CCPackFile::GetSize() { return m_Ref.nSize; }
 
 void* CCPackFile::GetBuffer() {
   if (!IsOpen()) return nullptr;
-  if (!m_pBuffer) m_pBuffer = static_cast<unsigned char*>(g_EnginePackList.GetElemFileBuffer(m_Ref));
+  if (!m_pBuffer) {
+    XPackList* packs = CCf_GetPackList();
+    if (packs) m_pBuffer = static_cast<unsigned char*>(packs->GetElemFileBuffer(m_Ref));
+  }
   return m_pBuffer;
 }

@@ -3,7 +3,8 @@
 #include "src/storage/base/ICCFile.h"
 #include "src/storage/pack/XPackFile.h"
 
-// An element of an archive of the file layer's pack list (g_EnginePackList), read-only.
+// An element of an archive of the file layer's pack list, read-only. Opened and read while the
+// runtime that owns the list runs; afterwards it reads nothing.
 class CCPackFile : public ICCFile, public CCRefObject {
  public:
   CCPackFile() = default;

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <memory>
 
+#include "engine/base/Log.h"
 #include "src/storage/base/CCAloneFile.h"
 #include "src/storage/files/CCFileSystem.h"
 #include "src/storage/base/CCHash.h"
@@ -168,7 +169,7 @@ bool CCPackFileManager::AddBufferToFile(PackSlot& s, const unsigned char* bytes,
     }
   }
   if (s.pFile->Write(out, storedSize) != storedSize) {
-    std::printf("Error: Cannot write XPackFileFragment\n");
+    engine::log("Error: Cannot write XPackFileFragment");
     return false;
   }
   return true;
@@ -178,7 +179,7 @@ bool CCPackFileManager::AddElemToPak(int slot, const char* relativePath) {
   PackSlot* s = OpenSlot(slot);
   if (!s || !relativePath || !*relativePath) return false;
   if (s->index.size() >= kMaxElemCount) {
-    std::printf("Error: The elem file count in a single pak has reach %d!\n", static_cast<int>(kMaxElemCount));
+    engine::log("Error: The elem file count in a single pak has reach %d!", static_cast<int>(kMaxElemCount));
     return false;
   }
   const std::string elemPath = m_RootPath + relativePath;
@@ -186,13 +187,13 @@ bool CCPackFileManager::AddElemToPak(int slot, const char* relativePath) {
   const size_t nameStart = m_RootPath.empty() ? 0 : m_RootPath.size() - 1;
   const char* name = elemPath.c_str() + nameStart;
   if (elemPath.size() >= kPathBufferSize || std::strlen(name) >= sizeof(ELEM_FILE_INFO::szFileName)) {
-    std::printf("Error: %s is too long a path!\n", elemPath.c_str());
+    engine::log("Error: %s is too long a path!", elemPath.c_str());
     return false;
   }
   const unsigned int id = CC_GetFileNameHash(name);
   for (const PackSlot& other : m_Slots) {
     if (other.pFile && other.ids.count(id)) {
-      std::printf("Error: %s has the same id %X!\n", name, id);
+      engine::log("Error: %s has the same id %X!", name, id);
       return false;
     }
   }
@@ -245,7 +246,7 @@ bool CCPackFileManager::AddElemToPak(ELEM_FILE_INFO& info, void* storedBytes) {
   unsigned int pos = 0;
   const bool exists = FindElem(info.uId, info.nPakIndex, pos);
   if (!exists && s->index.size() >= kMaxElemCount) {
-    std::printf("Error: The elem file count in a single pak has reach %d!\n", static_cast<int>(kMaxElemCount));
+    engine::log("Error: The elem file count in a single pak has reach %d!", static_cast<int>(kMaxElemCount));
     return false;
   }
   const bool inPlace = exists && s->index[pos].StoredSize() >= info.uStoreSize;
@@ -253,13 +254,13 @@ bool CCPackFileManager::AddElemToPak(ELEM_FILE_INFO& info, void* storedBytes) {
   if (!inPlace && static_cast<uint64_t>(offset) + info.uStoreSize > 0xFFFFFFFFull) return false;
   if (s->pFile->Seek(static_cast<long>(offset), SEEK_SET) != static_cast<long>(offset) ||
       s->pFile->Write(storedBytes, info.uStoreSize) != info.uStoreSize) {
-    std::printf("Error: Cannot write XPackFileFragment\n");
+    engine::log("Error: Cannot write XPackFileFragment");
     return false;
   }
   if (exists) {
     CCPackFilePartner::PACKPARTNER_ELEM_INFO old;
     if (s->partner.GetElemInfo(info.uId, old) && strcasecmp(old.szFileName, info.szFileName) != 0) {
-      std::printf("WARNING : Elem file [%s]of ID [%x] has been replace with [%s].\n", info.szFileName, info.uId,
+      engine::log("WARNING : Elem file [%s]of ID [%x] has been replace with [%s].", info.szFileName, info.uId,
                   old.szFileName);
     }
   } else {
@@ -310,8 +311,7 @@ bool CCPackFileManager::WalkFolder(int slot, const std::string& relative, int& a
     } else if (m_pFilter && m_pFilter(name.c_str())) {
       if (!AddElemToPak(slot, childRelative.c_str())) return false;
       if (++added % kProgressStep == 0) {
-        std::printf("\rPacked %d files", added);
-        std::fflush(stdout);
+        engine::log("Packed %d files", added);
       }
     }
   }
@@ -326,7 +326,7 @@ bool CCPackFileManager::AddFolderToPak(int slot, const char* folder, int (*filte
   if (!relative.empty() && !IsSeparator(relative.back())) relative += '/';
   int added = 0;
   const bool ok = WalkFolder(m_nCurrentSlot, relative, added);
-  std::printf("\rPacked %d files\n", added);
+  engine::log("Packed %d files", added);
   return ok;
 }
 
@@ -348,11 +348,11 @@ bool CCPackFileManager::ClosePack(int slot) {
          s->pFile->Write(table.data(), table.size()) == table.size() && s->pFile->Seek(0, SEEK_SET) == 0 &&
          s->pFile->Write(raw, sizeof(raw)) == sizeof(raw) &&
          IsFlushedTo(*s->pFile, static_cast<uint64_t>(s->uWriteOffset) + table.size());
-    if (!ok) std::printf("Error: Cannot write XPackFileFragment\n");
+    if (!ok) engine::log("Error: Cannot write XPackFileFragment");
     char partnerPath[kPathBufferSize + 4];
     if (ok && GetPackPartnerFileName(slot, partnerPath) &&
         !s->partner.Save(partnerPath, s->header.uPakTime, s->header.uCrc32)) {
-      std::printf("Error: Cannot write the elem list [%s]\n", partnerPath);
+      engine::log("Error: Cannot write the elem list [%s]", partnerPath);
       ok = false;
     }
   }
@@ -546,7 +546,7 @@ bool CCPackFileManager::LoadPackPartner(int slot) {
       s->partner.IsPartnerMatch(static_cast<int>(s->header.uCount), s->header.uPakTime, s->header.uCrc32)) {
     return true;
   }
-  std::printf("ERROR : elem list is not match to the pak file [%s] .\n", s->path.c_str());
+  engine::log("ERROR : elem list is not match to the pak file [%s] .", s->path.c_str());
   // A stale list would give wrong names and CRCs: lookups go without them instead.
   s->partner.Clear();
   return false;

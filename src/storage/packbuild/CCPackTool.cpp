@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Log.h"
 #include "src/storage/files/CCFileSystem.h"
 #include "src/storage/tables/CCIniFile.h"
 
@@ -71,14 +72,14 @@ int CopyChangedElem(ELEM_FILE_INFO& info, void* context) {
   if (ctx.source->IsElemInFile(info.nPakIndex, info.nElemIndex)) bytes.resize(info.uStoreSize);
   if (bytes.empty() || ctx.source->GetElemStoreDataInPak(info.nPakIndex, info.nElemIndex, bytes.data(),
                                                          info.uStoreSize) != info.uStoreSize) {
-    std::printf("Error: cannot read elem %x [%s]\n", info.uId, info.szFileName);
+    engine::log("Error: cannot read elem %x [%s]", info.uId, info.szFileName);
     ++ctx.failed;
     return 1;
   }
   ELEM_FILE_INFO copy = info;
   copy.nPakIndex = ctx.targetSlot;
   if (!ctx.target->AddElemToPak(copy, bytes.data())) {
-    std::printf("Error: cannot copy elem %x [%s]\n", info.uId, info.szFileName);
+    engine::log("Error: cannot copy elem %x [%s]", info.uId, info.szFileName);
     ++ctx.failed;
   }
   return 1;
@@ -148,20 +149,19 @@ int ExtractElem(ELEM_FILE_INFO& info, void* context) {
   ExtractContext& ctx = *static_cast<ExtractContext*>(context);
   const std::string relative = SafeRelativeName(info.szFileName);
   if (relative.empty()) {
-    std::printf("Error: elem %x has no usable name [%s]\n", info.uId, info.szFileName);
+    engine::log("Error: elem %x has no usable name [%s]", info.uId, info.szFileName);
     ++ctx.failed;
     return 1;
   }
   const std::string path = ctx.folder + relative;
   if (!MakeParentFolders(path) ||
       !ctx.manager->UnpackElemByIndex(info.nPakIndex, static_cast<unsigned int>(info.nElemIndex), path.c_str())) {
-    std::printf("Error: cannot extract [%s]\n", info.szFileName);
+    engine::log("Error: cannot extract [%s]", info.szFileName);
     ++ctx.failed;
     return 1;
   }
   if (++ctx.written % kProgressStep == 0) {
-    std::printf("\rExtracted %d files", ctx.written);
-    std::fflush(stdout);
+    engine::log("Extracted %d files", ctx.written);
   }
   return 1;
 }
@@ -243,7 +243,7 @@ int ExtractPak(const char* pack, const char* folder, const char* element, const 
     if (!ctx.folder.empty() && ctx.folder.back() != '/') ctx.folder += '/';
     int count = 0;
     ok = !ctx.folder.empty() && g_pPakManager->ScanAllPack(ExtractElem, &ctx, count, nullptr);
-    std::printf("\rExtracted %d files\n", ctx.written);
+    engine::log("Extracted %d files", ctx.written);
     ok = ok && ctx.failed == 0;
   }
   ok = g_pPakManager->ClosePack(slot) && ok;
@@ -299,7 +299,7 @@ CCPackFileManager* LoadPackFileList(const char* iniPath, const char* section) {
   // The INI store reads a missing file as an empty one; a list that cannot be read is an error,
   // not a list of no archives.
   if (!IsReadable(iniPath)) {
-    std::printf("Error: cannot read list [%s]\n", iniPath);
+    engine::log("Error: cannot read list [%s]", iniPath);
     return nullptr;
   }
   CCIniFile* ini = CCf_OpenIniFile(iniPath);
@@ -318,7 +318,7 @@ CCPackFileManager* LoadPackFileList(const char* iniPath, const char* section) {
     value[0] = '\0';
     if (!ini->GetString(section, std::to_string(i).c_str(), "", value, sizeof(value)) || !value[0]) break;
     ok = std::strlen(value) <= kMaxListValue && manager->OpenPackToRead((prefix + value).c_str()) >= 0;
-    if (!ok) std::printf("Error: cannot open pack [%s] of list [%s]\n", value, iniPath);
+    if (!ok) engine::log("Error: cannot open pack [%s] of list [%s]", value, iniPath);
   }
   ini->Release();
   if (ok) return manager;

@@ -45,6 +45,15 @@ TEST_F(LuaStackTest, ExecuteStringGivesFirstResultAndLogsErrors)
     EXPECT_EQ(lua_gettop(L), 0);
 }
 
+TEST_F(LuaStackTest, PrintWritesOneLogLine)
+{
+    EXPECT_EQ(stack.executeString("print('a', 1, nil, true) print() print(setmetatable({}, {__tostring = function() return 'obj' end}))"), 0);
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"a\t1\tnil\ttrue", "", "obj"}));
+    EXPECT_EQ(stack.executeString("tostring = function() return {} end print(1)"), 0);
+    EXPECT_TRUE(logged("'tostring' must return a string to 'print'"));
+    EXPECT_EQ(lua_gettop(L), 0);
+}
+
 TEST_F(LuaStackTest, HandlersAreCalledByIdWithPushedArguments)
 {
     stack.executeString("function add(a, b) return a + b end function yes(flag, s, n) return flag and s == 'x' and n == nil end");
@@ -203,11 +212,16 @@ TEST_F(LuaStackTest, InstalledRunnerReplacesPlainFileLoading)
     EXPECT_EQ(stack.executeString("return require('virtual.mod').answer"), 42);
 }
 
-TEST(LuaEngineTest, OneHostWithOneStack)
+TEST(LuaEngineTest, OneHostWithOneStackUntilDestroyed)
 {
     engine::LuaEngine* host = engine::LuaEngine::getInstance();
     EXPECT_EQ(host, engine::LuaEngine::getInstance());
-    EXPECT_EQ(host->getLuaStack()->executeString("return 1"), 1);
+    EXPECT_EQ(host->getLuaStack()->executeString("kept = 1 return 1"), 1);
+    engine::LuaEngine::destroyInstance();
+    engine::LuaEngine::destroyInstance();  // nothing left to destroy
+    // The next host starts with a fresh state.
+    EXPECT_EQ(engine::LuaEngine::getInstance()->getLuaStack()->executeString("return kept == nil and 1 or 0"), 1);
+    engine::LuaEngine::destroyInstance();
 }
 
 } // namespace

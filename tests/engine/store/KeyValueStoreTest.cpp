@@ -75,7 +75,10 @@ TEST_F(KeyValueStoreTest, AFileThatIsNotAStoreAndAClosedStoreGiveDefaults)
 TEST_F(KeyValueStoreTest, AWriterKilledAtAnyPointLosesNothingAcknowledged)
 {
     std::mt19937 random(12);
+    // The last value acknowledged by the writer, then the last seen in the store, for each key's text
+    // and number: the text of a key is written before its number, so after a kill it may be newer.
     std::vector<int> acknowledged(8, -1);
+    std::vector<int> lastText(8, -1), lastNumber(8, -1);
     for (int round = 0; round < 25; ++round) {
         int pipeFds[2];
         ASSERT_EQ(pipe(pipeFds), 0);
@@ -104,6 +107,10 @@ TEST_F(KeyValueStoreTest, AWriterKilledAtAnyPointLosesNothingAcknowledged)
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself: " << status;
         int i = 0;
         while (read(pipeFds[0], &i, sizeof(i)) == static_cast<ssize_t>(sizeof(i))) acknowledged[i % 8] = i;
+        for (int key = 0; key < 8; ++key) {
+            lastText[key] = std::max(lastText[key], acknowledged[key]);
+            lastNumber[key] = std::max(lastNumber[key], acknowledged[key]);
+        }
         close(pipeFds[0]);
 
         engine::KeyValueStore reader;
@@ -111,14 +118,15 @@ TEST_F(KeyValueStoreTest, AWriterKilledAtAnyPointLosesNothingAcknowledged)
         for (int key = 0; key < 8; ++key) {
             const std::string text = reader.getStringForKey("text" + std::to_string(key));
             const int number = reader.getIntegerForKey("number" + std::to_string(key), -1);
-            if (acknowledged[key] < 0 && text.empty()) continue;
+            if (lastText[key] < 0 && text.empty()) continue;
             const size_t colon = text.find(':');
             ASSERT_NE(colon, std::string::npos) << "round " << round << " key " << key;
             const int written = std::stoi(text.substr(0, colon));
-            EXPECT_GE(written, acknowledged[key]) << "round " << round << " key " << key;
+            EXPECT_GE(written, lastText[key]) << "round " << round << " key " << key;
             EXPECT_EQ(text.substr(colon + 1), std::string(static_cast<size_t>(written % 3000), static_cast<char>('a' + key)));
-            EXPECT_GE(number, acknowledged[key]);
-            acknowledged[key] = std::max(acknowledged[key], written);
+            EXPECT_GE(number, lastNumber[key]) << "round " << round << " key " << key;
+            lastText[key] = written;
+            lastNumber[key] = std::max(lastNumber[key], number);
         }
     }
 }

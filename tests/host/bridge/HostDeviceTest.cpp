@@ -6,12 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/RuntimeFixture.h"
+
 namespace {
+
+using HostDeviceTest = RuntimeFixture;
 
 const char* kHelper = "org/platformInterface/PlatformHelper";
 
-TEST(HostDeviceTest, AnswersFollowTheSettingsAtEachCall) {
-    HostBridge& bridge = HostBridge::getInstance();
+TEST_F(HostDeviceTest, AnswersFollowTheSettingsAtEachCall) {
+    HostBridge& bridge = *HostBridge::getInstance();
     HostDevice device;
     device.settings.nativeHeapSize = 524288;
     device.settings.nativeHeapFreeSize = 0x100000001LL;
@@ -31,8 +35,8 @@ TEST(HostDeviceTest, AnswersFollowTheSettingsAtEachCall) {
     EXPECT_EQ(engine::Application::getCurrentLanguage(), engine::LanguageType::CHINESE);
 }
 
-TEST(HostDeviceTest, AnswersAreWithdrawnWithTheDevice) {
-    HostBridge& bridge = HostBridge::getInstance();
+TEST_F(HostDeviceTest, AnswersAreWithdrawnWithTheDevice) {
+    HostBridge& bridge = *HostBridge::getInstance();
     {
         HostDevice device;
         EXPECT_TRUE(bridge.hasMethod(kHelper, "getNativeHeapFreeSize", "()J"));

@@ -5,7 +5,11 @@
 #include "engine/base/NotificationCenter.h"
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
+#include "engine/base/Log.h"
 #include "src/app/GameApplication.h"
+#include "src/app/Runtime.h"
+#include "src/common/ThreadPool.h"
+#include "src/net/ClientMgr.h"
 #include "tests/app/AppTestWorld.h"
 
 namespace {
@@ -13,11 +17,27 @@ namespace {
 // An observer object for the notification centre.
 class Observer : public engine::Ref {};
 
-TEST(HostEntryPointsTest, LibraryLoadAnswersInterfaceVersionOnePointFour) {
+TEST(HostEntryPointsTest, LibraryLoadStartsTheRuntimeAndExitStopsIt) {
+    EXPECT_EQ(Runtime::Current(), nullptr);
     EXPECT_EQ(HostEntry_OnLoad(), 0x10004);
+    Runtime* runtime = Runtime::Current();
+    ASSERT_NE(runtime, nullptr);
+    EXPECT_NE(ClientMgr::sharedClientMgr(), nullptr);
+    EXPECT_EQ(HostEntry_OnLoad(), 0x10004);  // a second load keeps the running runtime
+    EXPECT_EQ(Runtime::Current(), runtime);
+    HostEntry_Exit();
+    EXPECT_EQ(Runtime::Current(), nullptr);
+}
+
+TEST(HostEntryPointsTest, RendererInitWithoutTheLibraryLoadedDoesNothing) {
+    engine::LogRecorder log;
+    HostEntry_RendererInit(800, 480);
+    EXPECT_EQ(engine::Application::getInstance(), nullptr);
+    EXPECT_TRUE(log.contains("HostEntry_RendererInit: the library is not loaded"));
 }
 
 TEST(HostEntryPointsTest, FirstRendererInitLaunchesLaterOnesAnnounceTheForeground) {
+    HostEntry_OnLoad();
     AppTestWorld world;
     Observer* observer = new Observer();
     int posts = 0;
@@ -47,22 +67,29 @@ TEST(HostEntryPointsTest, FirstRendererInitLaunchesLaterOnesAnnounceTheForegroun
     EXPECT_EQ(engine::Application::getInstance(), app);
     EXPECT_EQ(director->getOpenGLView()->getFrameSize().width, 800);
 
-    HostEntry_Exit();
-    EXPECT_EQ(engine::Application::getInstance(), nullptr);
     engine::NotificationCenter::getInstance()->removeAllObservers(observer);
     observer->release();
+    HostEntry_Exit();
+    EXPECT_EQ(engine::Application::getInstance(), nullptr);
 }
 
 TEST(HostEntryPointsTest, ExitAfterTheGameStartedStopsTheHookAndTheWorker) {
+    HostEntry_OnLoad();
     AppTestWorld world;
     HostEntry_RendererInit(1280, 720);
     engine::Director* director = engine::Director::getInstance();
     director->mainLoop(0.1f);
     EXPECT_NE(director->getFrameHook(), nullptr);
+    EXPECT_EQ(ThreadPool()->getRunningCount(), 1);  // the connection worker
+    engine::LogRecorder log(true);
     HostEntry_Exit();
-    EXPECT_EQ(director->getFrameHook(), nullptr);
     EXPECT_EQ(engine::Application::getInstance(), nullptr);
-    HostEntry_Exit();  // nothing left to release
+    EXPECT_EQ(Runtime::Current(), nullptr);
+    // The application went before the first service stopped.
+    const std::vector<std::string> lines = log.lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "runtime: releasing the application");
+    HostEntry_Exit();  // nothing left to stop
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "client_cmd_id.pb.h"
 #include "src/net/PacketFrame.h"
 #include "tests/net/ClientMgrHarness.h"
 #include "tests/net/LocalListener.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/RuntimeFixture.h"
 
 namespace {
 
@@ -18,7 +20,9 @@ std::string protocDecode(const std::string& type, const std::string& definition,
         .output;
 }
 
-TEST(CaptureDecodeTest, ProtocReadsCapturedFramePayloads)
+using CaptureDecodeTest = RuntimeFixture;
+
+TEST_F(CaptureDecodeTest, ProtocReadsCapturedFramePayloads)
 {
     LocalListener listener;
     ClientMgrHarness harness;
@@ -33,19 +37,19 @@ TEST(CaptureDecodeTest, ProtocReadsCapturedFramePayloads)
 
     std::unique_ptr<WorldPacket> frame = ReadFrame(listener);
     ASSERT_TRUE(frame);
-    EXPECT_EQ(frame->GetOpcode(), 7);
+    EXPECT_EQ(frame->GetOpcode(), pb::client::cmd_id::MSG_TYPE_REGISTER_ACCOUNT_REQ);
     EXPECT_EQ(protocDecode("c_register_account_req_msg", "auth.proto", *frame),
               "username: \"ann\"\nencrypted_password: \"pw\"\n");
 
     frame = ReadFrame(listener);
     ASSERT_TRUE(frame);
-    EXPECT_EQ(frame->GetOpcode(), 12);
+    EXPECT_EQ(frame->GetOpcode(), pb::client::cmd_id::MSG_TYPE_CREATE_ROLE_REQUEST);
     EXPECT_EQ(protocDecode("pb.client.create_role_request_msg", "client.proto", *frame),
               "role_name: \"hero\"\nrole_type: 2\nrole_career: 2\nrole_sex: 2\n");
 
     frame = ReadFrame(listener);
     ASSERT_TRUE(frame);
-    EXPECT_EQ(frame->GetOpcode(), 2003);
+    EXPECT_EQ(frame->GetOpcode(), pb::client::cmd_id::MSG_TYPE_LUA_MESSAGE_TO_SOCIAL_SERVER);
     EXPECT_EQ(protocDecode("pb.client.lua_message_msg", "client.proto", *frame),
               "message_id: 2001\ndata: \"a\\000b\"\ncompressed: false\n");
 }

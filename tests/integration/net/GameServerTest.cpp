@@ -4,9 +4,11 @@
 #include <string>
 
 #include "engine/files/FileUtils.h"
+#include "src/net/ScriptReplyRewriter.h"
 #include "tests/integration/net/GameServerProcess.h"
 #include "tests/net/ClientMgrHarness.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/RuntimeFixture.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -34,7 +36,7 @@ std::vector<std::string> recordedLines(const std::string& path, int opcode)
     return found;
 }
 
-class GameServerTest : public ::testing::Test
+class GameServerTest : public RuntimeFixture
 {
 protected:
     // Starts a server with the given extra arguments, recording what it decoded.
@@ -63,10 +65,10 @@ protected:
         connect();
         harness.mgr().SendRegisterPacket("ann", "pass word");
         ASSERT_TRUE(nextPacket());
-        ASSERT_EQ(last().opcode, 36);
+        ASSERT_EQ(last().opcode, kScriptRegisterAck);
         harness.mgr().SendLoginPacket("ann", "pass word");
         ASSERT_TRUE(nextPacket());
-        ASSERT_EQ(last().opcode, 16);
+        ASSERT_EQ(last().opcode, kScriptLoginAck);
         WorldPacket ack = opened(last());
         ASSERT_EQ(ack.ReadUInt(), 1u);
         userId = ack.ReadString();
@@ -86,20 +88,20 @@ protected:
 
         harness.mgr().SendEnterGamePacket();
         ASSERT_TRUE(nextPacket());
-        ASSERT_EQ(last().opcode, 12);
+        ASSERT_EQ(last().opcode, kScriptAuthAck);
         ASSERT_EQ(opened(last()).ReadUInt(), 1u);
         ASSERT_TRUE(nextPacket());
-        ASSERT_EQ(last().opcode, 31);
+        ASSERT_EQ(last().opcode, kScriptRoleList);
         ASSERT_EQ(opened(last()).ReadUShort(), 0u);
 
         harness.mgr().SendCreateRole("hero", 2, 7);
         ASSERT_TRUE(nextPacket());
-        ASSERT_EQ(last().opcode, 33);
+        ASSERT_EQ(last().opcode, kScriptCreateRoleResult);
         WorldPacket created = opened(last());
         ASSERT_TRUE(created.ReadBool());
         roleId = created.ReadUInt();
         ASSERT_TRUE(nextPacket());
-        ASSERT_EQ(last().opcode, 31);
+        ASSERT_EQ(last().opcode, kScriptRoleList);
         WorldPacket roles = opened(last());
         ASSERT_EQ(roles.ReadUShort(), 1u);
         EXPECT_EQ(roles.ReadUInt(), roleId);
@@ -145,7 +147,6 @@ TEST_F(GameServerTest, FullLoginAndTheScriptTunnel)
     harness.mgr().setServerNameSource([] { return std::string("north-1"); });
     startServer();
     loginToGame();
-    engine::FileUtils::destroyInstance();
     test_support::removeTree(root);
 
     const ReceivedPacket plain = echo(5, std::string("a\0b", 3));
@@ -205,13 +206,13 @@ TEST_F(GameServerTest, FailedLoginLeavesTheEmptyCertificateForEnterGame)
     connect();
     harness.mgr().SendLoginPacket("nobody", "wrong");
     ASSERT_TRUE(nextPacket());
-    ASSERT_EQ(last().opcode, 16);
+    ASSERT_EQ(last().opcode, kScriptLoginAck);
     EXPECT_EQ(last().data, std::string("\x02\x00\x00\x00", 4));
     EXPECT_EQ(harness.mgr().GetMyAuthSession().ByteSizeLong(), 0u);
 
     harness.mgr().SendEnterGamePacket();
     ASSERT_TRUE(nextPacket());
-    EXPECT_EQ(last().opcode, 12);
+    EXPECT_EQ(last().opcode, kScriptAuthAck);
     EXPECT_EQ(opened(last()).ReadUInt(), 3u);  // signature unverified
     const std::vector<std::string> lines = recordedLines(recordPath, 3);
     ASSERT_EQ(lines.size(), 1u);
@@ -230,7 +231,7 @@ TEST_F(GameServerTest, ExpiredCertificateIsRefusedByTheGate)
     EXPECT_GT(harness.mgr().GetMyAuthSession().signature().size(), 0u);
     harness.mgr().SendEnterGamePacket();
     ASSERT_TRUE(nextPacket());
-    EXPECT_EQ(last().opcode, 12);
+    EXPECT_EQ(last().opcode, kScriptAuthAck);
     EXPECT_EQ(opened(last()).ReadUInt(), 2u);
 }
 

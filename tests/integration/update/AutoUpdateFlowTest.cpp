@@ -5,13 +5,12 @@
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 #include "src/platform/HostBridge.h"
-#include "src/storage/files/CCEngineFileSource.h"
-#include "src/storage/files/CCFileSystem.h"
 #include "src/storage/tables/ZCsv.h"
 #include "src/update/AutoUpdateListener.h"
 #include "src/update/CCNetwork.h"
 #include "src/update/FolderUtil.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/RuntimeFixture.h"
 #include "tests/support/TempFolder.h"
 #include "tests/update/support/UpdateTools.h"
 
@@ -62,12 +61,11 @@ std::vector<std::string> folderNames(const std::string& path) {
 
 struct FaultCase;
 
-class AutoUpdateFlowTest : public ::testing::Test {
+class AutoUpdateFlowTest : public RuntimeFixture {
 protected:
     void runFaults(const std::vector<FaultCase>& cases);
 
     void SetUp() override {
-        engine::FileUtils::destroyInstance();
         engine::FileUtils::getInstance()->setSearchPaths({res()});
         FolderUtil::Create(serve());
         server.reset(new UpdateServerProcess(serve()));
@@ -80,8 +78,6 @@ protected:
     void TearDown() override {
         engine::safeRelease(manager);
         pool.clear();
-        HostBridge::getInstance().unregisterAll();
-        engine::FileUtils::destroyInstance();
     }
 
     std::string res() const { return temp / "res/"; }
@@ -157,8 +153,8 @@ protected:
 TEST_F(AutoUpdateFlowTest, EmptyNewVersionAddressFinishesAtOnceWithoutTraffic) {
     installVersion("1.0.5", base() + "updateVerList.csv", "");
     EXPECT_FALSE(manager->CheckUpdate());
-    EXPECT_EQ(manager->GetState(), 5);
-    EXPECT_EQ(listener.stateList(), std::vector<int>{5});
+    EXPECT_EQ(manager->GetState(), UPDATE_STATE_FINISHED);
+    EXPECT_EQ(listener.stateList(), std::vector<int>{UPDATE_STATE_FINISHED});
     EXPECT_TRUE(server->requests().empty());
 }
 
@@ -166,10 +162,10 @@ TEST_F(AutoUpdateFlowTest, EqualVersionFinishes) {
     installVersion("1.0.5");
     announce("1.0.5");
     ASSERT_TRUE(manager->CheckUpdate());
-    EXPECT_EQ(manager->GetState(), 8);
+    EXPECT_EQ(manager->GetState(), UPDATE_STATE_CHECKING_VERSION);
     EXPECT_FALSE(manager->CheckUpdate());  // the version check is held
-    ASSERT_TRUE(driveToState(5));
-    EXPECT_EQ(listener.stateList(), (std::vector<int>{8, 5}));
+    ASSERT_TRUE(driveToState(UPDATE_STATE_FINISHED));
+    EXPECT_EQ(listener.stateList(), (std::vector<int>{UPDATE_STATE_CHECKING_VERSION, UPDATE_STATE_FINISHED}));
     EXPECT_EQ(server->requests(), std::vector<std::string>{"/newVer.csv"});
 }
 
@@ -183,15 +179,15 @@ TEST_F(AutoUpdateFlowTest, NewerPacksDownloadInOrderAndUnpackOnePerTick) {
     unsigned total = static_cast<unsigned>(readFile(six).size() + readFile(seven).size());
 
     ASSERT_TRUE(manager->CheckUpdate());
-    ASSERT_TRUE(driveToState(9));
-    EXPECT_EQ(listener.stateList(), (std::vector<int>{8, 1, 9}));
+    ASSERT_TRUE(driveToState(UPDATE_STATE_PACKS_WAITING));
+    EXPECT_EQ(listener.stateList(), (std::vector<int>{UPDATE_STATE_CHECKING_VERSION, UPDATE_STATE_FETCHING_LIST, UPDATE_STATE_PACKS_WAITING}));
     EXPECT_EQ(listener.states.back().second, static_cast<int>(total));
 
     listener.states.clear();
     engine::LogRecorder log;
     manager->UpdatePack();
-    ASSERT_TRUE(driveToState(4));
-    EXPECT_EQ(listener.stateList(), (std::vector<int>{3, 3, 4}));
+    ASSERT_TRUE(driveToState(UPDATE_STATE_UNPACKING));
+    EXPECT_EQ(listener.stateList(), (std::vector<int>{UPDATE_STATE_DOWNLOADING, UPDATE_STATE_DOWNLOADING, UPDATE_STATE_UNPACKING}));
     EXPECT_EQ(packRequests(), (std::vector<std::string>{"/data-1-0-6.zip", "/data-1-0-7.zip"}));
     EXPECT_FALSE(listener.progress.empty());
     for (int percent : listener.progress) EXPECT_TRUE(percent >= 0 && percent <= 100) << percent;
@@ -204,12 +200,12 @@ TEST_F(AutoUpdateFlowTest, NewerPacksDownloadInOrderAndUnpackOnePerTick) {
     tick();
     EXPECT_FALSE(fileExists(storage() + "data-1-0-7.zip"));
     EXPECT_EQ(readFile(storage() + "a.txt"), "seven");
-    EXPECT_EQ(manager->GetState(), 4);
+    EXPECT_EQ(manager->GetState(), UPDATE_STATE_UNPACKING);
     tick();
-    EXPECT_EQ(manager->GetState(), 5);
+    EXPECT_EQ(manager->GetState(), UPDATE_STATE_FINISHED);
     tick();
     EXPECT_EQ(log.count("AutoUpdateMgr::Uncompress:"), 2u);
-    EXPECT_EQ(listener.stateList(), (std::vector<int>{3, 3, 4, 5}));
+    EXPECT_EQ(listener.stateList(), (std::vector<int>{UPDATE_STATE_DOWNLOADING, UPDATE_STATE_DOWNLOADING, UPDATE_STATE_UNPACKING, UPDATE_STATE_FINISHED}));
     EXPECT_EQ(readFile(storage() + "a.txt"), "seven");
     EXPECT_EQ(readFile(storage() + "maps/b.txt"), "only in seven");
 
@@ -223,7 +219,6 @@ TEST_F(AutoUpdateFlowTest, NewerPacksDownloadInOrderAndUnpackOnePerTick) {
 // The pack list is read again once the last pack is unpacked, so packs that came with the update serve
 // their files through the engine's file utilities.
 TEST_F(AutoUpdateFlowTest, PackListIsReloadedAfterTheLastPack) {
-    CCEngineFileSource::Install();
     temp.write("packsrc/assets/ui/new.txt", "from the updated pack");
     FolderUtil::Create(temp / "packs/1.0.7");
     ASSERT_TRUE(runTool({PACKTOOL_PATH, "pack", temp / "packs/1.0.7/update.pak", temp / "packsrc",
@@ -239,18 +234,16 @@ TEST_F(AutoUpdateFlowTest, PackListIsReloadedAfterTheLastPack) {
 
     ASSERT_TRUE(manager->CheckUpdate());
     ASSERT_TRUE(driveUntil([&] {
-        if (manager->GetState() == 9) manager->UpdatePack();
-        return manager->GetState() == 4;
+        if (manager->GetState() == UPDATE_STATE_PACKS_WAITING) manager->UpdatePack();
+        return manager->GetState() == UPDATE_STATE_UNPACKING;
     }));
     tick();  // the second pack
     EXPECT_TRUE(files->getDataFromFile("ui/new.txt").empty());  // the list is not read between packs
     tick();
-    ASSERT_EQ(manager->GetState(), 5);
+    ASSERT_EQ(manager->GetState(), UPDATE_STATE_FINISHED);
     files->purgeCachedEntries();
     std::vector<unsigned char> bytes = files->getDataFromFile("ui/new.txt");
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "from the updated pack");
-    files->setFileSource(nullptr);
-    CCf_ClearPackageFiles();
 }
 
 TEST_F(AutoUpdateFlowTest, NewApplicationNeeded) {
@@ -272,8 +265,8 @@ TEST_F(AutoUpdateFlowTest, NewApplicationNeeded) {
         listener.states.clear();
         writeList(c.list);
         ASSERT_TRUE(manager->CheckUpdate());
-        ASSERT_TRUE(driveToState(2));
-        EXPECT_EQ(listener.stateList(), (std::vector<int>{8, 1, 2}));
+        ASSERT_TRUE(driveToState(UPDATE_STATE_NEW_APP_NEEDED));
+        EXPECT_EQ(listener.stateList(), (std::vector<int>{UPDATE_STATE_CHECKING_VERSION, UPDATE_STATE_FETCHING_LIST, UPDATE_STATE_NEW_APP_NEEDED}));
         EXPECT_TRUE(packRequests().empty());
     }
 }
@@ -288,10 +281,10 @@ TEST_F(AutoUpdateFlowTest, BuildNumbersCountMostInTheOrder) {
     writeList({"--checksum", "1.0.300=" + late, "1.1.0=" + serve() + "data-1-1-0.zip", "1.0.20", "2.0.20=" + early});
 
     ASSERT_TRUE(manager->CheckUpdate());
-    ASSERT_TRUE(driveToState(9));
+    ASSERT_TRUE(driveToState(UPDATE_STATE_PACKS_WAITING));
     EXPECT_EQ(listener.states.back().second, static_cast<int>(readFile(late).size() + readFile(early).size()));
     manager->UpdatePack();
-    ASSERT_TRUE(driveToState(5));
+    ASSERT_TRUE(driveToState(UPDATE_STATE_FINISHED));
     EXPECT_EQ(packRequests(), (std::vector<std::string>{"/data-2-0-20.zip", "/data-1-0-300.zip"}));
     EXPECT_EQ(readFile(storage() + "x.txt"), "300");
 }
@@ -335,15 +328,15 @@ void AutoUpdateFlowTest::runFaults(const std::vector<FaultCase>& cases) {
         ASSERT_TRUE(manager->CheckUpdate());
         driveUntil([&] {
             int state = manager->GetState();
-            if (state == 9) manager->UpdatePack();
-            return state == 2 || state == 5 || state == 6 || state == 7;
+            if (state == UPDATE_STATE_PACKS_WAITING) manager->UpdatePack();
+            return state == UPDATE_STATE_NEW_APP_NEEDED || state == UPDATE_STATE_FINISHED || state == UPDATE_STATE_REQUEST_FAILED || state == UPDATE_STATE_UNPACK_FAILED;
         });
         EXPECT_EQ(manager->GetState(), c.finalState);
         EXPECT_EQ(listener.stateList().back(), c.finalState);
-        if (c.finalState == 6) {
+        if (c.finalState == UPDATE_STATE_REQUEST_FAILED) {
             EXPECT_EQ(folderNames(storage()), std::vector<std::string>{});
         }
-        if (c.finalState == 7) {
+        if (c.finalState == UPDATE_STATE_UNPACK_FAILED) {
             EXPECT_FALSE(fileExists(storage() + "config/ver.csv"));
         }
         expectNothingOutsideStorage();
@@ -353,31 +346,31 @@ void AutoUpdateFlowTest::runFaults(const std::vector<FaultCase>& cases) {
 
 TEST_F(AutoUpdateFlowTest, VersionCheckAndListFaults) {
     runFaults({
-        {"version check answers an error page", "_fault/error/newVer.csv", "updateVerList.csv", "", false, 5},
-        {"version check answers nothing", "_fault/empty/newVer.csv", "updateVerList.csv", "", false, 5},
-        {"version check stalls past its time-out", "_fault/stall/newVer.csv", "updateVerList.csv", "", false, 5},
-        {"update list is an error page that looks valid", "newVer.csv", "_fault/error/updateVerList.csv", "", false, 6},
-        {"update list is empty", "newVer.csv", "_fault/empty/updateVerList.csv", "", false, 6},
+        {"version check answers an error page", "_fault/error/newVer.csv", "updateVerList.csv", "", false, UPDATE_STATE_FINISHED},
+        {"version check answers nothing", "_fault/empty/newVer.csv", "updateVerList.csv", "", false, UPDATE_STATE_FINISHED},
+        {"version check stalls past its time-out", "_fault/stall/newVer.csv", "updateVerList.csv", "", false, UPDATE_STATE_FINISHED},
+        {"update list is an error page that looks valid", "newVer.csv", "_fault/error/updateVerList.csv", "", false, UPDATE_STATE_REQUEST_FAILED},
+        {"update list is empty", "newVer.csv", "_fault/empty/updateVerList.csv", "", false, UPDATE_STATE_REQUEST_FAILED},
     });
 }
 
 TEST_F(AutoUpdateFlowTest, PackFaults) {
     runFaults({
-        {"pack is missing", "newVer.csv", "updateVerList.csv", "missing/data-1-0-6.zip", false, 6},
-        {"pack is an error page", "newVer.csv", "updateVerList.csv", "_fault/error/data-1-0-6.zip", false, 6},
-        {"pack stalls", "newVer.csv", "updateVerList.csv", "_fault/stall/data-1-0-6.zip", false, 6},
-        {"pack does not match its checksum", "newVer.csv", "updateVerList.csv", "_fault/truncate/data-1-0-6.zip", true, 6},
-        {"pack is truncated", "newVer.csv", "updateVerList.csv", "_fault/truncate/data-1-0-6.zip", false, 7},
-        {"pack climbs out", "newVer.csv", "updateVerList.csv", "_fault/hostile/parent/data-1-0-6.zip", false, 7},
-        {"pack climbs out twice", "newVer.csv", "updateVerList.csv", "_fault/hostile/nested-parent/x.zip", false, 7},
-        {"pack climbs with a backslash", "newVer.csv", "updateVerList.csv", "_fault/hostile/backslash/x.zip", false, 7},
-        {"pack has an absolute name", "newVer.csv", "updateVerList.csv", "_fault/hostile/absolute/x.zip", false, 7},
-        {"pack holds a link", "newVer.csv", "updateVerList.csv", "_fault/hostile/link/x.zip", false, 7},
+        {"pack is missing", "newVer.csv", "updateVerList.csv", "missing/data-1-0-6.zip", false, UPDATE_STATE_REQUEST_FAILED},
+        {"pack is an error page", "newVer.csv", "updateVerList.csv", "_fault/error/data-1-0-6.zip", false, UPDATE_STATE_REQUEST_FAILED},
+        {"pack stalls", "newVer.csv", "updateVerList.csv", "_fault/stall/data-1-0-6.zip", false, UPDATE_STATE_REQUEST_FAILED},
+        {"pack does not match its checksum", "newVer.csv", "updateVerList.csv", "_fault/truncate/data-1-0-6.zip", true, UPDATE_STATE_REQUEST_FAILED},
+        {"pack is truncated", "newVer.csv", "updateVerList.csv", "_fault/truncate/data-1-0-6.zip", false, UPDATE_STATE_UNPACK_FAILED},
+        {"pack climbs out", "newVer.csv", "updateVerList.csv", "_fault/hostile/parent/data-1-0-6.zip", false, UPDATE_STATE_UNPACK_FAILED},
+        {"pack climbs out twice", "newVer.csv", "updateVerList.csv", "_fault/hostile/nested-parent/x.zip", false, UPDATE_STATE_UNPACK_FAILED},
+        {"pack climbs with a backslash", "newVer.csv", "updateVerList.csv", "_fault/hostile/backslash/x.zip", false, UPDATE_STATE_UNPACK_FAILED},
+        {"pack has an absolute name", "newVer.csv", "updateVerList.csv", "_fault/hostile/absolute/x.zip", false, UPDATE_STATE_UNPACK_FAILED},
+        {"pack holds a link", "newVer.csv", "updateVerList.csv", "_fault/hostile/link/x.zip", false, UPDATE_STATE_UNPACK_FAILED},
     });
 }
 
 TEST_F(AutoUpdateFlowTest, GuestRegistrationReportEncodesItsValues) {
-    HostBridge& host = HostBridge::getInstance();
+    HostBridge& host = *HostBridge::getInstance();
     const char* helper = "org/platformInterface/PlatformHelper";
     const char* text = "()Ljava/lang/String;";
     EXPECT_FALSE(manager->GuestReigstFinishToServer());  // the platform service is not working
@@ -395,7 +388,7 @@ TEST_F(AutoUpdateFlowTest, GuestRegistrationReportEncodesItsValues) {
     ASSERT_TRUE(driveUntil([&] { return manager->GuestReigstFinishToServer(); }));  // released once processed
     EXPECT_EQ(server->requests().front(), "/guest?platform=plat%20form&Uin=42%26x%3D1&SessionID=s3cr3t%2F%2B%3D%20ok");
     for (const std::string& line : log.lines()) EXPECT_EQ(line.find("s3cr3t"), std::string::npos) << line;
-    EXPECT_EQ(manager->GetState(), 0);
+    EXPECT_EQ(manager->GetState(), UPDATE_STATE_NOT_STARTED);
     driveUntil([&] { return server->requests().size() == 2; });
 }
 
@@ -412,6 +405,22 @@ TEST_F(AutoUpdateFlowTest, StorageFolderAndUpdateAddress) {
     installVersion("1.0.5");
     EXPECT_TRUE(manager->TrySetUpdatePath());
     EXPECT_EQ(manager->GetUpdateUrl(), base());
+}
+
+// The runtime makes its update manager before the launch adds the work path: the storage folder is
+// taken when the game starts, and one already set stays.
+TEST_F(AutoUpdateFlowTest, StorageFolderMissingAtConstructionIsTakenAtStart) {
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    manager->release();
+    manager = new AutoUpdateMgr();
+    EXPECT_EQ(manager->GetStoragePath(), "");
+    files->addWorkPath((temp / "late").c_str());
+    manager->TrySetUpdatePath();
+    EXPECT_EQ(manager->GetStoragePath(), temp / "late/");
+    EXPECT_TRUE(fileExists(temp / "late"));
+    files->addWorkPath((temp / "later").c_str());
+    manager->TrySetUpdatePath();
+    EXPECT_EQ(manager->GetStoragePath(), temp / "late/");
 }
 
 }  // namespace
