@@ -21,4 +21,6 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$tsan" -G Ninja \
 cmake --build "$tsan" -j "$jobs" --target threaded_tests
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 cd "$tsan"
-ctest --output-on-failure -j "$jobs" --timeout 600 -L threads
+# ThreadSanitizer slows every thread several times over: half as many at once keeps the timing-bound
+# waits of the connection tests far from their limits.
+ctest --output-on-failure -j "$(( (jobs + 1) / 2 ))" --timeout 600 -L threads

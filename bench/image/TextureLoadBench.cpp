@@ -19,6 +19,7 @@
 #include "engine/image/Image.h"
 #include "engine/nodes/LayerColor.h"
 #include "engine/nodes/Scene.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/SoftwareRenderer.h"
 #include "engine/textures/TextureCache.h"
 #include "tests/support/TempFolder.h"
@@ -62,7 +63,8 @@ public:
         engine::GLView* view = engine::GLView::createWithFrameSize(480, 320);
         director_->setOpenGLView(view);
         renderer_.configure(*view);
-        if (draw) director_->setDrawContext(&renderer_);
+        drawList_.setBackend(&renderer_);
+        if (draw) director_->setDrawContext(&drawList_);
         engine::Scene* scene = engine::Scene::create();
         scene->addChild(engine::LayerColor::create(engine::Color4B(30, 40, 50, 255)));
         for (int i = 0; i < 40; ++i) {
@@ -88,6 +90,7 @@ private:
     engine::Director* director_ = nullptr;
     engine::TextureCache* cache_ = nullptr;
     engine::SoftwareRenderer renderer_;
+    engine::DrawList drawList_;  // what the walk records, handed to renderer_ at the frame's end
 };
 
 // Drops the sheets that arrived and asks for all of them in the background; `arrived` counts arrivals.

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include "engine/armature/ArmatureDataManager.h"
 #include "engine/base/Log.h"
 #include "engine/base/NotificationCenter.h"
 #include "engine/base/Scheduler.h"
@@ -15,6 +16,7 @@
 #include "engine/sprites/AnimationCache.h"
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/textures/TextureCache.h"
+#include "src/actor/ActorSystem.h"
 #include "src/app/GameApplication.h"
 #include "src/common/GlobalFlags.h"
 #include "src/common/ThreadPool.h"
@@ -90,6 +92,7 @@ const std::vector<Runtime::Service>& Runtime::Order() {
          [](Runtime&) { engine::SpriteFrameCache::destroyInstance(); }},
         EngineSingleton<engine::AnimationCache>("animation cache"),
         EngineSingleton<engine::FontCache>("font cache"),
+        EngineSingleton<engine::ArmatureDataManager>("armature data manager"),
         Owned(&RuntimeServices::spriteDataManager, "sprite data manager"),
         EngineSingleton<engine::SceneReader>("scene reader"),
         // The texture cache finishes its background loads on the director's scheduler.
@@ -119,6 +122,8 @@ const std::vector<Runtime::Service>& Runtime::Order() {
              r.autoUpdateMgr = nullptr;
              update->release();  // a node: the runtime holds its one reference
          }},
+        // Its reload queue holds actors: it lets them go while the scene graph is still there.
+        Owned(&RuntimeServices::actorSystem, "actor registry"),
         {"current map", [](Runtime& r) { r.currentMap = nullptr; }, [](Runtime& r) { r.currentMap = nullptr; }},
     };
     return *order;

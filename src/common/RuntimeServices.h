@@ -2,6 +2,7 @@
 
 #include "src/common/Log.h"
 
+class ActorSystem;
 class AutoUpdateMgr;
 class CCFileLayer;
 class ClientMgr;
@@ -50,6 +51,7 @@ public:
     AutoUpdateMgr* autoUpdateMgr = nullptr;
     MapInfo* currentMap = nullptr;  // not owned: the map scene's map (or a caller's); null is no map
     TesseraeSpriteManager* spriteDataManager = nullptr;
+    ActorSystem* actorSystem = nullptr;
 
 protected:
     RuntimeServices() = default;

@@ -67,10 +67,11 @@ void* CThreadPool::threadMain(void* arg)
     {
         // From here on the pool no longer touches this body: its owner (or the pool, below) may
         // delete it.
+        // Told under the lock: once it is released a waiter may go on to destroy the pool.
         std::lock_guard<Mutex> lock(pool->m_mutex);
         item->body = nullptr;
+        pool->m_released.notify_all();
     }
-    pool->m_released.notify_all();
     if (result != 0)
         delete body;
     pool->finishItem(item);
@@ -88,8 +89,9 @@ void CThreadPool::finishItem(ThreadItem* item)
             LOG_ASSERT(false);
         std::memmove(m_items + index, m_items + index + 1, sizeof(ThreadItem*) * size_t(m_runningCount - index - 1));
         m_items[--m_runningCount] = nullptr;
+        m_released.notify_all();
     }
-    m_released.notify_all();
+    // The pool may be gone from here on: only the item is touched.
     pthread_detach(item->handle);
     delete item;
 }

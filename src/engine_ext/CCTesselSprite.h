@@ -7,12 +7,12 @@
 #include "engine/base/Geometry.h"
 #include "engine/sprites/Sprite.h"
 #include "src/common/BlockAllocator.h"
+#include "src/engine_ext/IActorNotify.h"
 
 namespace engine {
 class SpriteBatchNode;
 }
 class CCSpritePartFrame;
-class IActorNotify;
 struct TesselAnimFrameInfo;
 struct TesselFramePartInfo;
 struct TesselSpriteInfo;

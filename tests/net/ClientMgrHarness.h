@@ -33,7 +33,7 @@ public:
         m_mgr->registerScriptNetMsgHandler(stack()->registerHandler(-1));
         lua_pop(L, 1);
         ThreadPool()->execute(m_mgr);
-        waitFor([&] { return m_mgr->getThreadState() == ThreadBase::STATE_RUNNING; }, 2000);
+        waitFor([&] { return m_mgr->getThreadState() == ThreadBase::STATE_RUNNING; }, 20000);
     }
     ~ClientMgrHarness() { stop(); }
 
@@ -50,7 +50,7 @@ public:
     }
 
     // Ticks until count packets in all reached the handler or timeoutMs passed.
-    bool tickUntil(size_t count, int timeoutMs = 5000)
+    bool tickUntil(size_t count, int timeoutMs = 20000)
     {
         return waitFor([&] {
             tick();

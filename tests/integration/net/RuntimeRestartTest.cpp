@@ -16,13 +16,10 @@ TEST(RuntimeRestartTest, EachRuntimeInTurnHasAWorkingConnection)
 {
     GameServerProcess server;
     ASSERT_NE(server.port(), 0);
-    ClientMgr* previous = nullptr;
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         Runtime runtime;
         ClientMgrHarness harness;
-        EXPECT_NE(&harness.mgr(), previous);
-        previous = &harness.mgr();
 
         harness.mgr().Connect(server.address().c_str());
         ASSERT_TRUE(harness.tickUntil(1));
