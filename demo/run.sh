@@ -19,7 +19,8 @@ python=/usr/bin/python3
 host=$build/host/program/bramble-host
 packtool=$build/tools/packtool/packtool
 scriptpack=$build/tools/scriptpack/scriptpack
-for tool in "$host" "$packtool" "$scriptpack"; do
+spritetool=$build/tools/spritetool/spritetool
+for tool in "$host" "$packtool" "$scriptpack" "$spritetool"; do
   [ -x "$tool" ] || { echo "demo: $tool is not built" >&2; exit 1; }
 done
 
@@ -79,6 +80,18 @@ done
 # The labels' default font ("fonts/DejaVuSans.ttf") goes into the same pack.
 mkdir -p "$out/stage/assets/fonts"
 cp "$here/world/fonts/DejaVuSans.ttf" "$out/stage/assets/fonts/"
+# The monster's frame pictures are cut into its sheet and description, which becomes its sprite data
+# ("animations/monster/gloop/gloop.bsprite" beside its sheet, in the ".wdp" form the client reads for
+# "gloop.png"), in the same pack.
+monster=monster/gloop
+monster_dir=$out/stage/assets/animations/$monster
+mkdir -p "$monster_dir" "$out/sprites"
+if ! "$spritetool" sheet "$here/world/animations/$monster/frames" "$monster_dir/gloop.wdp" "$out/sprites/gloop.json" \
+  --name "$monster" --ticks 1 2>"$out/sprites/sheet.log"; then
+  cat "$out/sprites/sheet.log" >&2
+  exit 1
+fi
+"$spritetool" build "$out/sprites/gloop.json" "$monster_dir/gloop.bsprite"
 "$packtool" pack "$assets/demo.pak" "$out/stage" assets >/dev/null
 cp "$here/world/ini/paklist.ini" "$assets/ini/paklist.ini"
 
@@ -93,7 +106,7 @@ echo "demo: sample world in $assets, update service on $base, game server on $ga
 BRAMBLE_LOGIN_PASSWORD=$demo_password "$host" --width "${DEMO_WIDTH:-1280}" --height "${DEMO_HEIGHT:-720}" \
   --assets "$assets" --work "$out/work" --frames "$frames" --check-update-at 10 --realtime \
   --login-at 20 --login-server "$game_address" --login-user "$demo_user" \
-  --map-at 40 --map 1 "${paths[@]}" --screenshot "$out/last-frame.png" | tee "$out/host.log"
+  --map-at 40 --map 1 "${paths[@]}" --monster-at 50 --monster "$monster" --monster-hues 0,150 --screenshot "$out/last-frame.png" | tee "$out/host.log"
 status=${PIPESTATUS[0]}
 
 echo "demo: requests the update service saw:"

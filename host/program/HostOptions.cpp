@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/input/KeyCode.h"
@@ -62,6 +63,22 @@ bool toPathQuery(const std::string& text, HostOptions::PathQuery& out) {
     const size_t colon = text.find(':');
     return colon != std::string::npos && toPoint(text.substr(0, colon), out.from) &&
            toPoint(text.substr(colon + 1), out.to);
+}
+
+// "H,H,..." with each hue from -180 to 180.
+bool toHues(const std::string& text, std::vector<int>& out) {
+    out.clear();
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t comma = std::min(text.find(',', start), text.size());
+        long long hue = 0;
+        if (!toNumber(text.substr(start, comma - start), -180, 180, hue)) {
+            return false;
+        }
+        out.push_back(static_cast<int>(hue));
+        start = comma + 1;
+    }
+    return !out.empty();
 }
 
 // "FRAME:REST" with FRAME from 1; `rest` gets what follows the first colon.
@@ -126,6 +143,7 @@ const char* HostOptions::usage() {
            "                    [--language N] [--check-update-at FRAME] [--realtime] [--screenshot FILE.png]\n"
            "                    [--login-at FRAME --login-server HOST:PORT --login-user NAME]\n"
            "                    [--map-at FRAME [--map ID] [--find-path X,Y:X,Y]...]\n"
+           "                    [--monster-at FRAME [--monster NAME] [--monster-hues H,H...]]\n"
            "                    [--touch-at FRAME:X,Y[:X2,Y2]]... [--key-at FRAME:back|menu|CODE]...\n"
            "Runs the client headless for N frames of a fixed time step and writes what happened.\n"
            "Heap figures are in KiB; --language is the device's language value (0 English, 1 Chinese).\n"
@@ -139,6 +157,8 @@ const char* HostOptions::usage() {
            "the password comes from the environment variable BRAMBLE_LOGIN_PASSWORD. --map-at loads map ID\n"
            "(default 1) of the map table at that frame, makes it the current map and finds each path asked\n"
            "for with --find-path (map units, y up).\n"
+           "--monster-at shows the frame-part sprite data NAME (default monster/gloop) in the running scene\n"
+           "at that frame, once for each hue (default 0,150), playing idle and walk in eight directions.\n"
            "--touch-at touches the screen at view pixel X,Y (origin top-left) after that frame and lifts\n"
            "the finger after the next one; with X2,Y2 the finger moves there after the next frame and lifts\n"
            "after the one after. --key-at presses and releases the back key, the menu key or a key code\n"
@@ -181,10 +201,18 @@ bool HostOptions::parse(const std::vector<std::string>& args, std::string& error
         } else if (name == "--language") {
             ok = toNumber(value, 0, 1000, number);
             language = static_cast<int>(number);
-        } else if (name == "--check-update-at" || name == "--login-at" || name == "--map-at") {
+        } else if (name == "--check-update-at" || name == "--login-at" || name == "--map-at" ||
+                   name == "--monster-at") {
             ok = toNumber(value, 1, 1000000, number);
-            (name == "--check-update-at" ? checkUpdateAt : name == "--login-at" ? loginAt : mapAt) =
-                static_cast<int>(number);
+            (name == "--check-update-at" ? checkUpdateAt
+             : name == "--login-at"      ? loginAt
+             : name == "--map-at"        ? mapAt
+                                         : monsterAt) = static_cast<int>(number);
+        } else if (name == "--monster") {
+            monster = value;
+            ok = !value.empty();
+        } else if (name == "--monster-hues") {
+            ok = toHues(value, monsterHues);
         } else if (name == "--login-server") {
             loginServer = value;
             ok = !value.empty();

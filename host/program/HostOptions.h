@@ -36,6 +36,11 @@ struct HostOptions {
     int mapAt = -1;
     int mapId = 1;
     std::vector<PathQuery> paths;
+    // A frame-part monster: at monsterAt the host shows the sprite data `monster` in each of the hues,
+    // playing idle and walk in eight directions, in the running scene.
+    int monsterAt = -1;
+    std::string monster = "monster/gloop";
+    std::vector<int> monsterHues{0, 150};
     // Scripted input for runs without a window, in view pixels (origin top-left, y down), fed to the view
     // after the frame named: --touch-at FRAME:X,Y taps (down after FRAME, up after the next frame);
     // --touch-at FRAME:X,Y:X2,Y2 drags (down at X,Y, moved to X2,Y2 after the next frame, up there after

@@ -19,6 +19,7 @@
 #include "host/program/HostInputFeed.h"
 #include "host/program/HostLog.h"
 #include "host/program/HostLoginDriver.h"
+#include "host/program/HostMonsterDriver.h"
 #include "host/program/HostUpdateDriver.h"
 #include "host/program/HostWorldDriver.h"
 #include "src/app/GameApplication.h"
@@ -123,6 +124,7 @@ int HostSession::run() {
     std::unique_ptr<HostUpdateDriver> update;
     std::unique_ptr<HostLoginDriver> login;
     std::unique_ptr<HostWorldDriver> world;
+    std::unique_ptr<HostMonsterDriver> monster;
     HostInputFeed input(m_options, log);
     int frame = 0;
     while (frame < m_options.frames && !director->hasEnded()) {
@@ -156,6 +158,10 @@ int HostSession::run() {
                     world->findPath(query);
                 }
             }
+        }
+        if (frame == m_options.monsterAt) {
+            monster.reset(new HostMonsterDriver(log));
+            monster->show(m_options.monster, m_options.monsterHues);
         }
         if (m_options.realTime) {
             std::this_thread::sleep_until(frameStart + std::chrono::duration<float>(m_options.frameTime));
@@ -194,6 +200,7 @@ int HostSession::run() {
     update.reset();
     login.reset();
     world.reset();
+    monster.reset();
     device.reset();
     HostEntry_Exit();
     log.line("exit");

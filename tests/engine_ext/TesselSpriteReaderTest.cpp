@@ -123,7 +123,9 @@ TEST(TesselSpriteReaderTest, ACutFileKeepsTheWholeRecordsBeforeTheCut)
         for (const auto& anim : info.animations)
             for (const auto& step : anim->steps) EXPECT_NE(step->frame, nullptr);
         // boundaries[7] ends the frame count, [8] the first frame, [9] the second.
-        if (cut < file.boundaries[8]) EXPECT_TRUE(info.frames.empty()) << cut;
+        if (cut < file.boundaries[8]) {
+            EXPECT_TRUE(info.frames.empty()) << cut;
+        }
         if (cut >= file.boundaries[9]) {
             EXPECT_EQ(info.frames.size(), 2u);
             EXPECT_LE(info.animations.size(), 1u);

@@ -12,7 +12,8 @@ TEST(HostOptionsTest, ReadsEveryOption) {
                                "81919", "--language", "1", "--check-update-at", "7", "--realtime", "--screenshot", "s.png",
                                "--window",
                                "--login-at", "20", "--login-server", "127.0.0.1:9", "--login-user", "ann",
-                               "--map-at", "30", "--map", "-4", "--find-path", "1,2.5:-3,4e2", "--find-path", "0,0:5,6"},
+                               "--map-at", "30", "--map", "-4", "--find-path", "1,2.5:-3,4e2", "--find-path", "0,0:5,6",
+                               "--monster-at", "50", "--monster", "monster/bat", "--monster-hues", "-180,0,45"},
                               error))
         << error;
     EXPECT_EQ(options.workDir, "w");
@@ -40,6 +41,9 @@ TEST(HostOptionsTest, ReadsEveryOption) {
     EXPECT_FLOAT_EQ(options.paths[0].to.x, -3.0f);
     EXPECT_FLOAT_EQ(options.paths[0].to.y, 400.0f);
     EXPECT_FLOAT_EQ(options.paths[1].to.y, 6.0f);
+    EXPECT_EQ(options.monsterAt, 50);
+    EXPECT_EQ(options.monster, "monster/bat");
+    EXPECT_EQ(options.monsterHues, (std::vector<int>{-180, 0, 45}));
 }
 
 TEST(HostOptionsTest, LeavesLoginAndTheMapOffByDefault) {
@@ -50,6 +54,7 @@ TEST(HostOptionsTest, LeavesLoginAndTheMapOffByDefault) {
     EXPECT_EQ(options.mapAt, -1);
     EXPECT_EQ(options.mapId, 1);
     EXPECT_TRUE(options.paths.empty());
+    EXPECT_EQ(options.monsterAt, -1);
 }
 
 TEST(HostOptionsTest, ReadsScriptedTouchesAndKeys) {
@@ -102,6 +107,11 @@ TEST(HostOptionsTest, RefusesBadInputWithAReason) {
         {"--work", "w", "--assets", "a", "--map-at", "3", "--find-path", "nan,2:3,4"},
         {"--work", "w", "--assets", "a", "--map-at", "3", "--find-path", "1,2:inf,4"},
         {"--work", "w", "--assets", "a", "--map", "2147483648"},
+        {"--work", "w", "--assets", "a", "--monster-at", "0"},
+        {"--work", "w", "--assets", "a", "--monster", ""},
+        {"--work", "w", "--assets", "a", "--monster-hues", "181"},
+        {"--work", "w", "--assets", "a", "--monster-hues", "0,,30"},
+        {"--work", "w", "--assets", "a", "--monster-hues", "0,"},
         {"--work", "w", "--assets", "a", "--touch-at", "10,20"},                    // no frame
         {"--work", "w", "--assets", "a", "--touch-at", "0:10,20"},
         {"--work", "w", "--assets", "a", "--touch-at", "x:10,20"},

@@ -10,6 +10,10 @@
 #include <string>
 
 #include "engine/director/Application.h"
+#include "engine/image/Image.h"
+#include "engine/image/WdpCodec.h"
+#include "src/engine_ext/BitWriter.h"
+#include "tests/support/FileBytes.h"
 #include "tests/integration/net/GameServerProcess.h"
 #include "tests/support/TempFolder.h"
 
@@ -75,6 +79,8 @@ TEST(HostSessionTest, LoginWithoutAPasswordAndAMapWithoutATableAreSkippedWithARe
     options.loginUser = "ann";
     options.mapAt = 5;
     options.paths.push_back({fVector2(1, 2), fVector2(3, 4)});
+    options.monsterAt = 5;
+    options.monster = "monster/none";
     unsetenv(HostOptions::kLoginPasswordVariable);
 
     std::string log;
@@ -88,6 +94,57 @@ TEST(HostSessionTest, LoginWithoutAPasswordAndAMapWithoutATableAreSkippedWithARe
     EXPECT_NE(log.find("login: did not get into the game: no password in BRAMBLE_LOGIN_PASSWORD"), std::string::npos)
         << log;
     EXPECT_NE(log.find("world: no map loaded"), std::string::npos) << log;
+    EXPECT_NE(log.find("[frame    5] host   monster: no sprite from the data monster/none"), std::string::npos) << log;
+}
+
+TEST(HostSessionTest, AMonsterPlaysIdleAndWalkInEachHue) {
+    // Sprite data of one red 8x8 square standing on its bottom centre, with the ten animations the
+    // monster driver plays; its picture in the ".wdp" form the client reads for ".png" names.
+    test_support::TempFolder folder{"host-session"};
+    HostOptions options = emptyWorld(folder, 6);
+    options.width = 1280;
+    options.height = 720;
+    options.monsterAt = 4;  // once the first scene is up
+    options.monster = "monster/cube";
+    options.monsterHues = {0, 120};
+    options.screenshotPath = folder / "last.png";
+    BitWriter data;
+    data.WriteString("cube"), data.WriteInt(1), data.WriteInt(0);
+    data.WriteInt(1), data.WriteInt(1), data.WriteInt(0), data.WriteString("cube.png");
+    data.WriteInt(1);
+    for (int field : {1, 0, 0, 0, 8, 8}) data.WriteInt(field);
+    data.WriteString("");
+    data.WriteInt(1), data.WriteInt(1), data.WriteString(""), data.WriteInt(1);
+    for (int field : {1, -4, -8, 0, 1}) data.WriteInt(field);
+    data.WriteInt(10);
+    for (const char* kind : {"idle", "walk"}) {
+        for (int direction = 0; direction <= 4; ++direction) {
+            data.WriteInt(direction), data.WriteString(std::string(kind) + "_" + std::to_string(direction));
+            data.WriteInt(1), data.WriteInt(0), data.WriteInt(0), data.WriteInt(1), data.WriteInt(1);
+        }
+    }
+    const std::string dir = options.assetsDir + "/animations/monster/cube";
+    std::filesystem::create_directories(dir);
+    ASSERT_TRUE(test_support::writeFile(dir + "/cube.bsprite", data.GetBytes()));
+    ASSERT_TRUE(engine::Image(8, 8, engine::Color4B(255, 0, 0, 255)).savePNG(dir + "/cube.wdp"));
+    std::vector<unsigned char> picture = test_support::readFileBytes(dir + "/cube.wdp");
+    engine::scrambleWdp(picture.data(), picture.size());
+    ASSERT_TRUE(test_support::writeFile(dir + "/cube.wdp", picture));
+
+    std::string log;
+    EXPECT_EQ(runSession(options, log), 0);
+    EXPECT_NE(log.find("[frame    4] host   monster: monster/cube shown 32 time(s) in 2 hue(s), 32 playing idle and "
+                       "walk in eight directions"),
+              std::string::npos)
+        << log;
+    // The first monster of each block: red unshifted, green turned by 120 degrees.
+    engine::Image last;
+    ASSERT_TRUE(last.loadPNG(options.screenshotPath));
+    const engine::Color4B plain = last.getPixel(68, 323), turned = last.getPixel(708, 323);
+    EXPECT_EQ(plain.r, 255);
+    EXPECT_EQ(plain.g, 0);
+    EXPECT_EQ(turned.r, 0);
+    EXPECT_EQ(turned.g, 255);
 }
 
 // A login that the game server turns down ends at the step it reached, with the reason, and the

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class HostLog;
+
+namespace engine {
+class Node;
+}
+
+// Shows a frame-part monster in the running scene, standing in for the actors the scripts will make:
+// for each hue asked for, a block of eight directions (columns) playing "idle_D" (top row) and "walk_D"
+// (bottom row), where D is the drawn direction (0 up, 1 up-right, 2 right, 3 down-right, 4 down) and
+// directions 5 to 7 show 3 to 1 mirrored. The blocks stand side by side, centred in the design area.
+class HostMonsterDriver {
+public:
+    explicit HostMonsterDriver(HostLog& log);
+    ~HostMonsterDriver();  // takes the monsters out of the scene
+    HostMonsterDriver(const HostMonsterDriver&) = delete;
+    HostMonsterDriver& operator=(const HostMonsterDriver&) = delete;
+
+    // False with a log line when there is no running scene or the sprite data gives no node.
+    bool show(const std::string& name, const std::vector<int>& hues);
+
+private:
+    HostLog& m_log;
+    engine::Node* m_layer = nullptr;  // retained while shown
+};
