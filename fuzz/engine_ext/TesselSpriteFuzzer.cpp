@@ -20,14 +20,14 @@ void CheckReferences(const TesselSpriteInfo& info)
 {
     for (const auto& frame : info.frames)
         for (const auto& part : frame.second->parts) {
-            bool found = part->module == nullptr && info.modules.empty();
-            for (const auto& module : info.modules) found = found || module.second.get() == part->module;
+            bool found = part.module == nullptr && info.modules.empty();
+            for (const auto& module : info.modules) found = found || module.second.get() == part.module;
             if (!found) abort();
         }
     for (const auto& anim : info.animations)
         for (const auto& step : anim->steps) {
-            bool found = step->frame == nullptr && info.frames.empty();
-            for (const auto& frame : info.frames) found = found || frame.second.get() == step->frame;
+            bool found = step.frame == nullptr && info.frames.empty();
+            for (const auto& frame : info.frames) found = found || frame.second.get() == step.frame;
             if (!found) abort();
         }
     if (info.batchLayer < 0 || info.batchLayer >= TesselSpriteInfo::kBatchLayers) abort();

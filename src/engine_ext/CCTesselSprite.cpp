@@ -191,11 +191,11 @@ bool CCTesselSprite::InitAnim(const char* name)
     engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
     CCTesselAnimation* animation = CCTesselAnimation::animationWithName(name, CCTesselAnimation::kDefaultTickLength);
     for (size_t i = 0; i < anim->steps.size(); ++i) {
-        const TesselAnimFrameInfo* step = anim->steps[i].get();
+        const TesselAnimFrameInfo* step = &anim->steps[i];
         CCSpritePartFrame* shown = CCSpritePartFrame::create(static_cast<int>(i), step);
         const TesselFrameInfo* frame = step->frame;
         for (size_t p = 0; frame != nullptr && p < frame->parts.size(); ++p) {
-            const TesselFramePartInfo* part = frame->parts[p].get();
+            const TesselFramePartInfo* part = &frame->parts[p];
             const TesselModuleInfo* module = part->module;
             // A part the data cannot draw is left out; the step keeps each frame beside its part.
             if (module == nullptr || module->imageIndex < 0 ||

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "src/engine_ext/BitReader.h"
 
@@ -36,6 +38,53 @@ auto* Resolve(const Table& table, int id)
 
 }  // namespace
 
+namespace {
+
+// The records of one table by id, built once the table has been read: a direct array when the ids are
+// about as many as their range (as the tools write them), else a sorted list searched by halves.
+template <class T>
+class IdIndex {
+public:
+    template <class Table>
+    void build(const Table& table)
+    {
+        if (table.empty()) return;
+        const long long first = table.begin()->first, last = table.rbegin()->first;
+        if (last - first < 2 * static_cast<long long>(table.size()) + 64) {
+            first_ = static_cast<int>(first);
+            direct_.assign(static_cast<size_t>(last - first + 1), nullptr);
+            for (const auto& entry : table) direct_[static_cast<size_t>(entry.first - first_)] = entry.second.get();
+        } else {
+            sorted_.reserve(table.size());
+            for (const auto& entry : table) sorted_.emplace_back(entry.first, entry.second.get());
+        }
+    }
+
+    // The record of `id`, or null when the table has none.
+    const T* find(int id) const
+    {
+        if (!direct_.empty()) {
+            const long long at = static_cast<long long>(id) - first_;
+            return at >= 0 && at < static_cast<long long>(direct_.size()) ? direct_[static_cast<size_t>(at)] : nullptr;
+        }
+        const auto found = std::lower_bound(sorted_.begin(), sorted_.end(), id,
+                                            [](const std::pair<int, const T*>& e, int key) { return e.first < key; });
+        return found != sorted_.end() && found->first == id ? found->second : nullptr;
+    }
+
+private:
+    int first_ = 0;
+    std::vector<const T*> direct_;
+    std::vector<std::pair<int, const T*>> sorted_;
+};
+
+}  // namespace
+
+struct TesselSpriteInfo::LoadIndex {
+    IdIndex<TesselModuleInfo> modules;
+    IdIndex<TesselFrameInfo> frames;
+};
+
 bool TesselImageInfo::LoadFromBFile(FastBitReader& reader, TesselSpriteInfo*)
 {
     std::string file;
@@ -67,12 +116,9 @@ bool TesselFrameInfo::LoadFromBFile(FastBitReader& reader, TesselSpriteInfo* own
 {
     int count = 0;
     if (!reader.LoadInt(id) || !LoadName(reader, name) || !LoadCount(reader, count)) return false;
-    parts.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        auto part = std::make_unique<TesselFramePartInfo>();
-        if (!part->LoadFromBFile(reader, owner)) return false;
-        parts.push_back(std::move(part));
-    }
+    parts.resize(static_cast<size_t>(count));
+    for (TesselFramePartInfo& part : parts)
+        if (!part.LoadFromBFile(reader, owner)) return false;
     return true;
 }
 
@@ -90,18 +136,25 @@ bool TesselAnimInfo::LoadFromBFile(FastBitReader& reader, TesselSpriteInfo* owne
     int unusedId = 0;
     int count = 0;
     if (!reader.LoadInt(unusedId) || !LoadName(reader, name) || !LoadCount(reader, count)) return false;
-    steps.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        auto step = std::make_unique<TesselAnimFrameInfo>();
-        if (!step->LoadFromBFile(reader, owner)) return false;
-        steps.push_back(std::move(step));
-    }
+    steps.resize(static_cast<size_t>(count));
+    for (TesselAnimFrameInfo& step : steps)
+        if (!step.LoadFromBFile(reader, owner)) return false;
     return true;
 }
 
-const TesselModuleInfo* TesselSpriteInfo::ResolveModule(int id) const { return Resolve(modules, id); }
+const TesselModuleInfo* TesselSpriteInfo::ResolveModule(int id) const
+{
+    if (loading != nullptr)
+        if (const TesselModuleInfo* found = loading->modules.find(id)) return found;
+    return Resolve(modules, id);
+}
 
-const TesselFrameInfo* TesselSpriteInfo::ResolveFrame(int id) const { return Resolve(frames, id); }
+const TesselFrameInfo* TesselSpriteInfo::ResolveFrame(int id) const
+{
+    if (loading != nullptr)
+        if (const TesselFrameInfo* found = loading->frames.find(id)) return found;
+    return Resolve(frames, id);
+}
 
 const TesselAnimInfo* TesselSpriteInfo::FindAnimation(const std::string& animName) const
 {
@@ -116,6 +169,15 @@ void TesselSpriteInfo::NoteFrameParts(size_t count)
 }
 
 bool TesselSpriteInfo::LoadFromBFile(const char* data, unsigned long length, std::string* failedRecord)
+{
+    LoadIndex index;
+    loading = &index;
+    const bool read = ReadRecords(data, length, failedRecord);
+    loading = nullptr;
+    return read;
+}
+
+bool TesselSpriteInfo::ReadRecords(const char* data, unsigned long length, std::string* failedRecord)
 {
     FastBitReader reader(reinterpret_cast<const unsigned char*>(data), length);
     const auto failed = [failedRecord](const char* record) {
@@ -147,6 +209,7 @@ bool TesselSpriteInfo::LoadFromBFile(const char* data, unsigned long length, std
         const int id = module->id;
         modules[id] = std::move(module);
     }
+    loading->modules.build(modules);
     if (!LoadCount(reader, count)) return failed("frame count");
     for (int i = 0; i < count; ++i) {
         auto frame = std::make_unique<TesselFrameInfo>();
@@ -155,6 +218,7 @@ bool TesselSpriteInfo::LoadFromBFile(const char* data, unsigned long length, std
         const int id = frame->id;
         frames[id] = std::move(frame);
     }
+    loading->frames.build(frames);
     if (!LoadCount(reader, count)) return failed("animation count");
     for (int i = 0; i < count; ++i) {
         auto anim = std::make_unique<TesselAnimInfo>();

@@ -50,7 +50,7 @@ struct TesselFramePartInfo {
 struct TesselFrameInfo {
     int id = 0;
     std::unique_ptr<std::string> name;
-    std::vector<std::unique_ptr<TesselFramePartInfo>> parts;
+    std::vector<TesselFramePartInfo> parts;  // filled once when the frame is read, so pointers into it hold
 
     bool LoadFromBFile(FastBitReader& reader, TesselSpriteInfo* owner);
 };
@@ -68,7 +68,7 @@ struct TesselAnimFrameInfo {
 // One animation, found by name.
 struct TesselAnimInfo {
     std::unique_ptr<std::string> name;
-    std::vector<std::unique_ptr<TesselAnimFrameInfo>> steps;
+    std::vector<TesselAnimFrameInfo> steps;
 
     bool LoadFromBFile(FastBitReader& reader, TesselSpriteInfo* owner);
 };
@@ -98,4 +98,12 @@ struct TesselSpriteInfo {
     const TesselFrameInfo* ResolveFrame(int id) const;
     // Keeps the part capacity at least the largest frame.
     void NoteFrameParts(size_t count);
+
+private:
+    bool ReadRecords(const char* data, unsigned long length, std::string* failedRecord);
+
+    // While a binary file is read: the records by id, so that references resolve without walking the
+    // tables.
+    struct LoadIndex;
+    LoadIndex* loading = nullptr;
 };

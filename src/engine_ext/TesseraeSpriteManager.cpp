@@ -221,27 +221,27 @@ bool TesseraeSpriteManager::processStrLine(std::string& line, EParseState& state
     }
     if (keyword == "FM" && state == EParseState_FrameParts && m_frame != nullptr) {
         // module id, x, y, then optionally FLIP_X and FLIP_Y.
-        auto part = std::make_unique<TesselFramePartInfo>();
-        if (fields.size() < 4 || !Number(fields[1], part->moduleId) || !Number(fields[2], part->x) ||
-            !Number(fields[3], part->y))
+        TesselFramePartInfo part;
+        if (fields.size() < 4 || !Number(fields[1], part.moduleId) || !Number(fields[2], part.x) ||
+            !Number(fields[3], part.y))
             return false;
         for (size_t i = 4; i < fields.size(); ++i) {
-            if (fields[i] == "FLIP_X") part->flags |= TesselFramePartInfo::kFlipX;
-            if (fields[i] == "FLIP_Y") part->flags |= TesselFramePartInfo::kFlipY;
+            if (fields[i] == "FLIP_X") part.flags |= TesselFramePartInfo::kFlipX;
+            if (fields[i] == "FLIP_Y") part.flags |= TesselFramePartInfo::kFlipY;
         }
-        part->module = info.ResolveModule(part->moduleId);
-        m_frame->parts.push_back(std::move(part));
+        part.module = info.ResolveModule(part.moduleId);
+        m_frame->parts.push_back(part);
         return true;
     }
     if (keyword == "AF" && state == EParseState_AnimSteps && m_anim != nullptr) {
         // frame id, duration, x, y.
-        auto step = std::make_unique<TesselAnimFrameInfo>();
+        TesselAnimFrameInfo step;
         int frameId = 0;
-        if (fields.size() < 5 || !Number(fields[1], frameId) || !Number(fields[2], step->duration) ||
-            !Number(fields[3], step->x) || !Number(fields[4], step->y))
+        if (fields.size() < 5 || !Number(fields[1], frameId) || !Number(fields[2], step.duration) ||
+            !Number(fields[3], step.x) || !Number(fields[4], step.y))
             return false;
-        step->frame = info.ResolveFrame(frameId);
-        m_anim->steps.push_back(std::move(step));
+        step.frame = info.ResolveFrame(frameId);
+        m_anim->steps.push_back(step);
         return true;
     }
     return true;

@@ -77,19 +77,19 @@ TEST(TesselSpriteReaderTest, ReadsEveryRecordKindAndResolvesReferences)
     const TesselFrameInfo& hit = *info.frames.at(1);
     EXPECT_EQ(*hit.name, "hit");
     ASSERT_EQ(hit.parts.size(), 3u);
-    EXPECT_EQ(hit.parts[1]->module, info.modules.at(20).get());
-    EXPECT_EQ(hit.parts[2]->moduleId, 99);
-    EXPECT_EQ(hit.parts[2]->module, info.modules.at(10).get());
-    EXPECT_EQ(hit.parts[0]->x, -4);
-    EXPECT_EQ(hit.parts[0]->flags, TesselFramePartInfo::kFlipX);
+    EXPECT_EQ(hit.parts[1].module, info.modules.at(20).get());
+    EXPECT_EQ(hit.parts[2].moduleId, 99);
+    EXPECT_EQ(hit.parts[2].module, info.modules.at(10).get());
+    EXPECT_EQ(hit.parts[0].x, -4);
+    EXPECT_EQ(hit.parts[0].flags, TesselFramePartInfo::kFlipX);
     EXPECT_EQ(info.frames.at(2)->name, nullptr);
     ASSERT_EQ(info.animations.size(), 2u);
     const TesselAnimInfo* walk = info.FindAnimation("walk");
     ASSERT_NE(walk, nullptr);
     ASSERT_EQ(walk->steps.size(), 2u);
-    EXPECT_EQ(walk->steps[0]->frame, info.frames.at(2).get());
-    EXPECT_EQ(walk->steps[0]->duration, 3);
-    EXPECT_EQ(walk->steps[1]->frame, info.frames.at(1).get());
+    EXPECT_EQ(walk->steps[0].frame, info.frames.at(2).get());
+    EXPECT_EQ(walk->steps[0].duration, 3);
+    EXPECT_EQ(walk->steps[1].frame, info.frames.at(1).get());
     EXPECT_EQ(info.FindAnimation("idle")->steps.size(), 0u);
 }
 
@@ -119,9 +119,9 @@ TEST(TesselSpriteReaderTest, ACutFileKeepsTheWholeRecordsBeforeTheCut)
         const size_t images = std::min<size_t>(whole >= 1 ? whole - 1 : 0, 2);
         EXPECT_EQ(info.images.size(), images) << cut;
         for (const auto& frame : info.frames)
-            for (const auto& part : frame.second->parts) EXPECT_NE(part->module, nullptr);
+            for (const auto& part : frame.second->parts) EXPECT_NE(part.module, nullptr);
         for (const auto& anim : info.animations)
-            for (const auto& step : anim->steps) EXPECT_NE(step->frame, nullptr);
+            for (const auto& step : anim->steps) EXPECT_NE(step.frame, nullptr);
         // boundaries[7] ends the frame count, [8] the first frame, [9] the second.
         if (cut < file.boundaries[8]) {
             EXPECT_TRUE(info.frames.empty()) << cut;
@@ -221,15 +221,15 @@ TEST_F(TesseraeSpriteManagerTest, ReadsTheTextForm)
     const TesselFrameInfo& step = *npc->frames.at(0x2000);
     EXPECT_EQ(*step.name, "step");
     ASSERT_EQ(step.parts.size(), 2u);
-    EXPECT_EQ(step.parts[1]->flags, TesselFramePartInfo::kFlipX | TesselFramePartInfo::kFlipY);
-    EXPECT_EQ(step.parts[1]->module, npc->modules.at(0x1001).get());
+    EXPECT_EQ(step.parts[1].flags, TesselFramePartInfo::kFlipX | TesselFramePartInfo::kFlipY);
+    EXPECT_EQ(step.parts[1].module, npc->modules.at(0x1001).get());
     EXPECT_EQ(npc->partCapacity, 2);
     const TesselAnimInfo* walk = npc->FindAnimation("walk");
     ASSERT_NE(walk, nullptr);
     ASSERT_EQ(walk->steps.size(), 2u);
-    EXPECT_EQ(walk->steps[0]->duration, 4);
-    EXPECT_EQ(walk->steps[0]->x, 1);
-    EXPECT_EQ(walk->steps[1]->frame, &step);  // an unknown frame id takes the smallest
+    EXPECT_EQ(walk->steps[0].duration, 4);
+    EXPECT_EQ(walk->steps[0].x, 1);
+    EXPECT_EQ(walk->steps[1].frame, &step);  // an unknown frame id takes the smallest
     EXPECT_TRUE(log.contains("malformed lines were skipped"));
 }
 

@@ -41,10 +41,10 @@ TEST(SpriteToolTest, BuildDumpBuildGivesTheSameBytesAndTheReaderSeesTheModel)
     ASSERT_TRUE(info.LoadFromBFile(reinterpret_cast<const char*>(first.data()), first.size()));
     EXPECT_EQ(info.partCapacity, 3);
     ASSERT_EQ(info.frames.at(1)->parts.size(), 3u);
-    EXPECT_EQ(info.frames.at(1)->parts[2]->moduleId, 12);
-    EXPECT_EQ(info.frames.at(1)->parts[2]->module, info.modules.at(11).get());
+    EXPECT_EQ(info.frames.at(1)->parts[2].moduleId, 12);
+    EXPECT_EQ(info.frames.at(1)->parts[2].module, info.modules.at(11).get());
     EXPECT_EQ(info.images.at(2)->transparentColor, 16711935);
-    EXPECT_EQ(info.FindAnimation("fly")->steps[1]->frame, info.frames.at(2).get());
+    EXPECT_EQ(info.FindAnimation("fly")->steps[1].frame, info.frames.at(2).get());
 }
 
 TEST(SpriteToolTest, DescriptionsAndFilesThatAreNotOneAreRefusedWithAReason)
@@ -151,12 +151,12 @@ TEST_F(SpriteSheetTest, CutsFramesIntoASheetWhoseDescriptionBuilds)
     const TesselAnimInfo* walk = info.FindAnimation("walk");
     ASSERT_NE(walk, nullptr);
     ASSERT_EQ(walk->steps.size(), 3u);  // 01, 2, 10 in number order
-    EXPECT_EQ(walk->steps[0]->frame->parts.at(0)->module, walk->steps[1]->frame->parts.at(0)->module);
-    EXPECT_EQ(walk->steps[0]->duration, 3);
+    EXPECT_EQ(walk->steps[0].frame->parts.at(0).module, walk->steps[1].frame->parts.at(0).module);
+    EXPECT_EQ(walk->steps[0].duration, 3);
     ASSERT_NE(info.FindAnimation("idle"), nullptr);
     const TesselAnimInfo* blank = info.FindAnimation("blank");
     ASSERT_NE(blank, nullptr);
-    EXPECT_TRUE(blank->steps[0]->frame->parts.empty());
+    EXPECT_TRUE(blank->steps[0].frame->parts.empty());
 
     // Every part's module holds its frame's opaque box, placed from the bottom centre (3, 8) of the frame.
     const struct {
@@ -165,7 +165,7 @@ TEST_F(SpriteSheetTest, CutsFramesIntoASheetWhoseDescriptionBuilds)
         engine::Color4B color;
     } expected[] = {{0, 1, 2, 4, 6, engine::Color4B(255, 0, 0, 255)}, {2, 2, 4, 2, 4, engine::Color4B(0, 0, 255, 255)}};
     for (const auto& e : expected) {
-        const TesselFramePartInfo& part = *walk->steps[e.step]->frame->parts.at(0);
+        const TesselFramePartInfo& part = walk->steps[e.step].frame->parts.at(0);
         EXPECT_EQ(part.x, e.x - 3);
         EXPECT_EQ(part.y, e.y - 8);
         const TesselModuleInfo& module = *part.module;
