@@ -16,6 +16,10 @@ endif()
 
 find_package(ZLIB REQUIRED)
 
+# zstd from libzstd-dev (compressed tile-map layers).
+pkg_check_modules(ZSTD REQUIRED IMPORTED_TARGET libzstd)
+add_library(bramble::zstd ALIAS PkgConfig::ZSTD)
+
 # Lua 5.1 from liblua5.1-0-dev.
 pkg_check_modules(LUA51 REQUIRED IMPORTED_TARGET lua5.1)
 add_library(bramble::lua ALIAS PkgConfig::LUA51)

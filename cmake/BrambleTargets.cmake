@@ -10,9 +10,11 @@ function(bramble_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# bramble_test(NAME SOURCES ... [DEPS ...]): a GoogleTest program registered test by test with CTest.
+# bramble_test(NAME SOURCES ... [DEPS ...] [LABELS ...]): a GoogleTest program registered test by test
+# with CTest. The label "threads" marks programs whose code runs threads: the ThreadSanitizer run
+# builds and runs just those.
 function(bramble_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
@@ -20,7 +22,10 @@ function(bramble_test name)
     BRAMBLE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     BRAMBLE_BINARY_DIR="${CMAKE_BINARY_DIR}"
     BRAMBLE_PYTHON="${BRAMBLE_PYTHON}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300 LABELS "${ARG_LABELS}")
+  if("threads" IN_LIST ARG_LABELS)
+    set_property(GLOBAL APPEND PROPERTY BRAMBLE_THREADED_TESTS ${name})
+  endif()
 endfunction()
 
 # bramble_bench(NAME SOURCES ... [DEPS ...]): a Google Benchmark program.

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with AddressSanitizer and UndefinedBehaviorSanitizer
-# (clang, so the libFuzzer targets build too) and runs every test, fuzz runs included, through CTest.
+# (clang, so the libFuzzer targets build too) and runs every test, fuzz runs included, through CTest;
+# then builds the programs whose code runs threads with ThreadSanitizer and runs them again.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
@@ -12,5 +13,12 @@ cmake --build "$build" -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TZ=UTC
-cd "$build"
-ctest --output-on-failure -j "$jobs" --timeout 600
+(cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 600)
+
+tsan=${BRAMBLE_TSAN_BUILD:-$root/build/tsan}
+CC=clang CXX=clang++ cmake -S "$root" -B "$tsan" -G Ninja \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRAMBLE_TSAN=ON -DBRAMBLE_TESTS=ON
+cmake --build "$tsan" -j "$jobs" --target threaded_tests
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+cd "$tsan"
+ctest --output-on-failure -j "$jobs" --timeout 600 -L threads

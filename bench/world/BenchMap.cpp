@@ -18,11 +18,25 @@ std::shared_ptr<Runtime> SharedRuntime()
 }
 } // namespace
 
-BenchMap::BenchMap(const std::string& tmx) : m_runtime(SharedRuntime()), m_folder("world-bench")
+BenchMap::BenchMap(const std::string& tmx, const std::map<std::string, std::string>& beside)
+    : m_runtime(SharedRuntime()), m_folder("world-bench")
 {
+    for (const auto& file : beside)
+        m_folder.write(file.first, file.second);
     m_templ.m_iId = 1;
     m_templ.m_iMapKind = MAP_KIND_TILE_MAP;
     m_templ.m_strMapFile = m_folder.write("map.tmx", tmx);
     map.Initial(&m_templ);
     CurrentMap::Set(&map);
+}
+
+BenchMap::~BenchMap()
+{
+    CurrentMap::Set(nullptr);
+}
+
+void BenchMap::Reload()
+{
+    map.Initial(&m_templ);
+    m_pool.clear();
 }

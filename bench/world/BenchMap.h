@@ -6,17 +6,24 @@
 #include "src/world/MapTemplInfo.h"
 #include "tests/support/TempFolder.h"
 
+#include <map>
 #include <memory>
 #include <string>
 
 // A map loaded from TMX text through a scratch file, made the current map of the runtime that the
-// benchmark's maps share.
+// benchmark's maps share. `beside` holds the files the map refers to (tilesets, templates), by name
+// relative to it.
 class BenchMap
 {
     std::shared_ptr<Runtime> m_runtime;  // first: held until everything below has gone
 
 public:
-    explicit BenchMap(const std::string& tmx);
+    explicit BenchMap(const std::string& tmx, const std::map<std::string, std::string>& beside = {});
+    ~BenchMap();
+
+    // Sets the map up again from its file, as a map change does.
+    void Reload();
+    const std::string& Path() const { return m_templ.m_strMapFile; }
 
     MapInfo map;
 

@@ -1,5 +1,8 @@
-// Loading a 256 x 256-tile TMX map (three CSV layers, 200 obstacles, 200 way-points): the tile-map node
-// alone and the whole map set-up, side by side with the XML parser alone on the same text.
+// Loading a 256 x 256-tile TMX map, side by side with the XML parser alone on the same files:
+// - the map of old (three CSV layers, 200 obstacles, 200 way-points, all at top level);
+// - the map as the editor saves it: the same layers and 500 objects in group layers, with its tileset
+//   in a file of its own.
+// Each is measured as the tile-map node alone and as the whole map set-up (MapInfo::Initial).
 #include "BenchMap.h"
 #include "tests/world/RandomMap.h"
 
@@ -9,34 +12,85 @@
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
+#include <map>
+#include <memory>
 #include <string>
 
 namespace {
 
-const std::string& MapText() {
-    static const std::string text = [] {
-        RandomMapShape shape;
-        shape.seed = 11;
-        shape.size = 256 * 32;
-        shape.obstacles = 200;
-        shape.nodes = 200;
-        std::string tmx = RandomMap(shape).Tmx();
-        std::string layers;
-        unsigned state = 12345;
-        for (const char* name : {"ground", "shadow", "limit"}) {
-            layers += std::string("<layer name=\"") + name + "\" width=\"256\" height=\"256\"><data encoding=\"csv\">\n";
-            for (int i = 0; i < 256 * 256; ++i) {
-                state = state * 1103515245u + 12345u;
-                layers += std::to_string((state >> 16) % 4);
-                layers += (i + 1) % 256 == 0 ? ",\n" : ",";
-            }
-            layers.resize(layers.size() - 2);
-            layers += "\n</data></layer>\n";
+std::string Layers() {
+    std::string layers;
+    unsigned state = 12345;
+    for (const char* name : {"ground", "shadow", "limit"}) {
+        layers += std::string("<layer name=\"") + name + "\" width=\"256\" height=\"256\"><data encoding=\"csv\">\n";
+        for (int i = 0; i < 256 * 256; ++i) {
+            state = state * 1103515245u + 12345u;
+            layers += std::to_string((state >> 16) % 4);
+            layers += (i + 1) % 256 == 0 ? ",\n" : ",";
         }
-        tmx.insert(tmx.find('\n') + 1, layers);
+        layers.resize(layers.size() - 2);
+        layers += "\n</data></layer>\n";
+    }
+    return layers;
+}
+
+// A random 256 x 256-tile map with `head` put in front of its object groups.
+std::string RandomTmx(uint32_t seed, int obstacles, int nodes, int extraLinks, const std::string& head) {
+    RandomMapShape shape;
+    shape.seed = seed;
+    shape.size = 256 * 32;
+    shape.obstacles = obstacles;
+    shape.nodes = nodes;
+    shape.extraLinks = extraLinks;
+    std::string tmx = RandomMap(shape).Tmx();
+    tmx.insert(tmx.find('\n') + 1, head);
+    return tmx;
+}
+
+const std::string& MapText() {
+    static const std::string text = RandomTmx(11, 200, 200, 20, Layers());
+    return text;
+}
+
+const char* kTileset = R"(<?xml version="1.0" encoding="UTF-8"?>
+<tileset version="1.10" name="markers" tilewidth="32" tileheight="32" tilecount="4" columns="2">
+ <image source="markers.png" width="64" height="64"/>
+ <tile id="1"><properties><property name="id" type="int" value="7"/></properties></tile>
+ <tile id="2"><properties><property name="id" type="int" value="8"/></properties></tile>
+</tileset>
+)";
+
+// 250 obstacles and a 250-link way-point tree, in groups, with an external tileset.
+const std::string& EditorMapText() {
+    static const std::string text = [] {
+        std::string tmx = RandomTmx(12, 250, 251, 0,
+                                    "<tileset firstgid=\"1\" source=\"markers.tsx\"/>\n<group name=\"ground\">\n" +
+                                        Layers() + "</group>\n<group name=\"world\">\n<group name=\"data\">\n");
+        tmx.insert(tmx.rfind("</map>"), "</group>\n</group>\n");
         return tmx;
     }();
     return text;
+}
+
+// The files of a map written once, for the benchmarks that load from files.
+struct MapFiles {
+    std::unique_ptr<BenchMap> bench;
+    std::string tileset;
+};
+
+MapFiles& EditorFiles() {
+    static MapFiles files = [] {
+        MapFiles made;
+        made.bench = std::make_unique<BenchMap>(EditorMapText(), std::map<std::string, std::string>{{"markers.tsx", kTileset}});
+        made.tileset = made.bench->Path().substr(0, made.bench->Path().rfind('/') + 1) + "markers.tsx";
+        return made;
+    }();
+    return files;
+}
+
+BenchMap& OldFiles() {
+    static BenchMap bench(MapText());
+    return bench;
 }
 
 void BM_LoadXmlParserAlone(benchmark::State& state) {
@@ -59,17 +113,54 @@ void BM_LoadTiledMap(benchmark::State& state) {
 }
 
 void BM_LoadMapInfo(benchmark::State& state) {
-    const std::string& text = MapText();
+    BenchMap& bench = OldFiles();
     for (auto _ : state) {
-        BenchMap map(text);
-        benchmark::DoNotOptimize(map.map.GetRegions().size());
+        bench.Reload();
+        benchmark::DoNotOptimize(bench.map.GetRegions().size());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * MapText().size()));
+}
+
+// The anchor: the XML parser alone on the map's file and its tileset's file.
+void BM_EditorXmlParserAlone(benchmark::State& state) {
+    MapFiles& files = EditorFiles();
+    for (auto _ : state) {
+        pugi::xml_document map;
+        pugi::xml_document tileset;
+        benchmark::DoNotOptimize(map.load_file(files.bench->Path().c_str()));
+        benchmark::DoNotOptimize(tileset.load_file(files.tileset.c_str()));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * EditorMapText().size()));
+    size_t objects = 0;
+    for (size_t at = 0; (at = EditorMapText().find("<object ", at)) != std::string::npos; ++at) ++objects;
+    state.counters["objects"] = static_cast<double>(objects);
+}
+
+void BM_EditorTiledMap(benchmark::State& state) {
+    MapFiles& files = EditorFiles();
+    engine::AutoreleasePool pool;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(engine::TMXTiledMap::create(files.bench->Path()));
+        pool.clear();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * EditorMapText().size()));
+}
+
+void BM_EditorMapInfo(benchmark::State& state) {
+    MapFiles& files = EditorFiles();
+    for (auto _ : state) {
+        files.bench->Reload();
+        benchmark::DoNotOptimize(files.bench->map.GetRegions().size());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * EditorMapText().size()));
 }
 
 BENCHMARK(BM_LoadXmlParserAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadTiledMap)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadMapInfo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditorXmlParserAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditorTiledMap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditorMapInfo)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

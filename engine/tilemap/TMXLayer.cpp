@@ -14,9 +14,21 @@ TMXLayer* TMXLayer::create(TMXLayerInfo&& info, const Size& tileSize) {
     return layer;
 }
 
+bool TMXLayer::indexOf(int column, int row, size_t& index) const {
+    if (column < 0 || row < 0 || column >= info_.width || row >= info_.height) return false;
+    index = static_cast<size_t>(row) * static_cast<size_t>(info_.width) + static_cast<size_t>(column);
+    return true;
+}
+
 uint32_t TMXLayer::getTileGIDAt(int column, int row) const {
-    if (column < 0 || row < 0 || column >= info_.width || row >= info_.height) return 0;
-    return info_.tiles[static_cast<size_t>(row) * static_cast<size_t>(info_.width) + static_cast<size_t>(column)];
+    size_t index = 0;
+    return indexOf(column, row, index) ? info_.tiles[index] : 0;
+}
+
+uint32_t TMXLayer::getTileFlagsAt(int column, int row) const {
+    size_t index = 0;
+    if (info_.flags.empty() || !indexOf(column, row, index)) return 0;
+    return static_cast<uint32_t>(info_.flags[index]) << kTMXFlagShift;
 }
 
 }  // namespace engine

@@ -1,57 +1,67 @@
 #include "engine/tilemap/TMXLayerData.h"
 
 #include <zlib.h>
+#include <zstd.h>
 
+#include <string>
+
+#include "engine/base/Base64.h"
 
 namespace engine {
 
 namespace {
 
-// The three high bits of a global id are the horizontal, vertical and diagonal flip flags.
-constexpr uint32_t kFlipFlags = 0xE0000000u;
-
-int base64Value(unsigned char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-}
-
 bool isBlank(char c) {
     return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\v' || c == '\f';
 }
 
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-bool decodeCsv(const std::string& text, size_t count, std::vector<uint32_t>& out) {
-    if (count > text.size() / 2 + 1) return false;  // each id takes a digit and a separator
-    std::vector<uint32_t> ids;
-    ids.reserve(count);
-    size_t i = 0;
-    const size_t n = text.size();
-    while (i < n) {
-        while (i < n && (isBlank(text[i]) || text[i] == ',')) ++i;
-        if (i == n) break;
-        if (!isDigit(text[i])) return false;
-        uint64_t value = 0;
-        while (i < n && isDigit(text[i])) {
-            value = value * 10 + static_cast<uint64_t>(text[i] - '0');
-            if (value > 0xFFFFFFFFull) return false;
-            ++i;
+// Ids separated by any run of commas and white space. One pass: digits are accumulated straight
+// into the output, which is sized once; the flag bits of all ids are gathered on the way. Away from
+// the end of the text an id and its separator are read without bounds checks (an id has at most ten
+// digits), since this loop is most of a large map's load time.
+bool decodeCsv(const char* text, size_t n, size_t count, std::vector<uint32_t>& out, uint32_t& allBits) {
+    if (count > n / 2 + 1) return false;  // each id takes a digit and a separator
+    std::vector<uint32_t> ids(count);
+    uint32_t* o = ids.data();
+    uint32_t* const oEnd = o + count;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    const unsigned char* const end = p + n;
+    const unsigned char* const safeEnd = n > 12 ? end - 12 : p;
+    uint32_t bits = 0;
+    while (p < end) {
+        unsigned digit = *p - '0';
+        if (digit >= 10) {
+            if (*p != ',' && !isBlank(static_cast<char>(*p))) return false;
+            ++p;
+            continue;
         }
-        if (ids.size() == count) return false;
-        ids.push_back(static_cast<uint32_t>(value) & ~kFlipFlags);
+        if (o == oEnd) return false;
+        uint64_t value = digit;
+        ++p;
+        if (p < safeEnd) {
+            for (int more = 0; more < 10 && (digit = *p - '0') < 10; ++more) {
+                value = value * 10 + digit;
+                ++p;
+            }
+            if (value > 0xFFFFFFFFull || static_cast<unsigned>(*p - '0') < 10) return false;
+            if (*p == ',') ++p;  // the usual separator, taken at once
+        } else {
+            while (p < end && (digit = *p - '0') < 10) {
+                value = value * 10 + digit;
+                if (value > 0xFFFFFFFFull) return false;
+                ++p;
+            }
+        }
+        *o++ = static_cast<uint32_t>(value);
+        bits |= static_cast<uint32_t>(value);
     }
-    if (ids.size() != count) return false;
+    if (o != oEnd) return false;
     out.swap(ids);
+    allBits = bits;
     return true;
 }
 
-// Inflates at most `limit` bytes; false when the stream is damaged or holds more or less than that.
+// Inflates exactly `limit` bytes; false when the stream is damaged or holds more or less than that.
 bool inflateExactly(const std::vector<unsigned char>& in, int windowBits, size_t limit,
                     std::vector<unsigned char>& out) {
     z_stream stream{};
@@ -77,60 +87,107 @@ bool inflateExactly(const std::vector<unsigned char>& in, int windowBits, size_t
     return rc == Z_STREAM_END && out.size() == limit;
 }
 
+// The same for one zstd frame: the output grows with what really decompresses, never past `limit`.
+bool unzstdExactly(const std::vector<unsigned char>& in, size_t limit, std::vector<unsigned char>& out) {
+    ZSTD_DStream* stream = ZSTD_createDStream();
+    if (stream == nullptr) return false;
+    ZSTD_inBuffer input{in.data(), in.size(), 0};
+    unsigned char chunk[16384];
+    bool ok = false;
+    for (;;) {
+        ZSTD_outBuffer output{chunk, sizeof(chunk), 0};
+        const size_t rc = ZSTD_decompressStream(stream, &output, &input);
+        if (ZSTD_isError(rc) || out.size() + output.pos > limit) break;
+        out.insert(out.end(), chunk, chunk + output.pos);
+        if (rc == 0) {  // the frame is complete
+            ok = input.pos == input.size && out.size() == limit;
+            break;
+        }
+        if (output.pos == 0 && input.pos == input.size) break;  // truncated frame
+    }
+    ZSTD_freeDStream(stream);
+    return ok;
+}
+
 }  // namespace
 
-bool decodeTMXBase64(const std::string& text, std::vector<unsigned char>& out) {
-    std::vector<unsigned char> bytes;
-    bytes.reserve(text.size() / 4 * 3 + 3);
-    uint32_t accumulator = 0;
-    int bits = 0;
-    size_t padding = 0;
-    for (unsigned char c : text) {
-        if (isBlank(static_cast<char>(c))) continue;
-        if (c == '=') {
-            ++padding;
-            continue;
-        }
-        const int v = base64Value(c);
-        if (v < 0 || padding > 0) return false;
-        accumulator = (accumulator << 6) | static_cast<uint32_t>(v);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            bytes.push_back(static_cast<unsigned char>((accumulator >> bits) & 0xFF));
-        }
+namespace {
+
+// splitTMXFlags for ids whose bits, or-ed together, are known.
+void splitFlagsKnowing(uint32_t allBits, std::vector<uint32_t>& ids, std::vector<uint8_t>& flags) {
+    flags.clear();
+    if ((allBits & kTMXFlagBits) == 0) return;
+    flags.resize(ids.size());
+    for (size_t i = 0; i < ids.size(); ++i) {
+        flags[i] = static_cast<uint8_t>(ids[i] >> kTMXFlagShift);
+        ids[i] &= ~kTMXFlagBits;
     }
-    // Leftover bits must be the zero fill of a final group, matched by its padding when padded.
-    if (bits >= 6 || padding > 2 || (padding > 0 && padding != static_cast<size_t>(bits / 2))) return false;
+}
+
+}  // namespace
+
+void splitTMXFlags(std::vector<uint32_t>& ids, std::vector<uint8_t>& flags) {
+    uint32_t any = 0;
+    for (uint32_t id : ids) any |= id;
+    splitFlagsKnowing(any, ids, flags);
+}
+
+bool isSupportedTMXData(const std::string& encoding, const std::string& compression) {
+    if (encoding == "csv") return compression.empty();
+    return encoding == "base64" &&
+           (compression.empty() || compression == "zlib" || compression == "gzip" || compression == "zstd");
+}
+
+bool decodeTMXBase64(const char* text, size_t length, std::vector<unsigned char>& out) {
+    // The editor wraps the text in white space; the rest must be whole Base64, padding last.
+    std::string compact;
+    compact.reserve(length);
+    for (size_t i = 0; i < length; ++i)
+        if (!isBlank(text[i])) compact.push_back(text[i]);
+    std::vector<unsigned char> bytes;
+    const size_t taken = base64Decode(compact.data(), compact.size(), bytes);
+    const size_t padding = compact.size() - taken;
+    if (taken % 4 == 1 || padding > 2 || compact.find_first_not_of('=', taken) != std::string::npos) return false;
+    if (padding > 0 && (taken + padding) % 4 != 0) return false;
     out.swap(bytes);
     return true;
 }
 
-bool decodeTMXLayerData(const std::string& text, const std::string& encoding, const std::string& compression,
-                        size_t count, std::vector<uint32_t>& out) {
-    if (encoding == "csv") return compression.empty() && decodeCsv(text, count, out);
-    if (encoding != "base64") return false;
+TMXDataResult decodeTMXLayerData(const char* text, size_t length, const std::string& encoding,
+                                 const std::string& compression, size_t count, std::vector<uint32_t>& gids,
+                                 std::vector<uint8_t>& flags) {
+    if (!isSupportedTMXData(encoding, compression)) return TMXDataResult::Unsupported;
+    std::vector<uint32_t> ids;
+    if (encoding == "csv") {
+        uint32_t allBits = 0;
+        if (!decodeCsv(text, length, count, ids, allBits)) return TMXDataResult::Damaged;
+        splitFlagsKnowing(allBits, ids, flags);
+        gids.swap(ids);
+        return TMXDataResult::Ok;
+    }
     std::vector<unsigned char> raw;
-    if (!decodeTMXBase64(text, raw)) return false;
+    if (!decodeTMXBase64(text, length, raw)) return TMXDataResult::Damaged;
     std::vector<unsigned char> plain;
     if (compression.empty()) {
         plain.swap(raw);
-    } else if (compression == "zlib" || compression == "gzip") {
-        if (count > raw.size() * 1032 / 4 + 64) return false;  // beyond what deflate can expand to
-        if (!inflateExactly(raw, compression == "zlib" ? 15 : 16 + 15, count * 4, plain)) return false;
+    } else if (compression == "zstd") {
+        if (!unzstdExactly(raw, count * 4, plain)) return TMXDataResult::Damaged;
     } else {
-        return false;
+        if (count > raw.size() * 1032 / 4 + 64) return TMXDataResult::Damaged;  // beyond what deflate expands to
+        if (!inflateExactly(raw, compression == "zlib" ? 15 : 16 + 15, count * 4, plain)) {
+            return TMXDataResult::Damaged;
+        }
     }
-    if (plain.size() != count * 4) return false;
-    std::vector<uint32_t> ids(count);
+    if (plain.size() != count * 4) return TMXDataResult::Damaged;
+    ids.resize(count);
     for (size_t i = 0; i < count; ++i) {
         const unsigned char* b = &plain[i * 4];
-        const uint32_t gid = static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
-                             (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
-        ids[i] = gid & ~kFlipFlags;
+        ids[i] = static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
+                 (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
     }
-    out.swap(ids);
-    return true;
+    splitTMXFlags(ids, flags);
+    gids.swap(ids);
+    return TMXDataResult::Ok;
 }
 
 }  // namespace engine

@@ -9,24 +9,36 @@
 namespace engine {
 
 TMXTiledMap* TMXTiledMap::create(const std::string& tmxFile) {
-    const std::vector<unsigned char> data = FileUtils::getInstance()->getDataFromFile(tmxFile);
-    if (data.empty()) {
+    std::vector<unsigned char> data;
+    if (!FileUtils::getInstance()->getFileData(tmxFile, data) || data.empty()) {
         log("TMX: cannot read %s", tmxFile.c_str());
         return nullptr;
     }
-    return createWithBytes(reinterpret_cast<const char*>(data.data()), data.size(), tmxFile);
+    TMXMapInfo info;
+    if (!info.parseInPlace(data, tmxFile, fileLoader())) {
+        log("TMX: %s is not a readable tile map", tmxFile.c_str());
+        return nullptr;
+    }
+    return createWithInfo(std::move(info));
 }
 
 TMXTiledMap* TMXTiledMap::createWithXML(const std::string& xml) {
-    return createWithBytes(xml.data(), xml.size(), "XML text");
-}
-
-TMXTiledMap* TMXTiledMap::createWithBytes(const char* data, size_t size, const std::string& label) {
     TMXMapInfo info;
-    if (!info.parse(data, size)) {
-        log("TMX: %s is not a readable tile map", label.c_str());
+    if (!info.parse(xml.data(), xml.size(), std::string(), fileLoader())) {
+        log("TMX: XML text is not a readable tile map");
         return nullptr;
     }
+    return createWithInfo(std::move(info));
+}
+
+TMXFileLoader TMXTiledMap::fileLoader() {
+    // Tilesets and templates come through the file utilities, so packs serve them as they serve maps.
+    return [](const std::string& name, std::vector<unsigned char>& out) {
+        return FileUtils::getInstance()->getFileData(name, out);
+    };
+}
+
+TMXTiledMap* TMXTiledMap::createWithInfo(TMXMapInfo&& info) {
     TMXTiledMap* map = new TMXTiledMap();
     map->init();
     map->mapSize_ = Size(static_cast<float>(info.mapWidth), static_cast<float>(info.mapHeight));
@@ -38,6 +50,8 @@ TMXTiledMap* TMXTiledMap::createWithBytes(const char* data, size_t size, const s
         map->addChild(layer, z++);
     }
     map->objectGroups_ = std::move(info.objectGroups);
+    map->imageLayers_ = std::move(info.imageLayers);
+    map->tilesets_ = std::move(info.tilesets);
     map->tileProperties_ = std::move(info.tileProperties);
     map->properties_ = std::move(info.properties);
     map->autorelease();

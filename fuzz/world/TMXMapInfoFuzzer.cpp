@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::TMXMapInfo map;
     if (map.parse(reinterpret_cast<const char*>(data), size)) {
         for (const engine::TMXLayerInfo& layer : map.layers) {
-            if (layer.tiles.size() != static_cast<size_t>(layer.width) * static_cast<size_t>(layer.height)) abort();
+            const size_t count = static_cast<size_t>(layer.width) * static_cast<size_t>(layer.height);
+            if (layer.tiles.size() != count || (!layer.flags.empty() && layer.flags.size() != count)) abort();
         }
     }
     return 0;

@@ -23,6 +23,33 @@ namespace
 // A way-point graph keeps an (N+2) x (N+2) matrix; beyond this many nodes it is taken for damage.
 const size_t kMaxDijkNodes = 4096;
 
+const char* ShapeName(engine::TMXObjectShape shape)
+{
+    switch (shape)
+    {
+    case engine::TMXObjectShape::Rectangle: return "a rectangle";
+    case engine::TMXObjectShape::Ellipse: return "an ellipse";
+    case engine::TMXObjectShape::Point: return "a point";
+    case engine::TMXObjectShape::Polygon: return "a polygon";
+    case engine::TMXObjectShape::Polyline: return "a polyline";
+    case engine::TMXObjectShape::Text: return "a text";
+    case engine::TMXObjectShape::Capsule: return "a capsule";
+    }
+    return "an object";
+}
+
+// The editor draws an object group's objects shifted by the group's offset (its own and its enclosing
+// groups'); the world reads the objects' own coordinates, so such a map is most likely not what its
+// author sees.
+void LogGroupOffset(const engine::TMXObjectGroup& group, const MapTemplInfo* templ)
+{
+    if (group.offsetX == 0.0f && group.offsetY == 0.0f)
+        return;
+    engine::log("map: %s: the object group \"%s\" is offset by (%g, %g); its objects are read at their own "
+                "coordinates, without the offset",
+                templ ? templ->m_strMapFile.c_str() : "the map", group.name.c_str(), group.offsetX, group.offsetY);
+}
+
 // Squared length in 32-bit integers, wrapping as the map data's own arithmetic does.
 int SquaredWeight(int dx, int dy)
 {
@@ -97,8 +124,26 @@ void MapInfo::Initial(const MapTemplInfo* templ)
         return;
     SetMapRoot(root);
     m_pTileMap = kind == MAP_KIND_SCENE_FILE ? FindSceneTileMap(root) : dynamic_cast<engine::TMXTiledMap*>(root);
-    if (m_pTileMap != nullptr)
-        SetUpTileMap();
+    if (m_pTileMap == nullptr)
+        return;
+    if (!FitsZoneGrid(m_pTileMap->getMapSize()))
+    {
+        engine::log("map %d (%s): %g x %g tiles exceed the zone grid's %zu cells; the map is refused", templ->m_iId,
+                    templ->m_strMapFile.c_str(), m_pTileMap->getMapSize().width, m_pTileMap->getMapSize().height,
+                    kMaxZoneCells);
+        Reset();
+        return;
+    }
+    SetUpTileMap();
+}
+
+bool MapInfo::FitsZoneGrid(const engine::Size& tiles)
+{
+    const int columns = engine::truncateCoordinate(tiles.width);
+    const int rows = engine::truncateCoordinate(tiles.height);
+    if (columns <= 0 || rows <= 0)
+        return true;
+    return static_cast<size_t>(columns) * static_cast<size_t>(rows) <= kMaxZoneCells;
 }
 
 engine::Node* MapInfo::BuildPictureRoot(const std::string& file) const
@@ -142,7 +187,7 @@ void MapInfo::SetUpTileMap()
     m_iZoneRows = engine::truncateCoordinate(m_pTileMap->getMapSize().height);
     m_fTileWidth = m_pTileMap->getTileSize().width;
     m_fTileHeight = m_pTileMap->getTileSize().height;
-    m_vZones.assign(static_cast<size_t>(m_iZoneColumns) * static_cast<size_t>(m_iZoneRows), PCZone());
+    m_vZones.resize(static_cast<size_t>(m_iZoneColumns) * static_cast<size_t>(m_iZoneRows));
     LoadRegionBinary();
     LoadDijk();
 }
@@ -167,12 +212,18 @@ void MapInfo::LoadRegionBinary()
     const engine::TMXObjectGroup* blocks = m_pTileMap ? m_pTileMap->getObjectGroup("blocks") : nullptr;
     if (blocks == nullptr || blocks->objects.empty())
         return;
+    LogGroupOffset(*blocks, m_pTemplate);
     m_vRegions.reserve(blocks->objects.size());
     int index = 0;
     for (const engine::TMXObject& object : blocks->objects)
     {
         CRegion region;
         region.SetId(index++);
+        // A region is its polygon's outline; any other shape here is most likely a slip in the map.
+        if (!object.hasPoints)
+            engine::log("map: %s: object %d of \"blocks\" is %s without points; its region is empty",
+                        m_pTemplate ? m_pTemplate->m_strMapFile.c_str() : "the map", object.id,
+                        ShapeName(object.shape));
         for (const engine::TMXPoint& point : object.points)
             region.AddPoint(fVector2(static_cast<float>(object.x + point.x), static_cast<float>(object.y - point.y)));
         m_vRegions.push_back(region);
@@ -275,6 +326,7 @@ void MapInfo::LoadDijk()
     const engine::TMXObjectGroup* dijk = m_pTileMap ? m_pTileMap->getObjectGroup("dijk") : nullptr;
     if (dijk == nullptr || dijk->objects.empty())
         return;
+    LogGroupOffset(*dijk, m_pTemplate);
     std::vector<line> lines;
     std::map<std::pair<float, float>, int> known; // exact coordinates to node index
     for (const engine::TMXObject& object : dijk->objects)

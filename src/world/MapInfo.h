@@ -12,6 +12,7 @@
 
 namespace engine
 {
+struct Size;
 class Node;
 class TMXLayer;
 class TMXTiledMap;
@@ -43,6 +44,11 @@ public:
         int to;
         float weight;
     };
+
+    // The most zone cells (tiles) a map may have: the grid is allocated whole, one cell a tile, so a
+    // hostile header asking for millions of tiles is refused before it costs memory. 512 x 512 tiles is
+    // far beyond any map of the game.
+    static constexpr size_t kMaxZoneCells = 512 * 512;
 
     MapInfo();
     MapInfo(const MapInfo&) = delete;
@@ -114,6 +120,7 @@ private:
     // The sprite root of a single-picture map, centred in the window; null when the picture is missing.
     engine::Node* BuildPictureRoot(const std::string& file) const;
     engine::TMXTiledMap* FindSceneTileMap(engine::Node* root) const;
+    static bool FitsZoneGrid(const engine::Size& tiles);
     void SetUpTileMap();
     void IndexRegionRows();
     // The tile of a marker layer under a point; 0 when the layer is absent or the point outside it.

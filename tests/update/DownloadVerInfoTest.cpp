@@ -22,7 +22,7 @@ TEST(UpdateVersionTest, PackedNumberOrdersBuildThenMinorThenMajor) {
         EXPECT_TRUE(compDownloadVer(&a, &b));
         EXPECT_FALSE(compDownloadVer(&b, &a));
     }
-    EXPECT_EQ(UpdateVersion::Make(1, 2, 3).Packed(), 1u | 2u << 8 | 3u << 16);
+    EXPECT_EQ(UpdateVersion::Make(1, 2, 3).Packed(), 0x030201u);  // the value stored in version files
     EXPECT_EQ(UpdateVersion::Make(256, 257, 65536 + 4).Packed(), UpdateVersion::Make(0, 1, 4).Packed());
     DownloadVerInfo any;
     EXPECT_FALSE(compDownloadVer(nullptr, &any));

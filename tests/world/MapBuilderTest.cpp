@@ -15,7 +15,7 @@ TEST(MapBuilder, EveryEncodingLoadsTheSameMap) {
         "blocks": [[[10, 10], [40, 10], [40, 40]]], "dijk": [[[2, 2], [70, 50]]],
         "shadow": [[0, 0], [4, 3]], "limit": [[2, 1]], "effects": [[1, 2, 11]])";
     std::vector<std::vector<uint32_t>> reference;
-    for (const char* encoding : {"csv", "base64", "zlib", "gzip"}) {
+    for (const char* encoding : {"csv", "base64", "zlib", "gzip", "zstd"}) {
         MapFixture f;
         f.Load(std::string("{\"encoding\": \"") + encoding + "\", " + body + "}");
         engine::TMXTiledMap* tiles = f.map.GetTileMap();

@@ -194,6 +194,28 @@ TEST(MapInfoLoading, ValidPositionsAndMissingMaps) {
     EXPECT_EQ(f.map.GetTemplate(), &odd);
 }
 
+TEST(MapInfoLoading, AMapBeyondTheZoneGridLimitIsRefusedWithALogLine) {
+    MapFixture f;
+    engine::LogRecorder log;
+    // A few bytes of header that ask for 2048 x 2048 one-pixel tiles and hold nothing else.
+    const std::string huge = f.WriteFile("huge.tmx",
+        R"(<map orientation="orthogonal" width="2048" height="2048" tilewidth="1" tileheight="1"/>)");
+    MapTemplInfo hostile = f.Template(4, 3, huge);
+    f.map.Initial(&hostile);
+    EXPECT_EQ(f.map.GetMapRoot(), nullptr);
+    EXPECT_EQ(f.map.GetTileMap(), nullptr);
+    EXPECT_EQ(f.map.GetZoneColumns(), 0);
+    EXPECT_TRUE(log.contains("exceed the zone grid"));
+
+    // At the limit the map loads.
+    const std::string edge = f.WriteFile("edge.tmx",
+        R"(<map orientation="orthogonal" width="512" height="512" tilewidth="1" tileheight="1"/>)");
+    MapTemplInfo largest = f.Template(5, 3, edge);
+    f.map.Initial(&largest);
+    EXPECT_NE(f.map.GetTileMap(), nullptr);
+    EXPECT_EQ(f.map.GetZoneColumns() * f.map.GetZoneRows(), static_cast<int>(MapInfo::kMaxZoneCells));
+}
+
 TEST(MapInfoLoading, SceneFileMapsFindTheirTileMapByTheRootTag) {
     MapFixture f;
     const std::string tmx = f.BuildTmx(R"({"size": [6, 6], "blocks": [[[10, 10], [50, 10], [50, 50]]]})");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <zlib.h>
+#include <zstd.h>
 
 #include <string>
 #include <vector>
@@ -55,10 +56,18 @@ std::vector<unsigned char> deflateWith(const std::vector<unsigned char>& in, int
     return out;
 }
 
-const std::vector<uint32_t> kIds = {0, 1, 2, 3, 0x80000005u, 6, 7, 0x40000000u | 8, 9, 10, 11, 0};
-const std::vector<uint32_t> kPlain = {0, 1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 0};
+std::vector<unsigned char> zstdOf(const std::vector<unsigned char>& in) {
+    std::vector<unsigned char> out(ZSTD_compressBound(in.size()));
+    out.resize(ZSTD_compress(out.data(), out.size(), in.data(), in.size(), 19));
+    return out;
+}
 
-TEST(TMXLayerData, EveryEncodingGivesTheSameIdsWithoutFlipFlags) {
+// Every flag bit appears, the hexagonal 120-degree rotation (0x10000000) among them.
+const std::vector<uint32_t> kIds = {0, 1, 2, 3, 0x80000005u, 6, 7, 0x40000000u | 8, 0x20000009u, 0x1000000Au, 0xF000000Bu, 0};
+const std::vector<uint32_t> kPlain = {0, 1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 0};
+const std::vector<uint8_t> kFlags = {0, 0, 0, 0, 8, 0, 0, 4, 2, 1, 15, 0};
+
+TEST(TMXLayerData, EveryEncodingGivesTheSameIdsAndFlags) {
     const std::vector<unsigned char> raw = littleEndian(kIds);
     struct Case {
         const char* label;
@@ -73,17 +82,34 @@ TEST(TMXLayerData, EveryEncodingGivesTheSameIdsWithoutFlipFlags) {
         {"base64", "\n   " + base64(raw) + "\n  ", "base64", ""},
         {"zlib", base64(deflateWith(raw, 15)), "base64", "zlib"},
         {"gzip", base64(deflateWith(raw, 16 + 15)), "base64", "gzip"},
+        {"zstd", base64(zstdOf(raw)), "base64", "zstd"},
     };
     for (const Case& c : cases) {
         std::vector<uint32_t> out;
-        ASSERT_TRUE(engine::decodeTMXLayerData(c.text, c.encoding, c.compression, kIds.size(), out)) << c.label;
+        std::vector<uint8_t> flags;
+        ASSERT_EQ(engine::decodeTMXLayerData(c.text.data(), c.text.size(), c.encoding, c.compression, kIds.size(),
+                                             out, flags),
+                  engine::TMXDataResult::Ok)
+            << c.label;
         EXPECT_EQ(out, kPlain) << c.label;
+        EXPECT_EQ(flags, kFlags) << c.label;
     }
+    // Without any flag bit there are no flag bytes at all.
+    std::vector<uint32_t> out;
+    std::vector<uint8_t> flags = {1};
+    ASSERT_EQ(engine::decodeTMXLayerData("1,2", 3, "csv", "", 2, out, flags), engine::TMXDataResult::Ok);
+    EXPECT_TRUE(flags.empty());
 }
 
 TEST(TMXLayerData, DamagedDataFailsAndLeavesTheOutputAlone) {
     const std::vector<unsigned char> raw = littleEndian(kIds);
     std::string zlib = base64(deflateWith(raw, 15));
+    const std::string zstd = base64(zstdOf(raw));
+    const std::string truncatedZstd = base64([&] {
+        auto z = zstdOf(raw);
+        z.resize(z.size() - 3);
+        return z;
+    }());
     std::string truncatedZlib = base64([&] {
         auto z = deflateWith(raw, 15);
         z.resize(z.size() / 2);
@@ -109,13 +135,32 @@ TEST(TMXLayerData, DamagedDataFailsAndLeavesTheOutputAlone) {
         {"zlib fewer than expected", zlib, "base64", "zlib", kIds.size() + 1},
         {"zlib read as gzip", zlib, "base64", "gzip", kIds.size()},
         {"zlib claims a huge layer", zlib, "base64", "zlib", 1u << 30},
-        {"unknown compression", zlib, "base64", "zstd", kIds.size()},
-        {"unknown encoding", "1,2", "xml", "", 2},
+        {"zstd truncated", truncatedZstd, "base64", "zstd", kIds.size()},
+        {"zstd more than expected", zstd, "base64", "zstd", kIds.size() - 1},
+        {"zstd fewer than expected", zstd, "base64", "zstd", kIds.size() + 1},
+        {"zstd trailing bytes", base64([&] {
+             auto z = zstdOf(raw);
+             z.push_back(0);
+             return z;
+         }()), "base64", "zstd", kIds.size()},
+        {"zlib read as zstd", zlib, "base64", "zstd", kIds.size()},
     };
     for (const Case& c : cases) {
         std::vector<uint32_t> out = {42};
-        EXPECT_FALSE(engine::decodeTMXLayerData(c.text, c.encoding, c.compression, c.count, out)) << c.label;
+        std::vector<uint8_t> flags = {7};
+        EXPECT_EQ(engine::decodeTMXLayerData(c.text.data(), c.text.size(), c.encoding, c.compression, c.count, out,
+                                             flags),
+                  engine::TMXDataResult::Damaged)
+            << c.label;
         EXPECT_EQ(out, std::vector<uint32_t>{42}) << c.label;
+        EXPECT_EQ(flags, std::vector<uint8_t>{7}) << c.label;
+    }
+    for (const auto& names : {std::make_pair("base64", "lzma"), std::make_pair("xml", ""), std::make_pair("csv", "zlib")}) {
+        std::vector<uint32_t> out;
+        std::vector<uint8_t> flags;
+        EXPECT_EQ(engine::decodeTMXLayerData("1,2", 3, names.first, names.second, 2, out, flags),
+                  engine::TMXDataResult::Unsupported)
+            << names.first << " " << names.second;
     }
 }
 

@@ -9,11 +9,11 @@ constexpr unsigned long kMadeOnUnix = 3UL << 8 | 20;
 
 }  // namespace
 
-bool writeZip(const std::string& path, const std::vector<ZipEntrySpec>& entries) {
+bool writeZip(const std::string& path, const std::vector<ZipEntry>& entries) {
     zipFile archive = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
     if (!archive) return false;
     bool ok = true;
-    for (const ZipEntrySpec& entry : entries) {
+    for (const ZipEntry& entry : entries) {
         zip_fileinfo info = {};
         info.external_fa = static_cast<uLong>(entry.unixMode) << 16;
         ok = ok && zipOpenNewFileInZip4_64(archive, entry.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
