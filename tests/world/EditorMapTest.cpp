@@ -2,7 +2,6 @@
 
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
-#include "src/storage/files/CCEngineFileSource.h"
 #include "src/world/CPath.h"
 #include "tests/storage/StorageTestUtil.h"
 
@@ -95,7 +94,6 @@ TEST(EditorMap, TilesetsAndTemplatesComeFromPacksBesideTheMap) {
         f.Load(std::string("{") + kWorld + "}");
         flat = WorldFacts(f);
     }
-    storage_test::ResetFileLayer();
     MapFixture f;
     f.BuildTmx(std::string(R"({"group": "world", "tileset_file": "../sets/markers.tsx",
         "templates": "tx", )") + kWorld + "}", "maps/world.tmx");
@@ -109,8 +107,8 @@ TEST(EditorMap, TilesetsAndTemplatesComeFromPacksBesideTheMap) {
     }
     test_support::writeFile(f.Folder() + "/paks/map.pak", storage_test::RawPack(elements));
     test_support::writeFile(f.Folder() + "/ini/paklist.ini", "\n" + f.Folder() + "/paks/map.pak\n");
+    // The fixture's runtime has seated the file layer under the file utilities.
     engine::FileUtils* files = engine::FileUtils::getInstance();
-    CCEngineFileSource::Install();
     files->setSearchPaths({f.Folder()});
     files->setPackageRoot("assets/");
     ASSERT_TRUE(files->loadPackageFiles("ini/paklist.ini"));
@@ -120,9 +118,6 @@ TEST(EditorMap, TilesetsAndTemplatesComeFromPacksBesideTheMap) {
     f.map.Initial(&f.templ);
     EXPECT_EQ(WorldFacts(f), flat);
     EXPECT_TRUE(logs.lines().empty()) << logs.lines().front();
-    files->setFileSource(nullptr);
-    engine::FileUtils::destroyInstance();
-    storage_test::ResetFileLayer();
 }
 
 // A "blocks" rectangle becomes a region without points, which is almost always a slip: it says so.
