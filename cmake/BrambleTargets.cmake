@@ -10,19 +10,31 @@ function(bramble_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# bramble_test(NAME SOURCES ... [DEPS ...] [LABELS ...]): a GoogleTest program registered test by test
-# with CTest. The label "threads" marks programs whose code runs threads: the ThreadSanitizer run
-# builds and runs just those.
+# bramble_test(NAME SOURCES ... [DEPS ...] [LABELS ...] [RUN_WITH command ...] [LOCK resource]): a
+# GoogleTest program registered test by test with CTest. The label "threads" marks programs whose code
+# runs threads: the ThreadSanitizer run builds and runs just those. RUN_WITH runs the program (listing
+# its tests and running each) through a command, e.g. one that provides a display; tests with the same
+# LOCK never run at once.
 function(bramble_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LOCK" "SOURCES;DEPS;LABELS;RUN_WITH" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  set(discovery "")
+  if(ARG_RUN_WITH)
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${ARG_RUN_WITH}")
+    # Listed when CTest starts, one program after another, not by parallel build steps.
+    set(discovery DISCOVERY_MODE PRE_TEST)
+  endif()
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   target_compile_definitions(${name} PRIVATE
     BRAMBLE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     BRAMBLE_BINARY_DIR="${CMAKE_BINARY_DIR}"
     BRAMBLE_PYTHON="${BRAMBLE_PYTHON}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300 LABELS "${ARG_LABELS}")
+  set(lock "")
+  if(ARG_LOCK)
+    set(lock RESOURCE_LOCK ${ARG_LOCK})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 ${discovery} PROPERTIES TIMEOUT 300 LABELS "${ARG_LABELS}" ${lock})
   if("threads" IN_LIST ARG_LABELS)
     set_property(GLOBAL APPEND PROPERTY BRAMBLE_THREADED_TESTS ${name})
   endif()

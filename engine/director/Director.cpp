@@ -4,6 +4,9 @@
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
 #include "engine/director/GLView.h"
+#include "engine/input/AccelerometerDispatcher.h"
+#include "engine/input/KeypadDispatcher.h"
+#include "engine/input/TouchDispatcher.h"
 #include "engine/nodes/DrawContext.h"
 #include "engine/nodes/NodeEnvironment.h"
 #include "engine/nodes/Scene.h"
@@ -28,23 +31,41 @@ void Director::destroyInstance() {
     director->release();
 }
 
-Director::Director() : scheduler_(new Scheduler()) {
+Director::Director()
+    : scheduler_(new Scheduler()),
+      touchDispatcher_(new TouchDispatcher()),
+      keypadDispatcher_(new KeypadDispatcher()),
+      accelerometerDispatcher_(new AccelerometerDispatcher()) {
     NodeEnvironment& environment = NodeEnvironment::get();
     environment.scheduler = scheduler_;
     environment.winSizeSource = [this] { return getWinSize(); };
+    environment.touchDispatcher = touchDispatcher_;
+    environment.keypadDispatcher = keypadDispatcher_;
+    environment.accelerometerDispatcher = accelerometerDispatcher_;
 }
 
 Director::~Director() {
+    // The scenes exit first, so their layers unregister from dispatchers that still exist.
     purgeDirector();
     NodeEnvironment& environment = NodeEnvironment::get();
     if (environment.scheduler == scheduler_) environment.scheduler = nullptr;
     environment.winSizeSource = nullptr;
-    safeRelease(scheduler_);
+    if (environment.touchDispatcher == touchDispatcher_) environment.touchDispatcher = nullptr;
+    if (environment.keypadDispatcher == keypadDispatcher_) environment.keypadDispatcher = nullptr;
+    if (environment.accelerometerDispatcher == accelerometerDispatcher_) environment.accelerometerDispatcher = nullptr;
+    if (view_) view_->setInputDispatchers(nullptr, nullptr, nullptr);
     safeRelease(view_);
+    safeRelease(touchDispatcher_);
+    safeRelease(keypadDispatcher_);
+    safeRelease(accelerometerDispatcher_);
+    safeRelease(scheduler_);
 }
 
 void Director::setOpenGLView(GLView* view) {
+    if (view == view_) return;
+    if (view_) view_->setInputDispatchers(nullptr, nullptr, nullptr);
     assignRetained(view_, view);
+    if (view_) view_->setInputDispatchers(touchDispatcher_, keypadDispatcher_, accelerometerDispatcher_);
 }
 
 Size Director::getWinSize() const {

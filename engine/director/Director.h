@@ -8,10 +8,13 @@
 
 namespace engine {
 
+class AccelerometerDispatcher;
 class DrawContext;
 class GLView;
+class KeypadDispatcher;
 class Scene;
 class Scheduler;
+class TouchDispatcher;
 
 enum class Projection { TwoD, ThreeD };
 
@@ -31,6 +34,10 @@ enum class Projection { TwoD, ThreeD };
 // Scene changes (run, replace, push, pop) take effect in the next frame, step 4. end() ends the director
 // at the start of the next mainLoop: the scenes exit and are released, the animation stops and
 // hasEnded() turns true (the host then quits).
+//
+// Input: the director owns the touch, keypad and accelerometer dispatchers (made and destroyed with it),
+// gives them to its view, which feeds them what the host reports, and to the node environment, where
+// layers find them.
 class Director : public Ref {
 public:
     using FrameHook = void (*)(void*);
@@ -39,7 +46,8 @@ public:
     // Releases the instance and everything it holds (tests start over with a fresh one).
     static void destroyInstance();
 
-    // The view (retained). Giving the view also sets the drawing size that new layers and scenes take.
+    // The view (retained). Giving the view also sets the drawing size that new layers and scenes take, and
+    // hands the view the input dispatchers (a view replaced by another loses them).
     void setOpenGLView(GLView* view);
     GLView* getOpenGLView() const { return view_; }
     void setProjection(Projection projection) { projection_ = projection; }
@@ -60,6 +68,11 @@ public:
     Scheduler* getScheduler() const { return scheduler_; }
     // Replaces the scheduler (retained); new nodes take this one.
     void setScheduler(Scheduler* scheduler);
+
+    // The input dispatchers (owned).
+    TouchDispatcher* getTouchDispatcher() const { return touchDispatcher_; }
+    KeypadDispatcher* getKeypadDispatcher() const { return keypadDispatcher_; }
+    AccelerometerDispatcher* getAccelerometerDispatcher() const { return accelerometerDispatcher_; }
 
     // Scene stack. runWithScene wants an empty stack (otherwise it is logged and ignored).
     void runWithScene(Scene* scene);
@@ -98,7 +111,8 @@ public:
     // scale); null means 1.
     void setTimeScaleSource(const float* source) { timeScaleSource_ = source; }
 
-    // Where scenes are drawn (not owned; null: the scene is only walked).
+    // Where scenes are drawn (not owned; null: the scene is only walked): the draw list, which records
+    // each frame's walk between beginFrame and endFrame and hands it to its backend at endFrame.
     void setDrawContext(DrawContext* context) { drawContext_ = context; }
     DrawContext* getDrawContext() const { return drawContext_; }
 
@@ -118,6 +132,9 @@ private:
     Projection projection_ = Projection::TwoD;
     double animationInterval_ = 1.0 / 60.0;
     Scheduler* scheduler_ = nullptr;
+    TouchDispatcher* touchDispatcher_ = nullptr;
+    KeypadDispatcher* keypadDispatcher_ = nullptr;
+    AccelerometerDispatcher* accelerometerDispatcher_ = nullptr;
     std::vector<Scene*> scenes_;  // retained
     Scene* runningScene_ = nullptr;  // retained
     Scene* nextScene_ = nullptr;     // held by the stack

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/input/AccelerometerDispatcher.h"
+#include "engine/input/KeypadDispatcher.h"
+#include "engine/input/TouchDispatcher.h"
 
 namespace engine {
 
@@ -11,6 +15,10 @@ GLView* GLView::create() {
     auto* view = new GLView();
     view->autorelease();
     return view;
+}
+
+GLView::~GLView() {
+    setInputDispatchers(nullptr, nullptr, nullptr);
 }
 
 GLView* GLView::createWithFrameSize(float width, float height) {
@@ -106,6 +114,95 @@ Vec2 GLView::convertViewToDrawing(const Vec2& viewPoint) const {
 Vec2 GLView::convertDrawingToView(const Vec2& drawingPoint) const {
     return Vec2(drawingPoint.x * scaleX_ + viewPort_.origin.x,
                 (designSize_.height - drawingPoint.y) * scaleY_ + viewPort_.origin.y);
+}
+
+void GLView::handleTouchesBegin(int num, const int ids[], const float xs[], const float ys[]) {
+    handleTouches(TouchPhase::Began, num, ids, xs, ys);
+}
+
+void GLView::handleTouchesMove(int num, const int ids[], const float xs[], const float ys[]) {
+    handleTouches(TouchPhase::Moved, num, ids, xs, ys);
+}
+
+void GLView::handleTouchesEnd(int num, const int ids[], const float xs[], const float ys[]) {
+    handleTouches(TouchPhase::Ended, num, ids, xs, ys);
+}
+
+void GLView::handleTouchesCancel(int num, const int ids[], const float xs[], const float ys[]) {
+    handleTouches(TouchPhase::Cancelled, num, ids, xs, ys);
+}
+
+void GLView::handleTouches(TouchPhase phase, int num, const int ids[], const float xs[], const float ys[]) {
+    if (num <= 0) return;
+    if (!ids || !xs || !ys) {
+        log("GLView: touches without ids or coordinates ignored");
+        return;
+    }
+    if (num > kMaxTouches) {
+        log("GLView: %d touches in one call; only the first %d are read", num, kMaxTouches);
+        num = kMaxTouches;
+    }
+    std::vector<Touch*> changed;  // each holds a reference of ours until the event has been delivered
+    for (int i = 0; i < num; ++i) {
+        const int id = ids[i];
+        const Vec2 viewPoint(xs[i], ys[i]);
+        if (!std::isfinite(viewPoint.x) || !std::isfinite(viewPoint.y)) continue;
+        auto found = touches_.find(id);
+        Touch* touch = nullptr;
+        if (phase == TouchPhase::Began) {
+            if (found != touches_.end()) continue;
+            if (touches_.size() >= static_cast<size_t>(kMaxTouches)) {
+                log("GLView: touch %d ignored: %d touches are down already", id, kMaxTouches);
+                continue;
+            }
+            touch = new Touch();
+            touches_[id] = touch;
+        } else {
+            if (found == touches_.end()) continue;
+            touch = found->second;
+            if (std::find(changed.begin(), changed.end(), touch) != changed.end()) continue;
+        }
+        touch->setTouchInfo(id, viewPoint, convertViewToDrawing(viewPoint));
+        touch->retain();
+        changed.push_back(touch);
+    }
+    if (changed.empty()) return;
+    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) {
+        // Gone from the view before delivery, so a handler's own input starts afresh with these ids.
+        for (Touch* touch : changed) {
+            touches_.erase(touch->getTouchId());
+            touch->release();
+        }
+    }
+    if (touchDispatcher_) touchDispatcher_->dispatch(phase, changed);
+    for (Touch* touch : changed) touch->release();
+}
+
+void GLView::handleKey(int keyCode, bool pressed) {
+    if (keypadDispatcher_) keypadDispatcher_->dispatchKey(keyCode, pressed);
+}
+
+void GLView::handleAcceleration(double x, double y, double z, double timestamp) {
+    if (!accelerometerDispatcher_) return;
+    Acceleration acceleration;
+    acceleration.x = x;
+    acceleration.y = y;
+    acceleration.z = z;
+    acceleration.timestamp = timestamp;
+    accelerometerDispatcher_->dispatch(acceleration);
+}
+
+void GLView::setInputDispatchers(TouchDispatcher* touches, KeypadDispatcher* keys, AccelerometerDispatcher* motion) {
+    forgetTouches();
+    assignRetained(touchDispatcher_, touches);
+    assignRetained(keypadDispatcher_, keys);
+    assignRetained(accelerometerDispatcher_, motion);
+}
+
+void GLView::forgetTouches() {
+    std::map<int, Touch*> touches;
+    touches.swap(touches_);
+    for (auto& entry : touches) entry.second->release();
 }
 
 }  // namespace engine

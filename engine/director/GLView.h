@@ -1,9 +1,17 @@
 #pragma once
 
+#include <cstddef>
+#include <map>
+
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/input/Touch.h"
 
 namespace engine {
+
+class AccelerometerDispatcher;
+class KeypadDispatcher;
+class TouchDispatcher;
 
 // How the design area is fitted into the frame. The numbers are the ones applications pass.
 enum class ResolutionPolicy : int {
@@ -29,6 +37,9 @@ enum class ResolutionPolicy : int {
 // where the view port is the design area's rectangle in the frame (centred; it extends beyond the frame
 // under NoBorder). The visible part of the design area is the whole of it except under NoBorder, where
 // it is the frame's size divided by the scale, centred.
+//
+// The host reports input here, on the main thread between frames, and it is delivered at once to the
+// dispatchers of the director that shows the view (nothing happens without one).
 class GLView : public Ref {
 public:
     // Autoreleased.
@@ -61,9 +72,34 @@ public:
 
     bool isOpenGLReady() const { return true; }
 
+    // Touches in view pixels: num entries of touch ids and coordinates. A touch id is one Touch from its
+    // begin until its end or cancel, with its locations converted to drawing points here. Ignored: a begin
+    // of an id that is down, a begin beyond kMaxTouches touches down, a move, end or cancel of an id that
+    // is not down, an id given twice in one call, coordinates that are not finite, and entries beyond the
+    // first kMaxTouches of a call (so a lying count reads no further). What is left is one event.
+    static constexpr int kMaxTouches = 10;
+    void handleTouchesBegin(int num, const int ids[], const float xs[], const float ys[]);
+    void handleTouchesMove(int num, const int ids[], const float xs[], const float ys[]);
+    void handleTouchesEnd(int num, const int ids[], const float xs[], const float ys[]);
+    void handleTouchesCancel(int num, const int ids[], const float xs[], const float ys[]);
+    // How many touches are down.
+    size_t getTouchCount() const { return touches_.size(); }
+    // A key went down (pressed) or up; codes as in engine/input/KeyCode.h.
+    void handleKey(int keyCode, bool pressed);
+    // An accelerometer reading in units of the standard gravity, with its time in seconds.
+    void handleAcceleration(double x, double y, double z, double timestamp);
+
+    // Where input goes (retained), set by the director that shows the view; nulls stop input. The touches
+    // that are down are forgotten.
+    void setInputDispatchers(TouchDispatcher* touches, KeypadDispatcher* keys, AccelerometerDispatcher* motion);
+
+    ~GLView() override;
+
 private:
     GLView() = default;
     void recompute();
+    void handleTouches(TouchPhase phase, int num, const int ids[], const float xs[], const float ys[]);
+    void forgetTouches();
 
     Size frameSize_;
     Size requestedDesign_;
@@ -72,6 +108,10 @@ private:
     float scaleX_ = 1.0f;
     float scaleY_ = 1.0f;
     Rect viewPort_;
+    std::map<int, Touch*> touches_;  // the touches that are down, by id, retained
+    TouchDispatcher* touchDispatcher_ = nullptr;
+    KeypadDispatcher* keypadDispatcher_ = nullptr;
+    AccelerometerDispatcher* accelerometerDispatcher_ = nullptr;
 };
 
 }  // namespace engine

@@ -7,8 +7,11 @@
 
 namespace engine {
 
+class AccelerometerDispatcher;
+class KeypadDispatcher;
 class Node;
 class Scheduler;
+class TouchDispatcher;
 
 // Something that keeps per-node state elsewhere (the action manager, input dispatch) and must hear when
 // a node pauses, resumes or is cleaned up.
@@ -21,11 +24,16 @@ public:
 };
 
 // What nodes need from the director that runs them, filled in by the director: the scheduler that new
-// nodes use, the drawing size that new layers and scenes take, and the companions. Nodes made with no
-// director get no scheduler (their scheduling calls are logged and ignored) and a zero size.
+// nodes use, the drawing size that new layers and scenes take, the input dispatchers that layers register
+// with, and the companions. Nodes made with no director get no scheduler (their scheduling calls are
+// logged and ignored), a zero size and no input.
 struct NodeEnvironment {
     Scheduler* scheduler = nullptr;  // not retained here; each node retains the one it took
     std::function<Size()> winSizeSource;     // the director's drawing size, asked when a layer is made
+    // The director's, not retained here; null without a director.
+    TouchDispatcher* touchDispatcher = nullptr;
+    KeypadDispatcher* keypadDispatcher = nullptr;
+    AccelerometerDispatcher* accelerometerDispatcher = nullptr;
     std::vector<NodeCompanion*> companions;  // not owned
 
     static NodeEnvironment& get();

@@ -1,113 +1,118 @@
 #include "engine/render/SoftwareRenderer.h"
 
 #include <algorithm>
-#include <cmath>
+#include <cstring>
 
-#include "engine/director/GLView.h"
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "engine/render/DrawList.h"
+#include "engine/render/SoftwareRasterizer.h"
+#include "engine/textures/Texture2D.h"
 
 namespace engine {
 
+namespace {
+
+RasterTexels texelsOf(const Texture2D& texture) {
+    const PixelView view = texture.getPixels();
+    RasterTexels texels;
+    texels.data = view.rgba;
+    texels.width = view.width;
+    texels.height = view.height;
+    texels.stride = view.rowBytes();
+    texels.rgba4444 = view.format == PixelFormat::RGBA4444;
+    return texels;
+}
+
+void unpremultiplyPixels(unsigned char* pixels, size_t count) {
+    for (size_t i = 0; i < count * 4; i += 4) {
+        const unsigned alpha = pixels[i + 3];
+        if (alpha == 255) continue;
+        for (int c = 0; c < 3; ++c) {
+            const unsigned value = pixels[i + c];
+            pixels[i + c] =
+                static_cast<unsigned char>(alpha == 0 ? 0 : std::min(255u, (value * 255 + alpha / 2) / alpha));
+        }
+    }
+}
+
+void unpremultiply(std::vector<unsigned char>& pixels) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Opaque pixels stay as they are: skip them four at a time.
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    for (; i + 16 <= pixels.size(); i += 16) {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels.data() + i));
+        if ((_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(four, opaque), opaque)) & 0x8888) == 0x8888) continue;
+        unpremultiplyPixels(pixels.data() + i, 4);
+    }
+#endif
+    unpremultiplyPixels(pixels.data() + i, (pixels.size() - i) / 4);
+}
+
+}  // namespace
+
 void SoftwareRenderer::configure(const GLView& view) {
-    const Size& frame = view.getFrameSize();
-    const Rect& port = view.getViewPortRect();
-    configure(static_cast<int>(frame.width), static_cast<int>(frame.height), view.getScaleX(), view.getScaleY(),
-              port.origin.x, port.origin.y);
+    configure(ViewMapping::of(view));
 }
 
 void SoftwareRenderer::configure(int width, int height, float scaleX, float scaleY, float originX, float originY) {
-    if (width != image_.getWidth() || height != image_.getHeight()) image_ = Image(width, height, clearColor_);
-    drawingToPixel_ = AffineTransform::make(scaleX, 0.0f, 0.0f, -scaleY, originX,
-                                            static_cast<float>(height) - originY);
+    configure(ViewMapping::make(width, height, scaleX, scaleY, originX, originY));
 }
 
-void SoftwareRenderer::beginFrame() {
-    image_.fill(clearColor_);
-}
-
-void SoftwareRenderer::endFrame() {
-    ++framesDrawn_;
-}
-
-void SoftwareRenderer::drawSolidRect(const Size& size, const AffineTransform& nodeToWorld, const Color4B& color) {
-    fillRect(nullptr, Rect(), size, nodeToWorld, color);
-}
-
-void SoftwareRenderer::drawTexturedRect(const PixelView& texture, const Rect& source, const Size& size,
-                                        const AffineTransform& nodeToWorld, const Color4B& color) {
-    if (!texture.rgba || texture.width <= 0 || texture.height <= 0) return;
-    fillRect(&texture, source, size, nodeToWorld, color);
-}
-
-void SoftwareRenderer::blend(int x, int y, unsigned r, unsigned g, unsigned b, unsigned a) {
-    if (a == 0) return;
-    unsigned char* p = &image_.getData()[(static_cast<size_t>(y) * image_.getWidth() + x) * 4];
-    if (a == 255) {
-        p[0] = static_cast<unsigned char>(r);
-        p[1] = static_cast<unsigned char>(g);
-        p[2] = static_cast<unsigned char>(b);
-        p[3] = 255;
-        return;
+void SoftwareRenderer::configure(const ViewMapping& mapping) {
+    if (mapping.width != image_.getWidth() || mapping.height != image_.getHeight()) {
+        image_ = Image(mapping.width, mapping.height, clearColor_);
     }
-    // Source over, straight alpha, in units of 1/255 with rounding.
-    unsigned da = p[3];
-    unsigned keep = da * (255 - a);  // destination weight times 255
-    unsigned outA255 = a * 255 + keep;  // out alpha times 255
-    if (outA255 == 0) return;
-    auto mix = [&](unsigned s, unsigned d) {
-        return static_cast<unsigned char>((s * a * 255 + d * keep + outA255 / 2) / outA255);
-    };
-    p[0] = mix(r, p[0]);
-    p[1] = mix(g, p[1]);
-    p[2] = mix(b, p[2]);
-    p[3] = static_cast<unsigned char>((outA255 + 127) / 255);
+    drawingToPixel_ = mapping.drawingToPixel;
 }
 
-void SoftwareRenderer::fillRect(const PixelView* texture, const Rect& source, const Size& size,
-                                const AffineTransform& nodeToWorld, const Color4B& color) {
-    if (image_.getWidth() == 0 || image_.getHeight() == 0) return;
-    if (!(size.width > 0.0f) || !(size.height > 0.0f) || color.a == 0) return;
-    AffineTransform toPixel = nodeToWorld.then(drawingToPixel_);
-    float det = toPixel.a * toPixel.d - toPixel.b * toPixel.c;
-    if (det == 0.0f) return;
-    AffineTransform toLocal = toPixel.inverted();
+void SoftwareRenderer::render(const DrawList& list) {
+    const unsigned a = clearColor_.a;
+    const unsigned char clear[4] = {static_cast<unsigned char>((clearColor_.r * a + 127) / 255),
+                                    static_cast<unsigned char>((clearColor_.g * a + 127) / 255),
+                                    static_cast<unsigned char>((clearColor_.b * a + 127) / 255),
+                                    static_cast<unsigned char>(a)};
+    // The first row pixel by pixel, the others copies of it.
+    std::vector<unsigned char>& pixels = image_.getData();
+    const size_t row = static_cast<size_t>(image_.getWidth()) * 4;
+    for (size_t i = 0; i < row && i < pixels.size(); i += 4) std::memcpy(&pixels[i], clear, 4);
+    for (size_t at = row; at + row <= pixels.size(); at += row) std::memcpy(&pixels[at], pixels.data(), row);
 
-    Rect box = toPixel.apply(Rect(0, 0, size.width, size.height));
-    int x0 = std::max(0, static_cast<int>(std::floor(box.getMinX())));
-    int y0 = std::max(0, static_cast<int>(std::floor(box.getMinY())));
-    int x1 = std::min(image_.getWidth() - 1, static_cast<int>(std::ceil(box.getMaxX())));
-    int y1 = std::min(image_.getHeight() - 1, static_cast<int>(std::ceil(box.getMaxY())));
-
-    int stride = texture ? (texture->stride > 0 ? texture->stride : texture->width * 4) : 0;
-    // The source rectangle clipped to the texture; its texel range is [sx0, sx1) x [sy0, sy1).
-    int sx0 = 0, sy0 = 0, sx1 = 0, sy1 = 0;
-    if (texture) {
-        sx0 = std::max(0, static_cast<int>(std::floor(source.getMinX())));
-        sy0 = std::max(0, static_cast<int>(std::floor(source.getMinY())));
-        sx1 = std::min(texture->width, static_cast<int>(std::ceil(source.getMaxX())));
-        sy1 = std::min(texture->height, static_cast<int>(std::ceil(source.getMaxY())));
-        if (sx1 <= sx0 || sy1 <= sy0) return;
-    }
-
-    for (int y = y0; y <= y1; ++y) {
-        for (int x = x0; x <= x1; ++x) {
-            Vec2 local = toLocal.apply(Vec2(x + 0.5f, y + 0.5f));
-            if (local.x < 0.0f || local.y < 0.0f || local.x >= size.width || local.y >= size.height) continue;
-            unsigned r = color.r, g = color.g, b = color.b, a = color.a;
-            if (texture) {
-                // Local y runs up, texture rows run down.
-                float u = source.origin.x + local.x / size.width * source.size.width;
-                float v = source.origin.y + (1.0f - local.y / size.height) * source.size.height;
-                int tx = std::min(std::max(static_cast<int>(std::floor(u)), sx0), sx1 - 1);
-                int ty = std::min(std::max(static_cast<int>(std::floor(v)), sy0), sy1 - 1);
-                const unsigned char* t = texture->rgba + static_cast<size_t>(ty) * stride + static_cast<size_t>(tx) * 4;
-                r = (t[0] * r + 127) / 255;
-                g = (t[1] * g + 127) / 255;
-                b = (t[2] * b + 127) / 255;
-                a = (t[3] * a + 127) / 255;
+    SoftwareRasterizer rasterizer(RasterTarget{pixels.data(), image_.getWidth(), image_.getHeight()});
+    const std::vector<Vertex>& vertices = list.getVertices();
+    const std::vector<unsigned short>& indices = list.getIndices();
+    for (const DrawCommand& command : list.getCommands()) {
+        RasterTexels texels;
+        if (command.texture) texels = texelsOf(*command.texture);
+        const RasterTexels* source = command.texture ? &texels : nullptr;
+        const unsigned short* index = indices.data() + command.firstIndex;
+        auto corner = [&](unsigned short i) {
+            const Vertex& vertex = vertices[command.firstVertex + i];
+            const Vec2 pixel = drawingToPixel_.apply(vertex.position);
+            RasterVertex r;
+            r.x = pixel.x;
+            r.y = pixel.y;
+            r.color = vertex.color;
+            r.u = vertex.u;
+            r.v = vertex.v;
+            return r;
+        };
+        for (size_t i = 0; i + 2 < command.indexCount; i += 3) {
+            const RasterVertex a = corner(index[i]), b = corner(index[i + 1]), c = corner(index[i + 2]);
+            // Two triangles a-b-c, a-c-d (as quads are given) may go in one pass.
+            if (i + 5 < command.indexCount && index[i + 3] == index[i] && index[i + 4] == index[i + 2] &&
+                rasterizer.fillQuad(a, b, c, corner(index[i + 5]), source, command.blend, command.sampling)) {
+                i += 3;
+                continue;
             }
-            blend(x, y, r, g, b, a);
+            rasterizer.fillTriangle(a, b, c, source, command.blend, command.sampling);
         }
     }
+    unpremultiply(pixels);
+    ++framesDrawn_;
 }
 
 }  // namespace engine

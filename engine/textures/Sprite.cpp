@@ -59,9 +59,20 @@ bool Sprite::initWithTexture(Texture2D* texture) {
 
 void Sprite::draw(DrawContext* context, const AffineTransform& nodeToWorld) {
     if (!context || !texture_) return;
+    const float wide = static_cast<float>(texture_->getPixelsWide());
+    const float high = static_cast<float>(texture_->getPixelsHigh());
+    if (!(wide > 0.0f) || !(high > 0.0f)) return;
+    const Size& size = getContentSize();
+    // Texture rows run down, node y runs up: the top of the node shows the top of the texture rect.
+    const float left = textureRect_.getMinX() / wide, right = textureRect_.getMaxX() / wide;
+    const float top = textureRect_.getMinY() / high, bottom = textureRect_.getMaxY() / high;
     const Color3B& c = getColor();
-    context->drawTexturedRect(texture_->getPixels(), textureRect_, getContentSize(), nodeToWorld,
-                              Color4B(c.r, c.g, c.b, getOpacity()));
+    const Color4B color(c.r, c.g, c.b, getOpacity());
+    const Vertex quad[4] = {{Vec2(0.0f, 0.0f), color, left, bottom},
+                            {Vec2(size.width, 0.0f), color, right, bottom},
+                            {Vec2(0.0f, size.height), color, left, top},
+                            {Vec2(size.width, size.height), color, right, top}};
+    context->drawQuad(texture_, quad, nodeToWorld, kBlendPremultiplied, Sampling::Nearest);
 }
 
 }  // namespace engine

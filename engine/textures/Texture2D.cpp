@@ -1,20 +1,71 @@
 #include "engine/textures/Texture2D.h"
 
+#include <algorithm>
 #include <utility>
+
+#include "engine/image/TexelConversion.h"
 
 namespace engine {
 
-Texture2D* Texture2D::createWithImage(Image image) {
-    if (image.getWidth() == 0 || image.getHeight() == 0) return nullptr;
-    Texture2D* texture = new Texture2D(std::move(image));
+namespace {
+// The last texture name given out. Textures are made on the main thread only.
+unsigned int s_lastName = 0;
+}  // namespace
+
+Texture2D* Texture2D::createWithImage(Image image, PixelFormat format) {
+    Texture2D* texture = new Texture2D();
+    if (!texture->initWithImage(std::move(image), format)) {
+        texture->release();
+        return nullptr;
+    }
     texture->autorelease();
     return texture;
 }
 
-Texture2D::Texture2D(Image image) : image_(std::move(image)) {}
+Texture2D* Texture2D::create() {
+    Texture2D* texture = new Texture2D();
+    texture->autorelease();
+    return texture;
+}
+
+Texture2D::Texture2D() : name_(++s_lastName) {}
+
+Texture2D::~Texture2D() {
+    // A copy: an observer may remove itself while it is told.
+    const std::vector<TextureObserver*> observers = observers_;
+    for (TextureObserver* observer : observers) observer->textureDestroyed(this);
+}
+
+bool Texture2D::initWithImage(Image image, PixelFormat format) {
+    if (hasPixels() || image.getWidth() == 0 || image.getHeight() == 0) return false;
+    width_ = image.getWidth();
+    height_ = image.getHeight();
+    format_ = format;
+    texels_ = makeTexels(std::move(image.getData()), format);
+    return true;
+}
 
 Size Texture2D::getContentSize() const {
-    return Size(static_cast<float>(image_.getWidth()), static_cast<float>(image_.getHeight()));
+    return Size(static_cast<float>(width_), static_cast<float>(height_));
+}
+
+PixelView Texture2D::getPixels() const {
+    PixelView view;
+    view.rgba = texels_.empty() ? nullptr : texels_.data();
+    view.width = width_;
+    view.height = height_;
+    view.stride = width_ * bytesPerPixel(format_);
+    view.format = format_;
+    return view;
+}
+
+void Texture2D::addObserver(TextureObserver* observer) {
+    if (observer && std::find(observers_.begin(), observers_.end(), observer) == observers_.end())
+        observers_.push_back(observer);
+}
+
+void Texture2D::removeObserver(TextureObserver* observer) {
+    observers_.erase(std::remove(observers_.begin(), observers_.end(), observer), observers_.end());
 }
 
 }  // namespace engine

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/input/KeyCode.h"
+
 namespace {
 
 bool toNumber(const std::string& text, long long low, long long high, long long& out) {
@@ -62,6 +64,60 @@ bool toPathQuery(const std::string& text, HostOptions::PathQuery& out) {
            toPoint(text.substr(colon + 1), out.to);
 }
 
+// "FRAME:REST" with FRAME from 1; `rest` gets what follows the first colon.
+bool toFrame(const std::string& text, int& frame, std::string& rest) {
+    const size_t colon = text.find(':');
+    long long number = 0;
+    if (colon == std::string::npos || !toNumber(text.substr(0, colon), 1, 1000000, number)) {
+        return false;
+    }
+    frame = static_cast<int>(number);
+    rest = text.substr(colon + 1);
+    return true;
+}
+
+// "FRAME:X,Y" or "FRAME:X,Y:X2,Y2".
+bool toTouchGesture(const std::string& text, HostOptions::TouchGesture& out) {
+    std::string points;
+    if (!toFrame(text, out.frame, points)) {
+        return false;
+    }
+    fVector2 from;
+    fVector2 to;
+    const size_t colon = points.find(':');
+    if (colon == std::string::npos) {
+        if (!toPoint(points, from)) {
+            return false;
+        }
+    } else if (!toPoint(points.substr(0, colon), from) || !toPoint(points.substr(colon + 1), to)) {
+        return false;
+    }
+    out.x = from.x;
+    out.y = from.y;
+    out.drag = colon != std::string::npos;
+    out.toX = to.x;
+    out.toY = to.y;
+    return true;
+}
+
+// "FRAME:back", "FRAME:menu" or "FRAME:CODE".
+bool toKeyPress(const std::string& text, HostOptions::KeyPress& out) {
+    std::string key;
+    if (!toFrame(text, out.frame, key)) {
+        return false;
+    }
+    long long code = 0;
+    if (key == "back") {
+        code = engine::kKeyBack;
+    } else if (key == "menu") {
+        code = engine::kKeyMenu;
+    } else if (!toNumber(key, 1, engine::kKeyCodeMax, code)) {
+        return false;
+    }
+    out.keyCode = static_cast<int>(code);
+    return true;
+}
+
 }  // namespace
 
 const char* HostOptions::usage() {
@@ -70,23 +126,30 @@ const char* HostOptions::usage() {
            "                    [--language N] [--check-update-at FRAME] [--realtime] [--screenshot FILE.png]\n"
            "                    [--login-at FRAME --login-server HOST:PORT --login-user NAME]\n"
            "                    [--map-at FRAME [--map ID] [--find-path X,Y:X,Y]...]\n"
+           "                    [--touch-at FRAME:X,Y[:X2,Y2]]... [--key-at FRAME:back|menu|CODE]...\n"
            "Runs the client headless for N frames of a fixed time step and writes what happened.\n"
            "Heap figures are in KiB; --language is the device's language value (0 English, 1 Chinese).\n"
            "--check-update-at asks the update manager for its version check at\n"
            "that frame and lets the start-up scripts load once it reports the update finished. --realtime\n"
            "makes each frame last at least its time step on the wall clock (the time step stays fixed).\n"
            "--screenshot draws every frame in software and writes the last one.\n"
+           "--window shows the frames in a window instead (the mouse touches, keys are keys, closing the\n"
+           "window ends the run); with --screenshot the window's last frame is read back and written.\n"
            "--login-at logs in at that frame and goes through the gate and the role list into the game;\n"
            "the password comes from the environment variable BRAMBLE_LOGIN_PASSWORD. --map-at loads map ID\n"
            "(default 1) of the map table at that frame, makes it the current map and finds each path asked\n"
-           "for with --find-path (map units, y up).\n";
+           "for with --find-path (map units, y up).\n"
+           "--touch-at touches the screen at view pixel X,Y (origin top-left) after that frame and lifts\n"
+           "the finger after the next one; with X2,Y2 the finger moves there after the next frame and lifts\n"
+           "after the one after. --key-at presses and releases the back key, the menu key or a key code\n"
+           "after that frame.\n";
 }
 
 bool HostOptions::parse(const std::vector<std::string>& args, std::string& error) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& name = args[i];
-        if (name == "--realtime") {
-            realTime = true;
+        if (name == "--realtime" || name == "--window") {
+            (name == "--realtime" ? realTime : window) = true;
             continue;
         }
         if (i + 1 >= args.size()) {
@@ -135,6 +198,14 @@ bool HostOptions::parse(const std::vector<std::string>& args, std::string& error
             PathQuery query;
             ok = toPathQuery(value, query);
             paths.push_back(query);
+        } else if (name == "--touch-at") {
+            TouchGesture gesture;
+            ok = toTouchGesture(value, gesture);
+            touches.push_back(gesture);
+        } else if (name == "--key-at") {
+            KeyPress press;
+            ok = toKeyPress(value, press);
+            keys.push_back(press);
         } else {
             error = "unknown option " + name;
             return false;

@@ -19,6 +19,7 @@ struct HostOptions {
     long long heapFree = -1;
     int language = 0;         // the language the device reports: 0 English, 1 Chinese, ...
     bool realTime = false;    // pace frames to the wall clock, so transfers have time to finish
+    bool window = false;      // draw into a desktop window (mouse as touch, keys) instead of headless
     int checkUpdateAt = -1;   // frame at which the host asks for the version check; -1 never
     // Login: at loginAt the host logs in to loginServer (HOST:PORT) as loginUser and goes through the
     // gate and the role list into the game. The password is read from the environment variable
@@ -35,6 +36,24 @@ struct HostOptions {
     int mapAt = -1;
     int mapId = 1;
     std::vector<PathQuery> paths;
+    // Scripted input for runs without a window, in view pixels (origin top-left, y down), fed to the view
+    // after the frame named: --touch-at FRAME:X,Y taps (down after FRAME, up after the next frame);
+    // --touch-at FRAME:X,Y:X2,Y2 drags (down at X,Y, moved to X2,Y2 after the next frame, up there after
+    // the one after). --key-at FRAME:KEY presses and releases a key: back, menu or a key code.
+    struct TouchGesture {
+        int frame = 0;
+        float x = 0.0f;
+        float y = 0.0f;
+        bool drag = false;
+        float toX = 0.0f;
+        float toY = 0.0f;
+    };
+    struct KeyPress {
+        int frame = 0;
+        int keyCode = 0;
+    };
+    std::vector<TouchGesture> touches;
+    std::vector<KeyPress> keys;
 
     static constexpr const char* kLoginPasswordVariable = "BRAMBLE_LOGIN_PASSWORD";
 

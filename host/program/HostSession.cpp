@@ -11,9 +11,12 @@
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
 #include "engine/files/FileUtils.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/SoftwareRenderer.h"
+#include "engine/window/SdlWindow.h"
 #include "host/bridge/HostDevice.h"
 #include "host/entry/HostEntryPoints.h"
+#include "host/program/HostInputFeed.h"
 #include "host/program/HostLog.h"
 #include "host/program/HostLoginDriver.h"
 #include "host/program/HostUpdateDriver.h"
@@ -91,21 +94,51 @@ int HostSession::run() {
                  view->getDesignResolutionSize().width, view->getDesignResolutionSize().height);
     }
 
+    // Frames are drawn into a window, or in software when a screenshot is asked for, or not at all.
     engine::SoftwareRenderer renderer;
-    if (!m_options.screenshotPath.empty() && director->getOpenGLView() != nullptr) {
+    engine::DrawList drawList;
+    std::unique_ptr<engine::SdlWindow> window;
+    engine::Image windowFrame;
+    if (m_options.window) {
+        window = engine::SdlWindow::open("Bramble", m_options.width, m_options.height);
+        if (!window) {
+            log.line("cannot open a window; see the engine's log");
+            HostEntry_Exit();
+            return 1;
+        }
+        if (engine::GLView* view = director->getOpenGLView()) {
+            view->setFrameSize(static_cast<float>(window->getPixelWidth()), static_cast<float>(window->getPixelHeight()));
+            window->getBackend().configure(*view);
+        }
+        log.line("window %dx%d", window->getPixelWidth(), window->getPixelHeight());
+        drawList.setBackend(&window->getBackend());
+        director->setDrawContext(&drawList);
+    } else if (!m_options.screenshotPath.empty() && director->getOpenGLView() != nullptr) {
         renderer.configure(*director->getOpenGLView());
-        director->setDrawContext(&renderer);
+        drawList.setBackend(&renderer);
+        director->setDrawContext(&drawList);
     }
 
     // Each driver is made at its frame, so the managers it uses are first made where the game makes them.
     std::unique_ptr<HostUpdateDriver> update;
     std::unique_ptr<HostLoginDriver> login;
     std::unique_ptr<HostWorldDriver> world;
+    HostInputFeed input(m_options, log);
     int frame = 0;
     while (frame < m_options.frames && !director->hasEnded()) {
+        if (window && !window->pumpEvents(director->getOpenGLView())) {
+            log.line("the window was closed");
+            break;
+        }
         log.setFrame(++frame);
         const auto frameStart = std::chrono::steady_clock::now();
         director->mainLoop(m_options.frameTime);
+        if (window) {
+            // Read back before presenting, while the frame is still the one drawn.
+            if (!m_options.screenshotPath.empty()) window->getBackend().readPixels(windowFrame);
+            window->present();
+        }
+        input.afterFrame(frame, director->getOpenGLView());
         if (frame == m_options.checkUpdateAt) {
             update.reset(new HostUpdateDriver(log));
             update->checkUpdate();
@@ -143,8 +176,17 @@ int HostSession::run() {
         world->logSummary();
     }
     logHostCalls(log);
-    if (director->getDrawContext() == &renderer) {
+    if (director->getDrawContext() == &drawList) {
         director->setDrawContext(nullptr);
+    }
+    if (window) {
+        if (!m_options.screenshotPath.empty()) {
+            const bool written = windowFrame.savePNG(m_options.screenshotPath);
+            log.line("the window's last frame %s %s", written ? "written to" : "could not be written to",
+                     m_options.screenshotPath.c_str());
+        }
+        window.reset();
+    } else if (drawList.getBackend() == &renderer) {
         const bool written = renderer.getImage().savePNG(m_options.screenshotPath);
         log.line("drew %u frame(s); last frame %s %s", renderer.getFramesDrawn(),
                  written ? "written to" : "could not be written to", m_options.screenshotPath.c_str());

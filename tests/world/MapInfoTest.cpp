@@ -4,8 +4,8 @@
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
 #include "engine/files/FileUtils.h"
+#include "engine/image/Image.h"
 #include "engine/nodes/Node.h"
-#include "engine/render/Image.h"
 #include "engine/textures/Sprite.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/tilemap/TMXLayer.h"
@@ -284,7 +284,9 @@ TEST(MapInfoLoading, APictureMapIsOneCentredSpriteWithoutObstacles) {
         tiles->release();
         const auto* root = dynamic_cast<engine::Sprite*>(f.map.GetMapRoot());
         ASSERT_NE(root, nullptr);
-        EXPECT_EQ(root->getTexture()->getImage().getData(), image.getData());
+        const engine::PixelView pixels = root->getTexture()->getPixels();
+        ASSERT_NE(pixels.rgba, nullptr);
+        EXPECT_EQ(std::vector<unsigned char>(pixels.rgba, pixels.rgba + image.getData().size()), image.getData());
         EXPECT_EQ(root->getContentSize(), engine::Size(6, 4));
         EXPECT_EQ(root->getAnchorPoint(), engine::Vec2(0.5f, 0.5f));
         EXPECT_EQ(root->getPosition(), screen.position);

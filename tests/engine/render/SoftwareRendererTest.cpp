@@ -3,9 +3,11 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
+#include "engine/image/Image.h"
 #include "engine/nodes/LayerColor.h"
 #include "engine/nodes/Scene.h"
-#include "engine/render/Image.h"
+#include "engine/render/DrawList.h"
+#include "engine/textures/Texture2D.h"
 
 #include <gtest/gtest.h>
 
@@ -17,18 +19,24 @@ namespace {
 
 using engine::Color4B;
 
-// A node drawing a texture over its content size, as sprites do.
+// A node drawing a texture over its content size with nearest sampling.
 class Picture : public engine::Node {
 public:
-    explicit Picture(const engine::Image* image) : image_(image) {}
+    explicit Picture(engine::Texture2D* texture) : texture_(texture) { texture_->retain(); }
+    ~Picture() override { texture_->release(); }
     void draw(engine::DrawContext* context, const engine::AffineTransform& nodeToWorld) override {
         if (!context) return;
-        context->drawTexturedRect(image_->view(), engine::Rect(0, 0, image_->getWidth(), image_->getHeight()),
-                                  getContentSize(), nodeToWorld, Color4B(255, 255, 255, getOpacity()));
+        const engine::Size& size = getContentSize();
+        const Color4B color(255, 255, 255, getOpacity());
+        const engine::Vertex quad[4] = {{engine::Vec2(0, 0), color, 0, 1},
+                                        {engine::Vec2(size.width, 0), color, 1, 1},
+                                        {engine::Vec2(0, size.height), color, 0, 0},
+                                        {engine::Vec2(size.width, size.height), color, 1, 0}};
+        context->drawQuad(texture_, quad, nodeToWorld, engine::kBlendPremultiplied, engine::Sampling::Nearest);
     }
 
 private:
-    const engine::Image* image_;
+    engine::Texture2D* texture_;
 };
 
 // 2x2 texels: red, green (top row); blue, white (bottom row).
@@ -51,7 +59,8 @@ protected:
         director->setOpenGLView(view);
         renderer.configure(*view);
         renderer.setClearColor(Color4B(0, 0, 0, 255));
-        director->setDrawContext(&renderer);
+        list.setBackend(&renderer);
+        director->setDrawContext(&list);
     }
     void TearDown() override {
         director->setDrawContext(nullptr);
@@ -61,6 +70,7 @@ protected:
 
     engine::Director* director = nullptr;
     engine::SoftwareRenderer renderer;
+    engine::DrawList list;
 };
 
 TEST_F(SoftwareRendererTest, SolidLayersInZOrderWithOpacity) {
@@ -94,9 +104,8 @@ TEST_F(SoftwareRendererTest, SolidLayersInZOrderWithOpacity) {
 }
 
 TEST_F(SoftwareRendererTest, TexturedRectUnderScaleAndRotation) {
-    engine::Image texture = checker();
     engine::Scene* scene = engine::Scene::create();
-    auto* picture = new Picture(&texture);
+    auto* picture = new Picture(engine::Texture2D::createWithImage(checker()));
     picture->autorelease();
     picture->setContentSize(engine::Size(20, 20));
     picture->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
@@ -158,6 +167,36 @@ TEST(EngineImageTest, PixelsOutsideAreHarmless) {
     EXPECT_EQ(image.getData().size(), 24u);
     engine::Image empty;
     EXPECT_FALSE(empty.savePNG("/tmp/never-written.png"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SoftwareRendererFrameTest, TheFrameComesOutWithStraightAlpha) {
+    // A transparent target, half of it under a half-transparent white and a quarter-transparent red:
+    // the picture holds the colours as drawn, not premultiplied (the rows are 7 pixels, so runs of four
+    // and a rest).
+    engine::SoftwareRenderer renderer;
+    renderer.setClearColor(Color4B(0, 0, 0, 0));
+    renderer.configure(7, 3, 1.0f, 1.0f, 0.0f, 0.0f);
+    engine::DrawList list;
+    list.beginFrame();
+    list.drawSolidRect(engine::Size(4, 3), engine::AffineTransform::identity(), Color4B(255, 255, 255, 128));
+    list.drawSolidRect(engine::Size(2, 3), engine::AffineTransform::make(1, 0, 0, 1, 5, 0), Color4B(255, 0, 0, 64));
+    renderer.render(list);
+    const engine::Image& out = renderer.getImage();
+    for (int y = 0; y < 3; ++y) {
+        EXPECT_EQ(out.getPixel(0, y), Color4B(255, 255, 255, 128));
+        EXPECT_EQ(out.getPixel(3, y), Color4B(255, 255, 255, 128));
+        EXPECT_EQ(out.getPixel(4, y), Color4B(0, 0, 0, 0));
+        EXPECT_EQ(out.getPixel(6, y), Color4B(255, 0, 0, 64));
+    }
+    // The next frame starts again from the clear colour.
+    list.beginFrame();
+    renderer.render(list);
+    EXPECT_EQ(out.getPixel(0, 0), Color4B(0, 0, 0, 0));
+    EXPECT_EQ(renderer.getFramesDrawn(), 2u);
 }
 
 }  // namespace

@@ -5,8 +5,9 @@
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
 #include "engine/files/FileUtils.h"
+#include "engine/image/Image.h"
 #include "engine/nodes/Scene.h"
-#include "engine/render/Image.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/SoftwareRenderer.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/TextureCache.h"
@@ -49,7 +50,8 @@ protected:
         director->setOpenGLView(view);
         renderer.configure(*view);
         renderer.setClearColor(kBackground);
-        director->setDrawContext(&renderer);
+        list.setBackend(&renderer);
+        director->setDrawContext(&list);
     }
     void TearDown() override {
         director->setDrawContext(nullptr);
@@ -62,6 +64,7 @@ protected:
     std::string picturePath;
     engine::Director* director = nullptr;
     engine::SoftwareRenderer renderer;
+    engine::DrawList list;
 };
 
 TEST_F(SpriteTest, ASpriteOfAFileShowsTheWholePictureAroundItsCentre) {

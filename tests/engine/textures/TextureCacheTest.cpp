@@ -4,7 +4,7 @@
 #include "engine/base/Log.h"
 #include "engine/files/FileSource.h"
 #include "engine/files/FileUtils.h"
-#include "engine/render/Image.h"
+#include "engine/image/Image.h"
 #include "engine/textures/Texture2D.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempFolder.h"
@@ -45,6 +45,13 @@ engine::Image picture() {
     return image;
 }
 
+// A texture's texels as bytes.
+std::vector<unsigned char> texels(const engine::Texture2D* texture) {
+    const engine::PixelView view = texture->getPixels();
+    if (!view.rgba) return {};
+    return std::vector<unsigned char>(view.rgba, view.rgba + static_cast<size_t>(view.rowBytes()) * view.height);
+}
+
 class TextureCacheTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -73,10 +80,7 @@ TEST_F(TextureCacheTest, ALooseFileIsDecodedOnceAndKeptUnderItsPath) {
     EXPECT_EQ(texture->getPixelsWide(), 3);
     EXPECT_EQ(texture->getPixelsHigh(), 2);
     EXPECT_EQ(texture->getContentSize(), engine::Size(3, 2));
-    EXPECT_EQ(texture->getImage().getData(), picture().getData());
-    const engine::PixelView pixels = texture->getPixels();
-    EXPECT_EQ(pixels.width, 3);
-    EXPECT_EQ(pixels.rgba, texture->getImage().getData().data());
+    EXPECT_EQ(texels(texture), picture().getData());  // opaque: premultiplying changes nothing
     EXPECT_EQ(cache->getTextureForKey(pngPath), texture);
 
     // Later calls are served from the cache, even when the file has gone meanwhile.
@@ -101,7 +105,7 @@ TEST_F(TextureCacheTest, PackedFilesAreReadThroughTheFileSourceByTheirName) {
     engine::FileUtils::getInstance()->setFileSource(&packs);
     engine::Texture2D* texture = cache->addImage("art/packed.png");
     ASSERT_NE(texture, nullptr);
-    EXPECT_EQ(texture->getImage().getData(), picture().getData());
+    EXPECT_EQ(texels(texture), picture().getData());
     EXPECT_EQ(cache->getTextureForKey(engine::FileUtils::getInstance()->fullPathForFilename("art/packed.png")), texture);
 }
 
@@ -135,10 +139,6 @@ TEST_F(TextureCacheTest, UnreadableOrUndecodablePicturesGiveNullAndALogLine) {
     // A failure is not remembered: the file loads once it is readable.
     ASSERT_TRUE(test_support::writeFile(folder / "text.png", png));
     EXPECT_NE(cache->addImage(folder / "text.png"), nullptr);
-}
-
-TEST(Texture2D, AnEmptyImageMakesNoTexture) {
-    EXPECT_EQ(engine::Texture2D::createWithImage(engine::Image()), nullptr);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@ TEST(HostOptionsTest, ReadsEveryOption) {
     ASSERT_TRUE(options.parse({"--work", "w", "--assets", "a", "--width", "800", "--height", "480", "--frames", "0",
                                "--frame-time", "0.05", "--log", "l.txt", "--heap-size", "600000", "--heap-free",
                                "81919", "--language", "1", "--check-update-at", "7", "--realtime", "--screenshot", "s.png",
+                               "--window",
                                "--login-at", "20", "--login-server", "127.0.0.1:9", "--login-user", "ann",
                                "--map-at", "30", "--map", "-4", "--find-path", "1,2.5:-3,4e2", "--find-path", "0,0:5,6"},
                               error))
@@ -26,6 +27,7 @@ TEST(HostOptionsTest, ReadsEveryOption) {
     EXPECT_EQ(options.language, 1);
     EXPECT_EQ(options.checkUpdateAt, 7);
     EXPECT_TRUE(options.realTime);
+    EXPECT_TRUE(options.window);
     EXPECT_EQ(options.screenshotPath, "s.png");
     EXPECT_EQ(options.loginAt, 20);
     EXPECT_EQ(options.loginServer, "127.0.0.1:9");
@@ -48,6 +50,30 @@ TEST(HostOptionsTest, LeavesLoginAndTheMapOffByDefault) {
     EXPECT_EQ(options.mapAt, -1);
     EXPECT_EQ(options.mapId, 1);
     EXPECT_TRUE(options.paths.empty());
+}
+
+TEST(HostOptionsTest, ReadsScriptedTouchesAndKeys) {
+    HostOptions options;
+    std::string error;
+    ASSERT_TRUE(options.parse({"--work", "w", "--assets", "a", "--touch-at", "3:10,20.5", "--touch-at",
+                               "4:1,2:300,-4", "--key-at", "5:back", "--key-at", "6:menu", "--key-at", "7:97"},
+                              error))
+        << error;
+    ASSERT_EQ(options.touches.size(), 2u);
+    EXPECT_EQ(options.touches[0].frame, 3);
+    EXPECT_FLOAT_EQ(options.touches[0].x, 10.0f);
+    EXPECT_FLOAT_EQ(options.touches[0].y, 20.5f);
+    EXPECT_FALSE(options.touches[0].drag);
+    EXPECT_EQ(options.touches[1].frame, 4);
+    EXPECT_TRUE(options.touches[1].drag);
+    EXPECT_FLOAT_EQ(options.touches[1].toX, 300.0f);
+    EXPECT_FLOAT_EQ(options.touches[1].toY, -4.0f);
+    ASSERT_EQ(options.keys.size(), 3u);
+    EXPECT_EQ(options.keys[0].frame, 5);
+    EXPECT_EQ(options.keys[0].keyCode, 1);
+    EXPECT_EQ(options.keys[1].keyCode, 2);
+    EXPECT_EQ(options.keys[2].frame, 7);
+    EXPECT_EQ(options.keys[2].keyCode, 97);
 }
 
 TEST(HostOptionsTest, RefusesBadInputWithAReason) {
@@ -76,6 +102,18 @@ TEST(HostOptionsTest, RefusesBadInputWithAReason) {
         {"--work", "w", "--assets", "a", "--map-at", "3", "--find-path", "nan,2:3,4"},
         {"--work", "w", "--assets", "a", "--map-at", "3", "--find-path", "1,2:inf,4"},
         {"--work", "w", "--assets", "a", "--map", "2147483648"},
+        {"--work", "w", "--assets", "a", "--touch-at", "10,20"},                    // no frame
+        {"--work", "w", "--assets", "a", "--touch-at", "0:10,20"},
+        {"--work", "w", "--assets", "a", "--touch-at", "x:10,20"},
+        {"--work", "w", "--assets", "a", "--touch-at", "3:10"},
+        {"--work", "w", "--assets", "a", "--touch-at", "3:10,20:"},
+        {"--work", "w", "--assets", "a", "--touch-at", "3:10,20:5,nan"},
+        {"--work", "w", "--assets", "a", "--touch-at", "3:10,20:5,6:7,8"},
+        {"--work", "w", "--assets", "a", "--key-at", "3"},
+        {"--work", "w", "--assets", "a", "--key-at", "3:home"},
+        {"--work", "w", "--assets", "a", "--key-at", "3:0"},
+        {"--work", "w", "--assets", "a", "--key-at", "3:65536"},
+        {"--work", "w", "--assets", "a", "--key-at", "-1:back"},
     };
     for (const auto& args : bad) {
         HostOptions options;

@@ -1,12 +1,33 @@
-#include "engine/render/Image.h"
+#include "engine/image/Image.h"
 
 #include <png.h>
 
+#include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "engine/base/Log.h"
+#include "engine/image/ImageDecoder.h"
+#include "engine/image/PngDecoder.h"
 
 namespace engine {
+
+namespace {
+
+bool readFile(const std::string& path, std::vector<unsigned char>& out) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return false;
+    std::vector<unsigned char> bytes;
+    unsigned char chunk[65536];
+    size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
+    const bool ok = !std::ferror(file);
+    std::fclose(file);
+    if (ok) out.swap(bytes);
+    return ok;
+}
+
+}  // namespace
 
 Image::Image(int width, int height, const Color4B& fill)
     : width_(width > 0 ? width : 0), height_(height > 0 ? height : 0) {
@@ -14,13 +35,12 @@ Image::Image(int width, int height, const Color4B& fill)
     this->fill(fill);
 }
 
-PixelView Image::view() const {
-    PixelView v;
-    v.rgba = data_.empty() ? nullptr : data_.data();
-    v.width = width_;
-    v.height = height_;
-    v.stride = width_ * 4;
-    return v;
+Image::Image(int width, int height, std::vector<unsigned char> rgba) {
+    if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
+        return;
+    width_ = width;
+    height_ = height;
+    data_ = std::move(rgba);
 }
 
 Color4B Image::getPixel(int x, int y) const {
@@ -66,55 +86,17 @@ bool Image::savePNG(const std::string& path) const {
     return true;
 }
 
-namespace {
-
-// Larger pictures are refused before anything is allocated for them.
-constexpr png_uint_32 kMaxSide = 16384;
-
-bool finishRead(png_image& image, int& width, int& height, std::vector<unsigned char>& data) {
-    if (image.width == 0 || image.height == 0 || image.width > kMaxSide || image.height > kMaxSide) {
-        log("Image::loadPNG: refused a %ux%u picture", image.width, image.height);
-        png_image_free(&image);
-        return false;
-    }
-    image.format = PNG_FORMAT_RGBA;
-    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
-        log("Image::loadPNG: %s", image.message);
-        png_image_free(&image);
-        return false;
-    }
-    width = static_cast<int>(image.width);
-    height = static_cast<int>(image.height);
-    data.swap(pixels);
-    return true;
-}
-
-}  // namespace
-
 bool Image::loadPNG(const std::string& path) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) {
-        log("Image::loadPNG: %s: %s", path.c_str(), image.message);
-        png_image_free(&image);
+    std::vector<unsigned char> bytes;
+    if (!readFile(path, bytes)) {
+        log("image: cannot read %s", path.c_str());
         return false;
     }
-    return finishRead(image, width_, height_, data_);
+    return decodePng(bytes.data(), bytes.size(), ImageDecoder::kDefaultMaxBytes, path, *this);
 }
 
 bool Image::loadPNG(const unsigned char* bytes, size_t size) {
-    if (!bytes || size == 0) return false;
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, bytes, size)) {
-        log("Image::loadPNG: %s", image.message);
-        png_image_free(&image);
-        return false;
-    }
-    return finishRead(image, width_, height_, data_);
+    return decodePng(bytes, size, ImageDecoder::kDefaultMaxBytes, "PNG in memory", *this);
 }
 
 }  // namespace engine
