@@ -108,8 +108,8 @@ TEST_F(ClientMgrTest, BurstReachesTheHandlerOneFrameEachInOrder)
     connect();
     ASSERT_TRUE(listener.sendBytes(tunnelFrame(1, "one") + frameOf(pb::client::cmd_id::MSG_TYPE_KICK_NOTIFY, "\x08\x01") + tunnelFrame(2, "two")
                                    + frameOf(9999, "") + tunnelFrame(3, "three")));
-    // Let the worker queue everything, then count frames.
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    // Let the worker queue all five, then count frames.
+    ASSERT_TRUE(harness.waitUntilQueued(5));
     const size_t before = harness.frames;
     ASSERT_TRUE(harness.tickUntil(4, 1000));
     ASSERT_EQ(harness.received.size(), 4u);

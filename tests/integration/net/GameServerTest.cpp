@@ -188,7 +188,7 @@ TEST_F(GameServerTest, BroadcastBurstTakesOneFramePerPacket)
     startServer();
     loginToGame();
     harness.mgr().SendPacketForLua(kBroadcastId, "5", 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));  // all five are queued by now
+    ASSERT_TRUE(harness.waitUntilQueued(5));
     const size_t first = harness.received.size();
     const size_t before = harness.frames;
     ASSERT_TRUE(harness.tickUntil(first + 5, 1000));
@@ -291,7 +291,7 @@ TEST_F(GameServerTest, BurstOnConnectArrivesOnConsecutiveFrames)
 {
     startServer({"--fault", "burst", "--burst-count", "3"});
     harness.mgr().Connect(server->address().c_str());
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    ASSERT_TRUE(harness.waitUntilQueued(4));  // connected, then the three
     const size_t before = harness.frames;
     ASSERT_TRUE(harness.tickUntil(4, 1000));
     EXPECT_EQ(harness.received[0].opcode, ClientMgr::OPCODE_CONNECTED);
