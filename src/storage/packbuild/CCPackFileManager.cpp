@@ -115,23 +115,18 @@ int CCPackFileManager::OpenPack(const char* path, bool create, const char* mode)
     CreatePackPartner(slot);
     return slot;
   }
-  bool ok = CCf_IsFileExist(fullPath, false) != 0;
-  if (ok) pack.pFile = CCf_OpenFile(fullPath, mode, true);
-  ok = ok && pack.pFile && pack.pFile->Seek(0, SEEK_SET) == 0 && pack.pFile->Read(raw, sizeof(raw)) == sizeof(raw);
-  if (ok) pack.header.Decode(raw);
-  const uint64_t fileSize = ok ? pack.pFile->GetSize() : 0;
-  const uint64_t indexBytes = static_cast<uint64_t>(pack.header.uCount) * XPackFormat::kIndexEntrySize;
-  // More elements than the index holds, or an index outside the file, is refused.
-  ok = ok && pack.header.uFlag == XPackFormat::kSignature && pack.header.uCount <= kMaxElemCount &&
-       pack.header.uIndexTableOffset >= XPackFormat::kHeaderSize && pack.header.uIndexTableOffset + indexBytes <= fileSize;
+  if (CCf_IsFileExist(fullPath, false) != 0) pack.pFile = CCf_OpenFile(fullPath, mode, true);
+  const char* refusal = RefusalOfHeader(pack, raw);
   std::vector<unsigned char> table;
-  if (ok) {
-    table.resize(indexBytes);
-    ok = pack.pFile->Seek(static_cast<long>(pack.header.uIndexTableOffset), SEEK_SET) ==
-             static_cast<long>(pack.header.uIndexTableOffset) &&
-         pack.pFile->Read(table.data(), table.size()) == table.size();
+  if (!refusal) {
+    table.resize(static_cast<size_t>(pack.header.uCount) * XPackFormat::kIndexEntrySize);
+    const bool read = pack.pFile->Seek(static_cast<long>(pack.header.uIndexTableOffset), SEEK_SET) ==
+                          static_cast<long>(pack.header.uIndexTableOffset) &&
+                      pack.pFile->Read(table.data(), table.size()) == table.size();
+    if (!read) refusal = "its index table cannot be read";
   }
-  if (!ok) {
+  if (refusal) {
+    engine::log("Error: [%s] is refused as a pack archive: %s", fullPath, refusal);
     ClearSlot(pack);
     return -1;
   }
@@ -144,6 +139,23 @@ int CCPackFileManager::OpenPack(const char* path, bool create, const char* mode)
   pack.uWriteOffset = pack.header.uIndexTableOffset;
   LoadPackPartner(slot);
   return slot;
+}
+
+const char* CCPackFileManager::RefusalOfHeader(PackSlot& pack, unsigned char (&raw)[XPackFormat::kHeaderSize]) {
+  if (!pack.pFile) return "it does not exist or cannot be opened";
+  if (pack.pFile->Seek(0, SEEK_SET) != 0 || pack.pFile->Read(raw, sizeof(raw)) != sizeof(raw)) {
+    return "it is shorter than a pack header";
+  }
+  pack.header.Decode(raw);
+  if (pack.header.uFlag != XPackFormat::kSignature) return "it does not begin with the pack signature";
+  // More elements than the index holds, or an index outside the file, is refused.
+  if (pack.header.uCount > kMaxElemCount) return "its header counts more elements than an archive may hold";
+  const uint64_t indexBytes = static_cast<uint64_t>(pack.header.uCount) * XPackFormat::kIndexEntrySize;
+  if (pack.header.uIndexTableOffset < XPackFormat::kHeaderSize ||
+      pack.header.uIndexTableOffset + indexBytes > pack.pFile->GetSize()) {
+    return "its index table lies outside the file";
+  }
+  return nullptr;
 }
 
 bool CCPackFileManager::HeldByEarlierSlot(int slot, unsigned int id) const {

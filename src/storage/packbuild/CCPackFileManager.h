@@ -94,6 +94,8 @@ class CCPackFileManager {
   PackSlot* OpenSlot(int slot);
   // CreatePack, with the stdio mode an existing archive is opened with.
   int OpenPack(const char* path, bool create, const char* mode);
+  // Reads and checks the header of the archive open in pack; null when it may be read, else why not.
+  static const char* RefusalOfHeader(PackSlot& pack, unsigned char (&raw)[XPackFormat::kHeaderSize]);
   void SortIndex(PackSlot& pack);
   void ClearSlot(PackSlot& pack);
   bool HeldByEarlierSlot(int slot, unsigned int id) const;
