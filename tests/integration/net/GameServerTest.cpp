@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "client_cmd_id.pb.h"
 #include "engine/files/FileUtils.h"
@@ -310,7 +312,12 @@ TEST_F(GameServerTest, ShutdownStopsTheWorkerQuickly)
     startServer({"--fault", "silent"});
     connect();
     harness.mgr().SendRegisterPacket("eve", "pw");
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Once the server has the request, the worker waits for the answer that never comes.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (recordedLines(recordPath, cmd_id::MSG_TYPE_REGISTER_ACCOUNT_REQ).empty() &&
+           std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(recordedLines(recordPath, cmd_id::MSG_TYPE_REGISTER_ACCOUNT_REQ).size(), 1u);
     EXPECT_LT(harness.stop(), 500);
 }
 
