@@ -66,11 +66,11 @@ void* CThreadPool::threadMain(void* arg)
         body->setThreadState(ThreadBase::STATE_STOPPED);
     {
         // From here on the pool no longer touches this body: its owner (or the pool, below) may
-        // delete it.
+        // delete it. Waiters are woken under the lock, as in finishItem.
         std::lock_guard<Mutex> lock(pool->m_mutex);
         item->body = nullptr;
+        pool->m_released.notify_all();
     }
-    pool->m_released.notify_all();
     if (result != 0)
         delete body;
     pool->finishItem(item);
@@ -88,8 +88,10 @@ void CThreadPool::finishItem(ThreadItem* item)
             LOG_ASSERT(false);
         std::memmove(m_items + index, m_items + index + 1, sizeof(ThreadItem*) * size_t(m_runningCount - index - 1));
         m_items[--m_runningCount] = nullptr;
+        // Woken under the lock: once a waiter has seen the last thread go and returned, the pool may be
+        // destroyed, so nothing of it is touched after the lock is given back.
+        m_released.notify_all();
     }
-    m_released.notify_all();
     pthread_detach(item->handle);
     delete item;
 }

@@ -16,14 +16,11 @@ TEST(RuntimeRestartTest, EachRuntimeInTurnHasAWorkingConnection)
 {
     GameServerProcess server;
     ASSERT_NE(server.port(), 0);
-    ClientMgr* previous = nullptr;
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         Runtime runtime;
         ClientMgrHarness harness;
-        EXPECT_NE(&harness.mgr(), previous);
-        previous = &harness.mgr();
-
+        // The managers' addresses are not compared: the second may well reuse the first one's memory.
         harness.mgr().Connect(server.address().c_str());
         ASSERT_TRUE(harness.tickUntil(1));
         EXPECT_EQ(harness.received[0].opcode, ClientMgr::OPCODE_CONNECTED);
