@@ -1,7 +1,7 @@
 // The point-in-obstacle test per call on a map 6144 units across with 200 eight-edged obstacles, side by
 // side with the literal version (gathered id list, every edge tested).
 #include "BenchMap.h"
-#include "tests/world/LiteralPath.h"
+#include "tests/world/ReferencePathFinder.h"
 #include "tests/world/RandomMap.h"
 
 #include "src/world/CPath.h"
@@ -30,7 +30,7 @@ Fixture& TheFixture() {
         shape.nodes = 0;
         made->random = std::make_unique<RandomMap>(shape);
         made->bench = std::make_unique<BenchMap>(made->random->Tmx());
-        LiteralPath literal(made->bench->map);
+        ReferencePathFinder literal(made->bench->map);
         for (const auto& q : made->random->Queries(2048)) {
             made->points.push_back(q.first);
             if (CPath::IsPointInUnreachRegion(q.first) != literal.IsPointInUnreachRegion(q.first)) ++made->mismatches;
@@ -49,7 +49,7 @@ void BM_PointInObstacleCPath(benchmark::State& state) {
 
 void BM_PointInObstacleLiteral(benchmark::State& state) {
     Fixture& f = TheFixture();
-    LiteralPath literal(f.bench->map);
+    ReferencePathFinder literal(f.bench->map);
     size_t i = 0;
     for (auto _ : state) benchmark::DoNotOptimize(literal.IsPointInUnreachRegion(f.points[i++ & 2047]));
 }

@@ -2,7 +2,7 @@
 // side with a textbook binary-heap Dijkstra and with the literal quadratic loop, and the step that
 // connects start and end to every node side by side with the plain scan over all regions.
 #include "BenchMap.h"
-#include "tests/world/LiteralPath.h"
+#include "tests/world/ReferencePathFinder.h"
 #include "tests/world/RandomMap.h"
 
 #include "src/world/CPath.h"
@@ -21,12 +21,12 @@ namespace {
 struct Fixture {
     std::unique_ptr<RandomMap> random;
     std::unique_ptr<BenchMap> bench;
-    std::unique_ptr<LiteralPath> literal;
+    std::unique_ptr<ReferencePathFinder> literal;
     std::vector<std::pair<fVector2, fVector2>> queries;  // start and target pairs
     int mismatches = 0;
 };
 
-// Maps by node count, built once; each is checked against the literal finder on its queries.
+// Maps by node count, built once; each is checked against the reference finder on its queries.
 Fixture& FixtureFor(int nodes) {
     static std::map<int, std::unique_ptr<Fixture>> fixtures;
     std::unique_ptr<Fixture>& slot = fixtures[nodes];
@@ -40,7 +40,7 @@ Fixture& FixtureFor(int nodes) {
     shape.extraLinks = nodes / 10;
     slot->random = std::make_unique<RandomMap>(shape);
     slot->bench = std::make_unique<BenchMap>(slot->random->Tmx());
-    slot->literal = std::make_unique<LiteralPath>(slot->bench->map);
+    slot->literal = std::make_unique<ReferencePathFinder>(slot->bench->map);
     slot->queries = slot->random->Queries(300);
     CPath path;
     for (const auto& q : slot->queries) {

@@ -11,11 +11,11 @@ public:
     static LuaEngine* getInstance();
     static void destroyInstance();
 
-    LuaStack* getLuaStack() { return &m_stack; }
+    LuaStack* getLuaStack() { return &stack_; }
 
 private:
     LuaEngine() = default;
-    LuaStack m_stack;
+    LuaStack stack_;
 };
 
 } // namespace engine

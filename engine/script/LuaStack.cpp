@@ -108,25 +108,25 @@ void pushLoaders(lua_State* L)
 
 } // namespace
 
-LuaStack::LuaStack() : m_state(luaL_newstate())
+LuaStack::LuaStack() : state_(luaL_newstate())
 {
-    luaL_openlibs(m_state);
-    lua_register(m_state, "print", printToLog);
-    lua_newtable(m_state);
-    lua_setfield(m_state, LUA_REGISTRYINDEX, kHandlerTable);
+    luaL_openlibs(state_);
+    lua_register(state_, "print", printToLog);
+    lua_newtable(state_);
+    lua_setfield(state_, LUA_REGISTRYINDEX, kHandlerTable);
     addLuaLoader(loadPlainFile);
 }
 
 LuaStack::~LuaStack()
 {
-    lua_close(m_state);
+    lua_close(state_);
 }
 
 int LuaStack::executeString(const char* code)
 {
-    if (luaL_loadbuffer(m_state, code, std::strlen(code), "[string]") != 0) {
-        logError(m_state, "executeString");
-        lua_pop(m_state, 1);
+    if (luaL_loadbuffer(state_, code, std::strlen(code), "[string]") != 0) {
+        logError(state_, "executeString");
+        lua_pop(state_, 1);
         return 0;
     }
     return executeFunction(0);
@@ -134,146 +134,146 @@ int LuaStack::executeString(const char* code)
 
 int LuaStack::executeScriptFile(const char* path)
 {
-    const int top = lua_gettop(m_state);
+    const int top = lua_gettop(state_);
     int result = 0;
-    if (m_fileRunner != nullptr) {
-        result = m_fileRunner(m_state, path) != 0 ? 1 : 0;
-        if (result != 0 && lua_gettop(m_state) > top)
-            logError(m_state, path);
+    if (fileRunner_ != nullptr) {
+        result = fileRunner_(state_, path) != 0 ? 1 : 0;
+        if (result != 0 && lua_gettop(state_) > top)
+            logError(state_, path);
     } else {
         // require is called directly, so no path can change the code that runs.
-        lua_getglobal(m_state, "require");
-        lua_pushstring(m_state, path);
-        if (lua_pcall(m_state, 1, 0, 0) != 0) {
-            logError(m_state, path);
+        lua_getglobal(state_, "require");
+        lua_pushstring(state_, path);
+        if (lua_pcall(state_, 1, 0, 0) != 0) {
+            logError(state_, path);
             result = 1;
         }
     }
-    lua_settop(m_state, top);
+    lua_settop(state_, top);
     return result;
 }
 
 void LuaStack::pushInt(int value)
 {
-    lua_pushinteger(m_state, value);
+    lua_pushinteger(state_, value);
 }
 
 void LuaStack::pushString(const char* value)
 {
-    lua_pushstring(m_state, value);
+    lua_pushstring(state_, value);
 }
 
 void LuaStack::pushNil()
 {
-    lua_pushnil(m_state);
+    lua_pushnil(state_);
 }
 
 void LuaStack::pushBoolean(bool value)
 {
-    lua_pushboolean(m_state, value ? 1 : 0);
+    lua_pushboolean(state_, value ? 1 : 0);
 }
 
 void LuaStack::pushObject(Ref* object, const char* typeName)
 {
     if (object == nullptr) {
-        lua_pushnil(m_state);
+        lua_pushnil(state_);
         return;
     }
-    Ref** box = static_cast<Ref**>(lua_newuserdata(m_state, sizeof(Ref*)));
+    Ref** box = static_cast<Ref**>(lua_newuserdata(state_, sizeof(Ref*)));
     *box = object;
     object->retain();
-    pushObjectMetatable(m_state, typeName);
-    lua_setmetatable(m_state, -2);
+    pushObjectMetatable(state_, typeName);
+    lua_setmetatable(state_, -2);
 }
 
 int LuaStack::executeFunction(int numArgs)
 {
-    const int functionIndex = lua_gettop(m_state) - numArgs;
-    if (functionIndex < 1 || !lua_isfunction(m_state, functionIndex)) {
+    const int functionIndex = lua_gettop(state_) - numArgs;
+    if (functionIndex < 1 || !lua_isfunction(state_, functionIndex)) {
         log("[LUA ERROR] executeFunction: no function below %d arguments", numArgs);
-        lua_settop(m_state, functionIndex > 1 ? functionIndex - 1 : 0);
+        lua_settop(state_, functionIndex > 1 ? functionIndex - 1 : 0);
         return 0;
     }
-    if (lua_pcall(m_state, numArgs, 1, 0) != 0) {
-        logError(m_state, "executeFunction");
-        lua_pop(m_state, 1);
+    if (lua_pcall(state_, numArgs, 1, 0) != 0) {
+        logError(state_, "executeFunction");
+        lua_pop(state_, 1);
         return 0;
     }
     int result = 0;
-    if (lua_isnumber(m_state, -1))
-        result = static_cast<int>(lua_tointeger(m_state, -1));
-    else if (lua_isboolean(m_state, -1))
-        result = lua_toboolean(m_state, -1);
-    lua_pop(m_state, 1);
+    if (lua_isnumber(state_, -1))
+        result = static_cast<int>(lua_tointeger(state_, -1));
+    else if (lua_isboolean(state_, -1))
+        result = lua_toboolean(state_, -1);
+    lua_pop(state_, 1);
     return result;
 }
 
 int LuaStack::registerHandler(int stackIndex)
 {
-    if (!lua_isfunction(m_state, stackIndex)) {
+    if (!lua_isfunction(state_, stackIndex)) {
         log("[LUA ERROR] registerHandler: the value at %d is not a function", stackIndex);
         return 0;
     }
-    lua_pushvalue(m_state, stackIndex);
-    const int id = m_nextHandlerId++;
-    lua_getfield(m_state, LUA_REGISTRYINDEX, kHandlerTable);
-    lua_insert(m_state, -2);
-    lua_rawseti(m_state, -2, id);
-    lua_pop(m_state, 1);
+    lua_pushvalue(state_, stackIndex);
+    const int id = nextHandlerId_++;
+    lua_getfield(state_, LUA_REGISTRYINDEX, kHandlerTable);
+    lua_insert(state_, -2);
+    lua_rawseti(state_, -2, id);
+    lua_pop(state_, 1);
     return id;
 }
 
 void LuaStack::removeHandler(int id)
 {
-    lua_getfield(m_state, LUA_REGISTRYINDEX, kHandlerTable);
-    lua_pushnil(m_state);
-    lua_rawseti(m_state, -2, id);
-    lua_pop(m_state, 1);
+    lua_getfield(state_, LUA_REGISTRYINDEX, kHandlerTable);
+    lua_pushnil(state_);
+    lua_rawseti(state_, -2, id);
+    lua_pop(state_, 1);
 }
 
 int LuaStack::executeHandler(int id, int numArgs)
 {
-    lua_getfield(m_state, LUA_REGISTRYINDEX, kHandlerTable);
-    lua_rawgeti(m_state, -1, id);
-    lua_remove(m_state, -2);
-    if (!lua_isfunction(m_state, -1)) {
+    lua_getfield(state_, LUA_REGISTRYINDEX, kHandlerTable);
+    lua_rawgeti(state_, -1, id);
+    lua_remove(state_, -2);
+    if (!lua_isfunction(state_, -1)) {
         log("[LUA ERROR] executeHandler: no handler with id %d", id);
-        lua_pop(m_state, numArgs + 1);
+        lua_pop(state_, numArgs + 1);
         return 0;
     }
-    lua_insert(m_state, -(numArgs + 1));
+    lua_insert(state_, -(numArgs + 1));
     return executeFunction(numArgs);
 }
 
 void LuaStack::addLuaLoader(lua_CFunction loader)
 {
-    pushLoaders(m_state);
+    pushLoaders(state_);
     // Shift every loader from the second on up by one, then put the new one second.
-    for (int i = static_cast<int>(lua_objlen(m_state, -1)); i >= 2; --i) {
-        lua_rawgeti(m_state, -1, i);
-        lua_rawseti(m_state, -2, i + 1);
+    for (int i = static_cast<int>(lua_objlen(state_, -1)); i >= 2; --i) {
+        lua_rawgeti(state_, -1, i);
+        lua_rawseti(state_, -2, i + 1);
     }
-    lua_pushcfunction(m_state, loader);
-    lua_rawseti(m_state, -2, 2);
-    lua_pop(m_state, 1);
+    lua_pushcfunction(state_, loader);
+    lua_rawseti(state_, -2, 2);
+    lua_pop(state_, 1);
 }
 
 void LuaStack::setScriptFileRunner(ScriptFileRunner runner, lua_CFunction moduleLoader)
 {
-    m_fileRunner = runner;
-    pushLoaders(m_state);
-    const int count = static_cast<int>(lua_objlen(m_state, -1));
+    fileRunner_ = runner;
+    pushLoaders(state_);
+    const int count = static_cast<int>(lua_objlen(state_, -1));
     for (int i = 1; i <= count; ++i) {
-        lua_rawgeti(m_state, -1, i);
-        const bool plain = lua_tocfunction(m_state, -1) == loadPlainFile;
-        lua_pop(m_state, 1);
+        lua_rawgeti(state_, -1, i);
+        const bool plain = lua_tocfunction(state_, -1) == loadPlainFile;
+        lua_pop(state_, 1);
         if (plain) {
-            lua_pushcfunction(m_state, moduleLoader);
-            lua_rawseti(m_state, -2, i);
+            lua_pushcfunction(state_, moduleLoader);
+            lua_rawseti(state_, -2, i);
             break;
         }
     }
-    lua_pop(m_state, 1);
+    lua_pop(state_, 1);
 }
 
 } // namespace engine

@@ -21,7 +21,7 @@ public:
     LuaStack(const LuaStack&) = delete;
     LuaStack& operator=(const LuaStack&) = delete;
 
-    lua_State* getLuaState() const { return m_state; }
+    lua_State* getLuaState() const { return state_; }
 
     // Runs a chunk of source; returns its first result as an integer (see executeFunction).
     int executeString(const char* code);
@@ -57,9 +57,9 @@ public:
     void setScriptFileRunner(ScriptFileRunner runner, lua_CFunction moduleLoader);
 
 private:
-    lua_State* m_state;
-    ScriptFileRunner m_fileRunner = nullptr;
-    int m_nextHandlerId = 1;
+    lua_State* state_;
+    ScriptFileRunner fileRunner_ = nullptr;
+    int nextHandlerId_ = 1;
 };
 
 } // namespace engine

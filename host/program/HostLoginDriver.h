@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "host/program/HostDriver.h"
+
 struct lua_State;
 class HostLog;
 class WorldPacket;
@@ -14,17 +16,17 @@ class WorldPacket;
 // send one script message through the tunnel, whose echo shows the game was entered; then it closes
 // the connection. The application's frame hook delivers the packets, one per frame. Each step is
 // logged; the password never is.
-class HostLoginDriver {
+class HostLoginDriver : public HostDriver {
 public:
     HostLoginDriver(HostLog& log, std::string server, std::string user);
-    ~HostLoginDriver();  // gives the network handler slot back
+    ~HostLoginDriver() override;  // gives the network handler slot back
     HostLoginDriver(const HostLoginDriver&) = delete;
     HostLoginDriver& operator=(const HostLoginDriver&) = delete;
 
     // Reads the password from the environment and connects to the login service.
-    void start();
+    void start() override;
     // One line for the closing summary: how far the login came.
-    void logSummary() const;
+    void logSummary() const override;
 
 private:
     enum class Step {

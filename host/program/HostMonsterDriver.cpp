@@ -1,5 +1,7 @@
 #include "host/program/HostMonsterDriver.h"
 
+#include <utility>
+
 #include "engine/actions/CompositeActions.h"
 #include "engine/director/Director.h"
 #include "engine/nodes/Node.h"
@@ -23,7 +25,10 @@ int drawnDirection(int direction) { return direction <= 4 ? direction : kDirecti
 
 }  // namespace
 
-HostMonsterDriver::HostMonsterDriver(HostLog& log) : m_log(log) {}
+HostMonsterDriver::HostMonsterDriver(HostLog& log, std::string name, std::vector<int> hues)
+    : m_log(log), m_name(std::move(name)), m_hues(std::move(hues)) {}
+
+void HostMonsterDriver::start() { show(); }
 
 HostMonsterDriver::~HostMonsterDriver() {
     if (m_layer != nullptr) {
@@ -32,7 +37,9 @@ HostMonsterDriver::~HostMonsterDriver() {
     }
 }
 
-bool HostMonsterDriver::show(const std::string& name, const std::vector<int>& hues) {
+bool HostMonsterDriver::show() {
+    const std::string& name = m_name;
+    const std::vector<int>& hues = m_hues;
     engine::Director* director = engine::Director::getInstance();
     engine::Scene* scene = director->getRunningScene();
     if (scene == nullptr || m_layer != nullptr) {

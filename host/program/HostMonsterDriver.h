@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "host/program/HostDriver.h"
+
 class HostLog;
 
 namespace engine {
@@ -13,17 +15,21 @@ class Node;
 // for each hue asked for, a block of eight directions (columns) playing "idle_D" (top row) and "walk_D"
 // (bottom row), where D is the drawn direction (0 up, 1 up-right, 2 right, 3 down-right, 4 down) and
 // directions 5 to 7 show 3 to 1 mirrored. The blocks stand side by side, centred in the design area.
-class HostMonsterDriver {
+class HostMonsterDriver : public HostDriver {
 public:
-    explicit HostMonsterDriver(HostLog& log);
-    ~HostMonsterDriver();  // takes the monsters out of the scene
+    HostMonsterDriver(HostLog& log, std::string name, std::vector<int> hues);
+    ~HostMonsterDriver() override;  // takes the monsters out of the scene
     HostMonsterDriver(const HostMonsterDriver&) = delete;
     HostMonsterDriver& operator=(const HostMonsterDriver&) = delete;
 
-    // False with a log line when there is no running scene or the sprite data gives no node.
-    bool show(const std::string& name, const std::vector<int>& hues);
+    // Shows the monsters; a log line when there is no running scene or the sprite data gives no node.
+    void start() override;
 
 private:
+    bool show();
+
     HostLog& m_log;
+    const std::string m_name;
+    const std::vector<int> m_hues;
     engine::Node* m_layer = nullptr;  // retained while shown
 };

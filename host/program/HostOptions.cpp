@@ -1,8 +1,8 @@
 #include "host/program/HostOptions.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <algorithm>
 #include <cstdlib>
 
 #include "engine/input/KeyCode.h"
@@ -135,6 +135,87 @@ bool toKeyPress(const std::string& text, HostOptions::KeyPress& out) {
     return true;
 }
 
+// "N" with N in [low, high], stored as `int` or `long long`.
+template <typename Number>
+bool toBounded(const std::string& text, long long low, long long high, Number& out) {
+    long long number = 0;
+    if (!toNumber(text, low, high, number)) {
+        return false;
+    }
+    out = static_cast<Number>(number);
+    return true;
+}
+
+bool toText(const std::string& text, std::string& out) {
+    out = text;
+    return true;
+}
+
+bool toNonEmpty(const std::string& text, std::string& out) {
+    out = text;
+    return !text.empty();
+}
+
+// Reads a value into a list of what `read` makes of it.
+template <typename Item>
+bool appendTo(const std::string& text, bool (*read)(const std::string&, Item&), std::vector<Item>& list) {
+    Item item;
+    if (!read(text, item)) {
+        return false;
+    }
+    list.push_back(item);
+    return true;
+}
+
+constexpr long long kMaxFrame = 1000000;
+
+// Every option of the host: a flag (no value) sets its switch; any other option reads the next argument.
+struct Option {
+    const char* name;
+    bool* (*flag)(HostOptions&);
+    bool (*read)(HostOptions&, const std::string&);
+};
+
+const Option kOptions[] = {
+    {"--work", nullptr, [](HostOptions& o, const std::string& v) { return toText(v, o.workDir); }},
+    {"--assets", nullptr, [](HostOptions& o, const std::string& v) { return toText(v, o.assetsDir); }},
+    {"--log", nullptr, [](HostOptions& o, const std::string& v) { return toText(v, o.logPath); }},
+    {"--screenshot", nullptr, [](HostOptions& o, const std::string& v) { return toText(v, o.screenshotPath); }},
+    {"--width", nullptr, [](HostOptions& o, const std::string& v) { return toBounded(v, 1, 16384, o.width); }},
+    {"--height", nullptr, [](HostOptions& o, const std::string& v) { return toBounded(v, 1, 16384, o.height); }},
+    {"--frames", nullptr, [](HostOptions& o, const std::string& v) { return toBounded(v, 0, kMaxFrame, o.frames); }},
+    {"--frame-time", nullptr, [](HostOptions& o, const std::string& v) { return toTime(v, o.frameTime); }},
+    {"--heap-size", nullptr, [](HostOptions& o, const std::string& v) { return toBounded(v, 0, 1LL << 62, o.heapSize); }},
+    {"--heap-free", nullptr, [](HostOptions& o, const std::string& v) { return toBounded(v, 0, 1LL << 62, o.heapFree); }},
+    {"--language", nullptr, [](HostOptions& o, const std::string& v) { return toBounded(v, 0, 1000, o.language); }},
+    {"--realtime", [](HostOptions& o) { return &o.realTime; }, nullptr},
+    {"--window", [](HostOptions& o) { return &o.window; }, nullptr},
+    {"--check-update-at", nullptr,
+     [](HostOptions& o, const std::string& v) { return toBounded(v, 1, kMaxFrame, o.checkUpdateAt); }},
+    {"--login-at", nullptr, [](HostOptions& o, const std::string& v) { return toBounded(v, 1, kMaxFrame, o.loginAt); }},
+    {"--login-server", nullptr, [](HostOptions& o, const std::string& v) { return toNonEmpty(v, o.loginServer); }},
+    {"--login-user", nullptr, [](HostOptions& o, const std::string& v) { return toNonEmpty(v, o.loginUser); }},
+    {"--map-at", nullptr, [](HostOptions& o, const std::string& v) { return toBounded(v, 1, kMaxFrame, o.mapAt); }},
+    {"--map", nullptr,
+     [](HostOptions& o, const std::string& v) { return toBounded(v, -2147483648LL, 2147483647LL, o.mapId); }},
+    {"--monster-at", nullptr,
+     [](HostOptions& o, const std::string& v) { return toBounded(v, 1, kMaxFrame, o.monsterAt); }},
+    {"--monster", nullptr, [](HostOptions& o, const std::string& v) { return toNonEmpty(v, o.monster); }},
+    {"--monster-hues", nullptr, [](HostOptions& o, const std::string& v) { return toHues(v, o.monsterHues); }},
+    {"--find-path", nullptr, [](HostOptions& o, const std::string& v) { return appendTo(v, toPathQuery, o.paths); }},
+    {"--touch-at", nullptr, [](HostOptions& o, const std::string& v) { return appendTo(v, toTouchGesture, o.touches); }},
+    {"--key-at", nullptr, [](HostOptions& o, const std::string& v) { return appendTo(v, toKeyPress, o.keys); }},
+};
+
+const Option* findOption(const std::string& name) {
+    for (const Option& option : kOptions) {
+        if (name == option.name) {
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 const char* HostOptions::usage() {
@@ -168,8 +249,13 @@ const char* HostOptions::usage() {
 bool HostOptions::parse(const std::vector<std::string>& args, std::string& error) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& name = args[i];
-        if (name == "--realtime" || name == "--window") {
-            (name == "--realtime" ? realTime : window) = true;
+        const Option* option = findOption(name);
+        if (option == nullptr) {
+            error = "unknown option " + name;
+            return false;
+        }
+        if (option->flag != nullptr) {
+            *option->flag(*this) = true;
             continue;
         }
         if (i + 1 >= args.size()) {
@@ -177,68 +263,7 @@ bool HostOptions::parse(const std::vector<std::string>& args, std::string& error
             return false;
         }
         const std::string& value = args[++i];
-        long long number = 0;
-        bool ok = true;
-        if (name == "--work") {
-            workDir = value;
-        } else if (name == "--assets") {
-            assetsDir = value;
-        } else if (name == "--log") {
-            logPath = value;
-        } else if (name == "--screenshot") {
-            screenshotPath = value;
-        } else if (name == "--frame-time") {
-            ok = toTime(value, frameTime);
-        } else if (name == "--width" || name == "--height") {
-            ok = toNumber(value, 1, 16384, number);
-            (name == "--width" ? width : height) = static_cast<int>(number);
-        } else if (name == "--frames") {
-            ok = toNumber(value, 0, 1000000, number);
-            frames = static_cast<int>(number);
-        } else if (name == "--heap-size" || name == "--heap-free") {
-            ok = toNumber(value, 0, (1LL << 62), number);
-            (name == "--heap-size" ? heapSize : heapFree) = number;
-        } else if (name == "--language") {
-            ok = toNumber(value, 0, 1000, number);
-            language = static_cast<int>(number);
-        } else if (name == "--check-update-at" || name == "--login-at" || name == "--map-at" ||
-                   name == "--monster-at") {
-            ok = toNumber(value, 1, 1000000, number);
-            (name == "--check-update-at" ? checkUpdateAt
-             : name == "--login-at"      ? loginAt
-             : name == "--map-at"        ? mapAt
-                                         : monsterAt) = static_cast<int>(number);
-        } else if (name == "--monster") {
-            monster = value;
-            ok = !value.empty();
-        } else if (name == "--monster-hues") {
-            ok = toHues(value, monsterHues);
-        } else if (name == "--login-server") {
-            loginServer = value;
-            ok = !value.empty();
-        } else if (name == "--login-user") {
-            loginUser = value;
-            ok = !value.empty();
-        } else if (name == "--map") {
-            ok = toNumber(value, -2147483648LL, 2147483647LL, number);
-            mapId = static_cast<int>(number);
-        } else if (name == "--find-path") {
-            PathQuery query;
-            ok = toPathQuery(value, query);
-            paths.push_back(query);
-        } else if (name == "--touch-at") {
-            TouchGesture gesture;
-            ok = toTouchGesture(value, gesture);
-            touches.push_back(gesture);
-        } else if (name == "--key-at") {
-            KeyPress press;
-            ok = toKeyPress(value, press);
-            keys.push_back(press);
-        } else {
-            error = "unknown option " + name;
-            return false;
-        }
-        if (!ok) {
+        if (!option->read(*this, value)) {
             error = "bad value for " + name + ": " + value;
             return false;
         }

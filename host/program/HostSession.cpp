@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
@@ -16,12 +17,9 @@
 #include "engine/window/SdlWindow.h"
 #include "host/bridge/HostDevice.h"
 #include "host/entry/HostEntryPoints.h"
+#include "host/program/HostDriver.h"
 #include "host/program/HostInputFeed.h"
 #include "host/program/HostLog.h"
-#include "host/program/HostLoginDriver.h"
-#include "host/program/HostMonsterDriver.h"
-#include "host/program/HostUpdateDriver.h"
-#include "host/program/HostWorldDriver.h"
 #include "src/app/GameApplication.h"
 #include "src/app/Runtime.h"
 #include "src/common/GlobalFlags.h"
@@ -121,10 +119,10 @@ int HostSession::run() {
     }
 
     // Each driver is made at its frame, so the managers it uses are first made where the game makes them.
-    std::unique_ptr<HostUpdateDriver> update;
-    std::unique_ptr<HostLoginDriver> login;
-    std::unique_ptr<HostWorldDriver> world;
-    std::unique_ptr<HostMonsterDriver> monster;
+    // The connection manager's replies reach the login driver through the application's frame hook, one
+    // per frame, as they reach the scripts.
+    const std::vector<HostDriver::Start> starts = HostDriver::schedule(m_options, log);
+    std::vector<std::unique_ptr<HostDriver>> drivers;
     HostInputFeed input(m_options, log);
     int frame = 0;
     while (frame < m_options.frames && !director->hasEnded()) {
@@ -141,27 +139,11 @@ int HostSession::run() {
             window->present();
         }
         input.afterFrame(frame, director->getOpenGLView());
-        if (frame == m_options.checkUpdateAt) {
-            update.reset(new HostUpdateDriver(log));
-            update->checkUpdate();
-        }
-        // The connection manager's replies reach the login driver through the application's frame
-        // hook, one per frame, as they reach the scripts.
-        if (frame == m_options.loginAt) {
-            login.reset(new HostLoginDriver(log, m_options.loginServer, m_options.loginUser));
-            login->start();
-        }
-        if (frame == m_options.mapAt) {
-            world.reset(new HostWorldDriver(log));
-            if (world->loadMap(m_options.mapId)) {
-                for (const HostOptions::PathQuery& query : m_options.paths) {
-                    world->findPath(query);
-                }
+        for (const HostDriver::Start& start : starts) {
+            if (start.frame == frame) {
+                drivers.push_back(start.make());
+                drivers.back()->start();
             }
-        }
-        if (frame == m_options.monsterAt) {
-            monster.reset(new HostMonsterDriver(log));
-            monster->show(m_options.monster, m_options.monsterHues);
         }
         if (m_options.realTime) {
             std::this_thread::sleep_until(frameStart + std::chrono::duration<float>(m_options.frameTime));
@@ -175,11 +157,8 @@ int HostSession::run() {
     }
     log.line("update state %d; low-end phone %d, low memory %d", AutoUpdateMgr::sharedAutoUpdateMgr()->GetState(),
              g_bIsLowEndPhone ? 1 : 0, g_bIsLowMem ? 1 : 0);
-    if (login) {
-        login->logSummary();
-    }
-    if (world) {
-        world->logSummary();
+    for (const std::unique_ptr<HostDriver>& driver : drivers) {
+        driver->logSummary();
     }
     logHostCalls(log);
     if (director->getDrawContext() == &drawList) {
@@ -197,10 +176,7 @@ int HostSession::run() {
         log.line("drew %u frame(s); last frame %s %s", renderer.getFramesDrawn(),
                  written ? "written to" : "could not be written to", m_options.screenshotPath.c_str());
     }
-    update.reset();
-    login.reset();
-    world.reset();
-    monster.reset();
+    drivers.clear();
     device.reset();
     HostEntry_Exit();
     log.line("exit");

@@ -31,7 +31,7 @@ HostUpdateDriver::~HostUpdateDriver() {
     AutoUpdateMgr::sharedAutoUpdateMgr()->SetListener(nullptr);
 }
 
-void HostUpdateDriver::checkUpdate() {
+void HostUpdateDriver::start() {
     const bool started = AutoUpdateMgr::sharedAutoUpdateMgr()->CheckUpdate();
     m_log.line("asked for the version check: %s", started ? "request sent" : "no request");
 }

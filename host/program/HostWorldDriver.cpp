@@ -1,6 +1,7 @@
 #include "host/program/HostWorldDriver.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "engine/files/FileSource.h"
 #include "engine/files/FileUtils.h"
@@ -23,11 +24,20 @@ const char* whereIs(const std::string& name) {
 
 }  // namespace
 
-HostWorldDriver::HostWorldDriver(HostLog& log) : m_log(log) {}
+HostWorldDriver::HostWorldDriver(HostLog& log, int mapId, std::vector<HostOptions::PathQuery> paths)
+    : m_log(log), m_mapId(mapId), m_paths(std::move(paths)) {}
 
 HostWorldDriver::~HostWorldDriver() {
     if (CurrentMap::Get() == &m_map) {
         CurrentMap::Set(nullptr);
+    }
+}
+
+void HostWorldDriver::start() {
+    if (loadMap(m_mapId)) {
+        for (const HostOptions::PathQuery& query : m_paths) {
+            findPath(query);
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <new>
@@ -85,8 +86,20 @@ public:
         return true;
     }
 
-    // For tests and diagnostics: whether a drained chunk is held for reuse, and whether reading
-    // and writing happen in the same chunk.
+    // For tests and diagnostics: the elements waiting, whether a drained chunk is held for reuse, and
+    // whether reading and writing happen in the same chunk.
+    size_t size() const
+    {
+        std::lock_guard<M> lock(m_mutex);
+        if (m_readIndex == -1)
+            return 0;
+        if (m_readChunk == m_writeChunk)
+            return size_t(m_writeCount - m_readIndex);
+        size_t count = size_t(N - m_readIndex) + size_t(m_writeCount);
+        for (const Chunk* chunk = m_readChunk->next; chunk != m_writeChunk; chunk = chunk->next)
+            count += N;
+        return count;
+    }
     bool hasSpareChunk() const
     {
         std::lock_guard<M> lock(m_mutex);

@@ -238,8 +238,16 @@ void ClientMgr::onTick()
     }
     case CMD_PACKET: {
         std::unique_ptr<WorldPacket> packet(static_cast<WorldPacket*>(event.payload));
-        if (packet && RewriteForScripts(*packet, m_cert))
-            excuteScriptNetMsgHandler(packet.get());
+        if (!packet || !RewriteForScripts(*packet, m_cert))
+            break;
+        // A script message numbered like one of the library's own events would pass for it (a
+        // connection "lost" that is still open): it is dropped instead.
+        const uint16_t opcode = packet->GetOpcode();
+        if (opcode == OPCODE_CONNECTED || opcode == OPCODE_CLOSED) {
+            engine::log("ClientMgr: dropped a script message numbered %u like the library's own event", unsigned(opcode));
+            break;
+        }
+        excuteScriptNetMsgHandler(packet.get());
         break;
     }
     default:

@@ -86,6 +86,8 @@ public:
 
     // Delivers at most one event from the worker to the script handler.
     void onTick();
+    // For tests and diagnostics: the worker's events not yet delivered.
+    size_t pendingEventCount() const { return m_events.size(); }
     void enterBackground(bool background) { m_background = background; }
     c_auth_session_cert GetMyAuthSession() const { return m_cert; }
     // Where the enter-game request takes the server name chosen on the platform service.

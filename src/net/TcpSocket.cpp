@@ -60,8 +60,9 @@ int pendingError(int fd)
     return err;
 }
 
-// Splits "host:port"; false for an empty host or a port outside 1 to 65535.
-bool parseAddress(const char* address, std::string& host, int& port)
+} // namespace
+
+bool TcpSocket::parseAddress(const char* address, std::string& host, int& port)
 {
     while (*address >= 1 && static_cast<unsigned char>(*address) <= 32)
         ++address;
@@ -78,8 +79,6 @@ bool parseAddress(const char* address, std::string& host, int& port)
     port = int(number);
     return !host.empty() && number >= 1 && number <= 65535;
 }
-
-} // namespace
 
 TcpSocket::~TcpSocket()
 {

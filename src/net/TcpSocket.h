@@ -51,6 +51,9 @@ public:
     // One poll: 1 ready, 0 timed out or a retriable failure, -1 failure. errorOut, when given,
     // receives the socket's pending error.
     static int waitSocket(int fd, int kind, int ms, int* errorOut);
+    // Splits "host:port" as open() reads it: leading blanks skipped, the host cut to 511 bytes, port
+    // 80 without a colon. False for an empty host or a port outside 1 to 65535.
+    static bool parseAddress(const char* address, std::string& host, int& port);
     static std::string getHostAddress(const char* name);
     static std::string getLocalHostName();
     static bool startup();

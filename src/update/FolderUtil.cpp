@@ -1,37 +1,48 @@
 #include "src/update/FolderUtil.h"
 
 #include <cerrno>
-#include <dirent.h>
-#include <sys/stat.h>
+#include <filesystem>
+#include <system_error>
 #include <unistd.h>
+
+namespace fs = std::filesystem;
 
 namespace {
 
 // A folder, or a link to one (the storage folder may sit below a linked mount point).
-bool isFolder(const std::string& path) {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+bool isFolder(const fs::path& path) {
+    std::error_code error;
+    return fs::is_directory(path, error);
 }
 
-bool isLink(const std::string& path) {
-    struct stat info;
-    return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+bool isLink(const fs::path& path) {
+    std::error_code error;
+    return fs::is_symlink(fs::symlink_status(path, error));
 }
 
-bool makeOne(const std::string& path) {
-    if (mkdir(path.c_str(), 0755) == 0) return true;
-    return errno == EEXIST && isFolder(path);
+// Makes one folder as mkdir(path, 0755) would: under the process's mask, never writable by group or
+// others. A folder already there is fine.
+bool makeOne(const fs::path& path) {
+    std::error_code error;
+    if (fs::create_directory(path, error)) {
+        fs::permissions(path, fs::perms::group_write | fs::perms::others_write, fs::perm_options::remove, error);
+        return !error;
+    }
+    return !error && isFolder(path);
 }
 
 }  // namespace
 
 bool FolderUtil::Create(const std::string& path) {
     if (path.empty()) return false;
-    // Each prefix ending before a "/" is a parent; the root itself is never made.
-    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-        if (slash > 0 && path[slash - 1] != '/' && !makeOne(path.substr(0, slash))) return false;
+    // Every parent and then the folder itself; the root and the empty part after a final "/" are never made.
+    fs::path made;
+    for (const fs::path& part : fs::path(path)) {
+        made /= part;
+        if (part.empty() || part.has_root_directory()) continue;
+        if (!makeOne(made)) return false;
     }
-    return path.back() == '/' || makeOne(path);
+    return true;
 }
 
 bool FolderUtil::CreateBelow(const std::string& root, const std::string& relative) {
@@ -50,22 +61,21 @@ bool FolderUtil::CreateBelow(const std::string& root, const std::string& relativ
 }
 
 bool FolderUtil::RemoveContents(const std::string& path) {
-    DIR* folder = opendir(path.c_str());
-    if (!folder) return false;
+    std::error_code error;
+    fs::directory_iterator it(path, error);
+    if (error) return false;
     bool ok = true;
-    std::string base = path.back() == '/' ? path : path + "/";
-    while (dirent* entry = readdir(folder)) {
-        std::string name = entry->d_name;
-        if (name == "." || name == "..") continue;
-        std::string child = base + name;
+    // Links are removed, never followed: only real folders are emptied and removed.
+    for (const fs::directory_iterator end; it != end; it.increment(error)) {
+        const fs::path child = it->path();
         if (!isLink(child) && isFolder(child)) {
-            ok = RemoveContents(child) && rmdir(child.c_str()) == 0 && ok;
+            std::error_code removeError;
+            ok = RemoveContents(child.string()) && fs::remove(child, removeError) && ok;
         } else {
-            ok = RemoveFile(child) && ok;
+            ok = RemoveFile(child.string()) && ok;
         }
     }
-    closedir(folder);
-    return ok;
+    return !error && ok;
 }
 
 bool FolderUtil::RemoveFile(const std::string& path) {

@@ -19,6 +19,7 @@ TEST(FastQueue, ChunkHandOverAndSpareChunk)
     for (uint32_t i = 0; i < 33; ++i)
         queue.push(cmd(i));
     EXPECT_FALSE(queue.readsWriteChunk());  // the 33rd lives in a second chunk
+    EXPECT_EQ(queue.size(), 33u);
     EXPECT_FALSE(queue.hasSpareChunk());
 
     IOCmd out{};
@@ -28,18 +29,21 @@ TEST(FastQueue, ChunkHandOverAndSpareChunk)
         EXPECT_EQ(out.payload, cmd(i).payload);
     }
     EXPECT_FALSE(queue.hasSpareChunk());
+    EXPECT_EQ(queue.size(), 2u);
     ASSERT_TRUE(queue.pop(out));  // the 32nd: reading moves on, the first chunk becomes the spare
     EXPECT_EQ(out.kind, 31u);
     EXPECT_TRUE(queue.readsWriteChunk());
     EXPECT_TRUE(queue.hasSpareChunk());
     ASSERT_TRUE(queue.pop(out));
     EXPECT_EQ(out.kind, 32u);
+    EXPECT_EQ(queue.size(), 0u);
     EXPECT_FALSE(queue.pop(out));
 
     // Refilling past a chunk takes the spare instead of a new chunk, and order still holds.
     for (uint32_t i = 100; i < 170; ++i)
         queue.push(cmd(i));
     EXPECT_FALSE(queue.hasSpareChunk());
+    EXPECT_EQ(queue.size(), 70u);  // three chunks
     for (uint32_t i = 100; i < 170; ++i) {
         ASSERT_TRUE(queue.pop(out));
         EXPECT_EQ(out.kind, i);

@@ -57,6 +57,11 @@ public:
             return received.size() >= count;
         }, timeoutMs);
     }
+    // Waits, without ticking, until the worker has queued at least count events not yet delivered.
+    bool waitUntilQueued(size_t count, int timeoutMs = 5000)
+    {
+        return waitFor([&] { return m_mgr->pendingEventCount() >= count; }, timeoutMs);
+    }
     // Ticks for ms milliseconds.
     void tickFor(int ms)
     {

@@ -108,8 +108,8 @@ TEST_F(ClientMgrTest, BurstReachesTheHandlerOneFrameEachInOrder)
     connect();
     ASSERT_TRUE(listener.sendBytes(tunnelFrame(1, "one") + frameOf(pb::client::cmd_id::MSG_TYPE_KICK_NOTIFY, "\x08\x01") + tunnelFrame(2, "two")
                                    + frameOf(9999, "") + tunnelFrame(3, "three")));
-    // Let the worker queue everything, then count frames.
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    // Let the worker queue all five, then count frames.
+    ASSERT_TRUE(harness.waitUntilQueued(5));
     const size_t before = harness.frames;
     ASSERT_TRUE(harness.tickUntil(4, 1000));
     ASSERT_EQ(harness.received.size(), 4u);
@@ -122,6 +122,22 @@ TEST_F(ClientMgrTest, BurstReachesTheHandlerOneFrameEachInOrder)
     EXPECT_EQ(harness.received[1].frame, before + 1);
     EXPECT_EQ(harness.received[2].frame, before + 3);
     EXPECT_EQ(harness.received[3].frame, before + 5);
+}
+
+TEST_F(ClientMgrTest, ScriptMessagesNumberedLikeTheLibrarysOwnEventsAreDropped)
+{
+    connect();
+    engine::LogRecorder log;
+    // 10001 and 10000 directly, and 75537 that becomes 10001 when cut to 16 bits.
+    ASSERT_TRUE(listener.sendBytes(tunnelFrame(ClientMgr::OPCODE_CLOSED, "fake close") +
+                                   tunnelFrame(ClientMgr::OPCODE_CONNECTED, "fake connect") +
+                                   tunnelFrame(ClientMgr::OPCODE_CLOSED + 0x10000, "fake close") + tunnelFrame(7, "real")));
+    ASSERT_TRUE(harness.tickUntil(2));
+    EXPECT_EQ(harness.received[1].opcode, 7);
+    harness.tickFor(100);
+    EXPECT_EQ(harness.received.size(), 2u);
+    EXPECT_EQ(log.count("ClientMgr: dropped a script message numbered 10001 like the library's own event"), 2u);
+    EXPECT_TRUE(log.contains("ClientMgr: dropped a script message numbered 10000 like the library's own event"));
 }
 
 TEST_F(ClientMgrTest, ScriptMessagesTakeTheirServerOpcode)

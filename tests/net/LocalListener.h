@@ -1,6 +1,8 @@
 #pragma once
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -41,8 +43,7 @@ public:
     // Accepts the next connection, waiting up to timeoutMs; false when none came.
     bool accept(int timeoutMs = 5000)
     {
-        pollfd entry{m_fd, POLLIN, 0};
-        if (::poll(&entry, 1, timeoutMs) != 1)
+        if (!readable(m_fd, timeoutMs))
             return false;
         closePeer();
         m_peer = ::accept(m_fd, nullptr, nullptr);
@@ -57,8 +58,7 @@ public:
     {
         out.clear();
         while (out.size() < n) {
-            pollfd entry{m_peer, POLLIN, 0};
-            if (::poll(&entry, 1, timeoutMs) != 1)
+            if (!readable(m_peer, timeoutMs))
                 return false;
             uint8_t chunk[4096];
             const ssize_t got = ::recv(m_peer, chunk, std::min(sizeof chunk, n - out.size()), 0);
@@ -85,6 +85,22 @@ public:
     }
 
 private:
+    // Waits for fd to be readable; a wait cut short by a signal (a fuzzer's timer) goes on.
+    static bool readable(int fd, int timeoutMs)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        for (;;) {
+            const int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     end - std::chrono::steady_clock::now()).count());
+            pollfd entry{fd, POLLIN, 0};
+            const int ready = ::poll(&entry, 1, left > 0 ? left : 0);
+            if (ready == 1)
+                return true;
+            if (ready == 0 || errno != EINTR || left <= 0)
+                return false;
+        }
+    }
+
     int m_fd = -1;
     int m_peer = -1;
     int m_port = 0;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <poll.h>
 #include <thread>
 
 #include "src/net/TcpSocket.h"
@@ -135,7 +136,9 @@ protected:
             filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
             ::connect(filler, reinterpret_cast<sockaddr*>(&address), length);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // The queue is full once a connection waits in it (a backlog of 0 holds one).
+        pollfd queued{m_fd, POLLIN, 0};
+        ASSERT_EQ(::poll(&queued, 1, 2000), 1);
     }
     void TearDown() override
     {

@@ -172,25 +172,41 @@ TEST_F(CCPackFileManagerTest, ReopenedArchiveKeepsItsElementsAndPartnerList) {
   EXPECT_FALSE(manager_.UnpackElem(slot, "p/none.txt", (dir_ / "none.out").c_str()));
 }
 
-TEST_F(CCPackFileManagerTest, RefusesExistingArchivesItCannotHold) {
-  EXPECT_EQ(manager_.CreatePack((dir_ / "missing.pak").c_str(), 1, 0), -1);
-  // An index of 200001 entries that does fit in the file.
-  Bytes big(32 + 200001 * 16, 0);
+TEST_F(CCPackFileManagerTest, RefusesExistingArchivesItCannotHoldAndSaysWhy) {
   XPackFileHeader header;
-  header.uCount = 200001;
   header.uIndexTableOffset = 32;
   header.uDataOffset = 32;
+  // An index of 200001 entries that does fit in the file.
+  Bytes big(32 + 200001 * 16, 0);
+  header.uCount = 200001;
   header.Encode(big.data());
-  test_support::writeFile(dir_ / "big.pak", big);
-  EXPECT_EQ(manager_.CreatePack((dir_ / "big.pak").c_str(), 1, 0), -1);
-  // An index that runs past the end of the file.
-  header.uCount = 10;
+  // An index that runs past the end of the file, and one that starts inside the header.
   Bytes shortIndex(32 + 16, 0);
+  header.uCount = 10;
   header.Encode(shortIndex.data());
-  test_support::writeFile(dir_ / "short.pak", shortIndex);
-  EXPECT_EQ(manager_.CreatePack((dir_ / "short.pak").c_str(), 1, 0), -1);
-  test_support::writeFile(dir_ / "text.pak", std::string(100, 'x'));
-  EXPECT_EQ(manager_.CreatePack((dir_ / "text.pak").c_str(), 1, 0), -1);
+  Bytes insideHeader(32 + 16, 0);
+  header.uCount = 1;
+  header.uIndexTableOffset = 16;
+  header.Encode(insideHeader.data());
+  struct Case {
+    const char* name;
+    Bytes bytes;  // empty: no file
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"missing.pak", {}, "it does not exist or cannot be opened"},
+      {"tiny.pak", Bytes(10, 0), "it is shorter than a pack header"},
+      {"text.pak", Bytes(100, 'x'), "it does not begin with the pack signature"},
+      {"big.pak", big, "its header counts more elements than an archive may hold"},
+      {"short.pak", shortIndex, "its index table lies outside the file"},
+      {"inside.pak", insideHeader, "its index table lies outside the file"},
+  };
+  for (const Case& c : cases) {
+    if (!c.bytes.empty()) test_support::writeFile(dir_ / c.name, c.bytes);
+    engine::LogRecorder log;
+    EXPECT_EQ(manager_.CreatePack((dir_ / c.name).c_str(), 1, 0), -1) << c.name;
+    EXPECT_TRUE(log.contains("Error: [" + (dir_ / c.name) + "] is refused as a pack archive: " + c.reason)) << c.name;
+  }
   // Slots are all still free.
   for (int i = 0; i < CCPackFileManager::kMaxPackCount; ++i) {
     EXPECT_EQ(manager_.CreatePack((dir_ / ("n" + std::to_string(i))).c_str(), 0, 0), i);

@@ -103,6 +103,7 @@ TEST_F(CCPackFilePartnerTest, DamagedListsAreRefusedWithoutOverrunningRecords) {
       {"line longer than a path", header + good0 + "1\t20\t2023-11-14 22:13:20\t\\b\t5\t5\t0\t1" + std::string(2000, ' ') + "\r\n", 1},
       {"extra field", header + good0 + "1\t20\t2023-11-14 22:13:20\t\\b\t5\t5\t0\t1\tmore\r\n", 1},
       {"index out of order", header + good1 + good0, 0},
+      {"index beyond the count", header + good0 + "2\t20\t2023-11-14 22:13:20\t\\b.png\t5\t5\t0\t1\r\n", 1},
       {"count above the table's room", "TotalFile:999999\tPakTime:2023-11-14 22:13:20\tPakTimeSave:1\tCRC:1\r\nx\r\n" + good0, 0},
       {"bad header", "TotalFile:x\r\n" + good0, 0},
       {"empty", "", 0},

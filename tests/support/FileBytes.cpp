@@ -1,7 +1,5 @@
 #include "tests/support/FileBytes.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -46,8 +44,8 @@ std::string readFile(const std::string& path) { return readBytes<std::string>(pa
 std::vector<unsigned char> readFileBytes(const std::string& path) { return readBytes<std::vector<unsigned char>>(path); }
 
 bool fileExists(const std::string& path) {
-    struct stat info;
-    return lstat(path.c_str(), &info) == 0;
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
 }
 
 }  // namespace test_support

@@ -1,4 +1,4 @@
-#include "LiteralPath.h"
+#include "ReferencePathFinder.h"
 #include "MapFixture.h"
 #include "RandomMap.h"
 
@@ -170,9 +170,9 @@ TEST(CPath, TheDepthLimitLeavesAnEmptyPathAndTheNextSearchStartsAfresh) {
     CPath path;
     EXPECT_FALSE(path.CreateMovePath(fVector2(510, 100), fVector2(510, 900)));
     EXPECT_TRUE(path.GetPath().empty());
-    LiteralPath literal(f.map);
-    EXPECT_FALSE(literal.CreateMovePath(fVector2(510, 100), fVector2(510, 900)));
-    EXPECT_TRUE(literal.GetPath().empty());
+    ReferencePathFinder reference(f.map);
+    EXPECT_FALSE(reference.CreateMovePath(fVector2(510, 100), fVector2(510, 900)));
+    EXPECT_TRUE(reference.GetPath().empty());
     // The square needs four calls of the detour: a search right after the failure finds its way.
     ASSERT_TRUE(path.CreateMovePath(fVector2(1150, 50), fVector2(1150, 250)));
     EXPECT_EQ(path.GetPath().size(), 4u);
@@ -202,14 +202,14 @@ TEST(CPath, PointInObstacleLooksTenZoneCellsAroundAndRaysEndAt6144) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CPath::IsPointInUnreachRegion(c.p), c.inside) << c.label;
-        LiteralPath literal(f.map);
-        EXPECT_EQ(literal.IsPointInUnreachRegion(c.p), c.inside) << c.label;
+        ReferencePathFinder reference(f.map);
+        EXPECT_EQ(reference.IsPointInUnreachRegion(c.p), c.inside) << c.label;
     }
 }
 
-// Small random maps, every query compared leg for leg with the literal path finder. From seed 7 on
+// Small random maps, every query compared leg for leg with the reference path finder. From seed 7 on
 // the obstacles overlap, so the detour also meets corners hidden behind other obstacles.
-TEST(CPath, MatchesTheLiteralPathFinderOnRandomMaps) {
+TEST(CPath, MatchesTheReferencePathFinderFinderOnRandomMaps) {
     for (uint32_t seed = 1; seed <= 10; ++seed) {
         RandomMapShape shape;
         shape.seed = seed;
@@ -223,14 +223,14 @@ TEST(CPath, MatchesTheLiteralPathFinderOnRandomMaps) {
         f.templ = f.Template(1, MAP_KIND_TILE_MAP, f.WriteFile("random.tmx", random.Tmx()));
         f.map.Initial(&f.templ);
         ASSERT_NE(f.map.GetTileMap(), nullptr);
-        LiteralPath literal(f.map);
+        ReferencePathFinder reference(f.map);
         CPath path;
         for (const auto& q : random.Queries(150)) {
             const bool a = path.CreateMovePath(q.first, q.second);
-            const bool b = literal.CreateMovePath(q.first, q.second);
+            const bool b = reference.CreateMovePath(q.first, q.second);
             ASSERT_EQ(a, b) << "seed " << seed;
-            ASSERT_EQ(Legs(path.GetPath()), Legs(literal.GetPath())) << "seed " << seed;
-            EXPECT_EQ(CPath::IsPointInUnreachRegion(q.first), literal.IsPointInUnreachRegion(q.first));
+            ASSERT_EQ(Legs(path.GetPath()), Legs(reference.GetPath())) << "seed " << seed;
+            EXPECT_EQ(CPath::IsPointInUnreachRegion(q.first), reference.IsPointInUnreachRegion(q.first));
         }
     }
 }

@@ -1,4 +1,4 @@
-#include "LiteralPath.h"
+#include "ReferencePathFinder.h"
 
 #include "src/world/CPath.h"
 #include "src/world/CRegion.h"
@@ -166,7 +166,7 @@ TEST(CPathGeometry, RegionPrefilterAgreesWithThePlainEdgeScan) {
         for (int i = 0; i < points; ++i) region.AddPoint(fVector2(next(9), next(9)));
         const fVector2 a(next(11) - 1, next(11) - 1), b(next(11) - 1, next(11) - 1);
         const bool fast = CPath::CheckCross(a, b, &region);
-        ASSERT_EQ(fast, LiteralPath::CheckCross(a, b, &region)) << trial;
+        ASSERT_EQ(fast, ReferencePathFinder::CheckCross(a, b, &region)) << trial;
         crossings += fast ? 1 : 0;
     }
     EXPECT_GT(crossings, 1000);

@@ -1,6 +1,6 @@
 #include "GoldenLoad.h"
 #include "GoldenPaths.h"
-#include "LiteralPath.h"
+#include "ReferencePathFinder.h"
 #include "MapFixture.h"
 
 #include "src/world/CPath.h"
@@ -67,19 +67,19 @@ TEST(GoldenPaths, CPathGivesTheRecordedLegsOnLargeGeneratedMaps) {
 }
 
 // The reference itself still gives the recorded legs (on the first queries of each map, to stay fast).
-TEST(GoldenPaths, TheLiteralFinderStillGivesTheRecordedLegs) {
+TEST(GoldenPaths, TheReferenceFinderStillGivesTheRecordedLegs) {
     const std::string golden = ReadGolden();
     for (size_t m = 0; m < GoldenMaps().size(); ++m) {
         const GoldenMap& recorded = GoldenMaps()[m];
         RandomMap random(recorded.shape);
         MapFixture f;
         LoadRandomMap(f, random);
-        LiteralPath literal(f.map);
+        ReferencePathFinder reference(f.map);
         const int limit = 60;
         const std::string text = GoldenText(recorded, random, [&](const fVector2& s, const fVector2& t, auto& legs, bool& inside) {
-            const bool found = literal.CreateMovePath(s, t);
-            for (const CPath::PathUnit& u : literal.GetPath()) legs.emplace_back(u.from, u.to);
-            inside = literal.IsPointInUnreachRegion(s);
+            const bool found = reference.CreateMovePath(s, t);
+            for (const CPath::PathUnit& u : reference.GetPath()) legs.emplace_back(u.from, u.to);
+            inside = reference.IsPointInUnreachRegion(s);
             return found;
         }, limit);
         const std::string expected = GoldenSection(golden, m, limit);

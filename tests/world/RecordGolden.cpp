@@ -1,8 +1,8 @@
-// Records the golden path lists with the literal path finder. Run once when the generated maps or the
+// Records the golden path lists with the reference path finder. Run once when the generated maps or the
 // rules change: world_golden_record writes tests/world/golden/paths.txt.
 #include "GoldenLoad.h"
 #include "GoldenPaths.h"
-#include "LiteralPath.h"
+#include "ReferencePathFinder.h"
 #include "MapFixture.h"
 
 #include <gtest/gtest.h>
@@ -17,12 +17,12 @@ TEST(RecordGolden, WritesTheGoldenFile)
         RandomMap random(golden.shape);
         MapFixture f;
         LoadRandomMap(f, random);
-        LiteralPath literal(f.map);
+        ReferencePathFinder reference(f.map);
         text += GoldenText(golden, random, [&](const fVector2& s, const fVector2& t, auto& legs, bool& inside) {
-            const bool found = literal.CreateMovePath(s, t);
-            for (const CPath::PathUnit& u : literal.GetPath())
+            const bool found = reference.CreateMovePath(s, t);
+            for (const CPath::PathUnit& u : reference.GetPath())
                 legs.emplace_back(u.from, u.to);
-            inside = literal.IsPointInUnreachRegion(s);
+            inside = reference.IsPointInUnreachRegion(s);
             return found;
         });
     }

@@ -39,14 +39,21 @@ const char kUsage[] =
     "Exit status 0 on success; otherwise 1 with a one-line reason on standard error.\n";
 
 // The pack builder's progress and element messages come through the engine's log; the tool shows
-// them on standard output, keeping standard error for its one-line reason.
-void PrintLogLine(void*, const char* line) {
+// them on standard output, keeping standard error for its one-line reason. The builder's last error
+// line is kept, so that reason can say why (an archive refused, an element unreadable).
+void PrintLogLine(void* lastError, const char* line) {
   std::printf("%s\n", line);
   std::fflush(stdout);
+  const char kError[] = "Error: ";
+  if (std::strncmp(line, kError, sizeof(kError) - 1) == 0) {
+    *static_cast<std::string*>(lastError) = line + sizeof(kError) - 1;
+  }
 }
 
-int Fail(const std::string& reason) {
-  std::fprintf(stderr, "packtool: %s\n", reason.c_str());
+// The one-line reason, with the builder's last error when it gave one.
+int FailWith(const std::string& reason, const std::string& lastError) {
+  const std::string why = lastError.empty() ? reason : reason + ": " + lastError;
+  std::fprintf(stderr, "packtool: %s\n", why.c_str());
   return 1;
 }
 
@@ -56,7 +63,8 @@ void SetArgs(const char* first, const char* second = "", const char* third = "")
   for (int i = 0; i < kPakArgCount; ++i) std::snprintf(g_szPakArgs[i], kPakArgSize, "%s", values[i]);
 }
 
-int Run(int argc, char** argv) {
+int Run(int argc, char** argv, const std::string& lastError) {
+  const auto Fail = [&lastError](const std::string& reason) { return FailWith(reason, lastError); };
   const std::string command = argv[1];
   const int extra = argc - 2;
   if (command == "list") {
@@ -118,9 +126,10 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, argc < 2 ? stderr : stdout);
     return argc < 2 ? 1 : 0;
   }
-  engine::setLogSink(&PrintLogLine, nullptr);
+  std::string lastError;  // the builder's last error line, without its "Error: "
+  engine::setLogSink(&PrintLogLine, &lastError);
   Pak_Initialize();
-  const int status = Run(argc, argv);
+  const int status = Run(argc, argv, lastError);
   Pak_Unitialize();
   return status;
 }

@@ -1,6 +1,5 @@
 #include "src/storage/packbuild/CCPackFileManager.h"
 
-#include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <zlib.h>
@@ -10,7 +9,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "engine/base/Log.h"
 #include "src/storage/base/CCAloneFile.h"
@@ -62,26 +63,26 @@ CCPackFileManager::PackSlot* CCPackFileManager::OpenSlot(int slot) {
   return &m_Slots[slot];
 }
 
-void CCPackFileManager::ClearSlot(PackSlot& s) {
-  if (s.pFile) s.pFile->Release();
-  s.pFile = nullptr;
-  s.header = XPackFileHeader();
-  s.index.clear();
-  s.index.shrink_to_fit();
-  s.nSorted = 0;
-  s.ids.clear();
-  s.uWriteOffset = 0;
-  s.bDirty = false;
-  s.path.clear();
-  s.partner.Clear();
+void CCPackFileManager::ClearSlot(PackSlot& pack) {
+  if (pack.pFile) pack.pFile->Release();
+  pack.pFile = nullptr;
+  pack.header = XPackFileHeader();
+  pack.index.clear();
+  pack.index.shrink_to_fit();
+  pack.nSorted = 0;
+  pack.ids.clear();
+  pack.uWriteOffset = 0;
+  pack.bDirty = false;
+  pack.path.clear();
+  pack.partner.Clear();
 }
 
-void CCPackFileManager::SortIndex(PackSlot& s) {
-  if (s.nSorted == s.index.size()) return;
-  const auto middle = s.index.begin() + static_cast<std::ptrdiff_t>(s.nSorted);
-  std::sort(middle, s.index.end(), ById);
-  std::inplace_merge(s.index.begin(), middle, s.index.end(), ById);
-  s.nSorted = s.index.size();
+void CCPackFileManager::SortIndex(PackSlot& pack) {
+  if (pack.nSorted == pack.index.size()) return;
+  const auto middle = pack.index.begin() + static_cast<std::ptrdiff_t>(pack.nSorted);
+  std::sort(middle, pack.index.end(), ById);
+  std::inplace_merge(pack.index.begin(), middle, pack.index.end(), ById);
+  pack.nSorted = pack.index.size();
 }
 
 int CCPackFileManager::CreatePack(const char* path, int openExisting, int /*flag*/) {
@@ -95,54 +96,66 @@ int CCPackFileManager::OpenPack(const char* path, bool create, const char* mode)
   int slot = 0;
   while (slot < kMaxPackCount && m_Slots[slot].pFile) ++slot;
   if (slot == kMaxPackCount) return -1;
-  PackSlot& s = m_Slots[slot];
+  PackSlot& pack = m_Slots[slot];
   char fullPath[kPathBufferSize];
   CCf_GetFullPath(fullPath, path);
-  s.path = fullPath;
+  pack.path = fullPath;
   unsigned char raw[XPackFormat::kHeaderSize] = {};
   if (create) {
-    s.pFile = CCf_CreateFile(fullPath);
-    s.header = XPackFileHeader();
-    s.header.uDataOffset = XPackFormat::kHeaderSize;
-    s.header.Encode(raw);
-    if (!s.pFile || s.pFile->Write(raw, sizeof(raw)) != sizeof(raw)) {
-      ClearSlot(s);
+    pack.pFile = CCf_CreateFile(fullPath);
+    pack.header = XPackFileHeader();
+    pack.header.uDataOffset = XPackFormat::kHeaderSize;
+    pack.header.Encode(raw);
+    if (!pack.pFile || pack.pFile->Write(raw, sizeof(raw)) != sizeof(raw)) {
+      ClearSlot(pack);
       return -1;
     }
-    s.uWriteOffset = XPackFormat::kHeaderSize;
-    s.bDirty = true;
+    pack.uWriteOffset = XPackFormat::kHeaderSize;
+    pack.bDirty = true;
     CreatePackPartner(slot);
     return slot;
   }
-  bool ok = CCf_IsFileExist(fullPath, false) != 0;
-  if (ok) s.pFile = CCf_OpenFile(fullPath, mode, true);
-  ok = ok && s.pFile && s.pFile->Seek(0, SEEK_SET) == 0 && s.pFile->Read(raw, sizeof(raw)) == sizeof(raw);
-  if (ok) s.header.Decode(raw);
-  const uint64_t fileSize = ok ? s.pFile->GetSize() : 0;
-  const uint64_t indexBytes = static_cast<uint64_t>(s.header.uCount) * XPackFormat::kIndexEntrySize;
-  // More elements than the index holds, or an index outside the file, is refused.
-  ok = ok && s.header.uFlag == XPackFormat::kSignature && s.header.uCount <= kMaxElemCount &&
-       s.header.uIndexTableOffset >= XPackFormat::kHeaderSize && s.header.uIndexTableOffset + indexBytes <= fileSize;
+  if (CCf_IsFileExist(fullPath, false) != 0) pack.pFile = CCf_OpenFile(fullPath, mode, true);
+  const char* refusal = RefusalOfHeader(pack, raw);
   std::vector<unsigned char> table;
-  if (ok) {
-    table.resize(indexBytes);
-    ok = s.pFile->Seek(static_cast<long>(s.header.uIndexTableOffset), SEEK_SET) ==
-             static_cast<long>(s.header.uIndexTableOffset) &&
-         s.pFile->Read(table.data(), table.size()) == table.size();
+  if (!refusal) {
+    table.resize(static_cast<size_t>(pack.header.uCount) * XPackFormat::kIndexEntrySize);
+    const bool read = pack.pFile->Seek(static_cast<long>(pack.header.uIndexTableOffset), SEEK_SET) ==
+                          static_cast<long>(pack.header.uIndexTableOffset) &&
+                      pack.pFile->Read(table.data(), table.size()) == table.size();
+    if (!read) refusal = "its index table cannot be read";
   }
-  if (!ok) {
-    ClearSlot(s);
+  if (refusal) {
+    engine::log("Error: [%s] is refused as a pack archive: %s", fullPath, refusal);
+    ClearSlot(pack);
     return -1;
   }
-  s.index.resize(s.header.uCount);
-  for (uint32_t i = 0; i < s.header.uCount; ++i) {
-    s.index[i].Decode(&table[i * XPackFormat::kIndexEntrySize]);
-    s.ids.insert(s.index[i].uId);
+  pack.index.resize(pack.header.uCount);
+  for (uint32_t i = 0; i < pack.header.uCount; ++i) {
+    pack.index[i].Decode(&table[i * XPackFormat::kIndexEntrySize]);
+    pack.ids.insert(pack.index[i].uId);
   }
-  s.nSorted = 0;
-  s.uWriteOffset = s.header.uIndexTableOffset;
+  pack.nSorted = 0;
+  pack.uWriteOffset = pack.header.uIndexTableOffset;
   LoadPackPartner(slot);
   return slot;
+}
+
+const char* CCPackFileManager::RefusalOfHeader(PackSlot& pack, unsigned char (&raw)[XPackFormat::kHeaderSize]) {
+  if (!pack.pFile) return "it does not exist or cannot be opened";
+  if (pack.pFile->Seek(0, SEEK_SET) != 0 || pack.pFile->Read(raw, sizeof(raw)) != sizeof(raw)) {
+    return "it is shorter than a pack header";
+  }
+  pack.header.Decode(raw);
+  if (pack.header.uFlag != XPackFormat::kSignature) return "it does not begin with the pack signature";
+  // More elements than the index holds, or an index outside the file, is refused.
+  if (pack.header.uCount > kMaxElemCount) return "its header counts more elements than an archive may hold";
+  const uint64_t indexBytes = static_cast<uint64_t>(pack.header.uCount) * XPackFormat::kIndexEntrySize;
+  if (pack.header.uIndexTableOffset < XPackFormat::kHeaderSize ||
+      pack.header.uIndexTableOffset + indexBytes > pack.pFile->GetSize()) {
+    return "its index table lies outside the file";
+  }
+  return nullptr;
 }
 
 bool CCPackFileManager::HeldByEarlierSlot(int slot, unsigned int id) const {
@@ -152,7 +165,7 @@ bool CCPackFileManager::HeldByEarlierSlot(int slot, unsigned int id) const {
   return false;
 }
 
-bool CCPackFileManager::AddBufferToFile(PackSlot& s, const unsigned char* bytes, unsigned int length, bool useLzma,
+bool CCPackFileManager::AddBufferToFile(PackSlot& pack, const unsigned char* bytes, unsigned int length, bool useLzma,
                                         unsigned int& storedSize, unsigned int& flags) {
   storedSize = length;
   flags = 0;
@@ -168,7 +181,7 @@ bool CCPackFileManager::AddBufferToFile(PackSlot& s, const unsigned char* bytes,
       flags = XPackFormat::kMethodLzma;
     }
   }
-  if (s.pFile->Write(out, storedSize) != storedSize) {
+  if (pack.pFile->Write(out, storedSize) != storedSize) {
     engine::log("Error: Cannot write XPackFileFragment");
     return false;
   }
@@ -176,9 +189,9 @@ bool CCPackFileManager::AddBufferToFile(PackSlot& s, const unsigned char* bytes,
 }
 
 bool CCPackFileManager::AddElemToPak(int slot, const char* relativePath) {
-  PackSlot* s = OpenSlot(slot);
-  if (!s || !relativePath || !*relativePath) return false;
-  if (s->index.size() >= kMaxElemCount) {
+  PackSlot* pack = OpenSlot(slot);
+  if (!pack || !relativePath || !*relativePath) return false;
+  if (pack->index.size() >= kMaxElemCount) {
     engine::log("Error: The elem file count in a single pak has reach %d!", static_cast<int>(kMaxElemCount));
     return false;
   }
@@ -207,77 +220,77 @@ bool CCPackFileManager::AddElemToPak(int slot, const char* relativePath) {
   const unsigned char* bytes = static_cast<const unsigned char*>(file->GetBuffer());
   unsigned int storedSize = 0;
   unsigned int flags = 0;
-  bool ok = bytes && s->pFile->Seek(static_cast<long>(s->uWriteOffset), SEEK_SET) == static_cast<long>(s->uWriteOffset) &&
-            AddBufferToFile(*s, bytes, static_cast<unsigned int>(size), true, storedSize, flags);
+  bool ok = bytes && pack->pFile->Seek(static_cast<long>(pack->uWriteOffset), SEEK_SET) == static_cast<long>(pack->uWriteOffset) &&
+            AddBufferToFile(*pack, bytes, static_cast<unsigned int>(size), true, storedSize, flags);
   // Offsets are 32-bit and stored sizes 27-bit: what cannot be addressed is refused.
   ok = ok && storedSize <= XPackFormat::kStoredSizeMask &&
-       static_cast<uint64_t>(s->uWriteOffset) + storedSize <= 0xFFFFFFFFull;
+       static_cast<uint64_t>(pack->uWriteOffset) + storedSize <= 0xFFFFFFFFull;
   const unsigned int crc = ok ? static_cast<unsigned int>(crc32(0L, bytes, static_cast<uInt>(size))) : 0;
   file->Release();
   if (!ok) return false;
 
   XPackIndexInfo entry;
   entry.uId = id;
-  entry.uOffset = s->uWriteOffset;
+  entry.uOffset = pack->uWriteOffset;
   entry.uSize = static_cast<unsigned int>(size);
   entry.uCompressSizeFlag = storedSize | flags;
-  s->index.push_back(entry);
-  s->ids.insert(id);
-  s->uWriteOffset += storedSize;
-  s->bDirty = true;
+  pack->index.push_back(entry);
+  pack->ids.insert(id);
+  pack->uWriteOffset += storedSize;
+  pack->bDirty = true;
 
   CCPackFilePartner::PACKPARTNER_ELEM_INFO record;
-  record.nElemIndex = static_cast<int>(s->index.size() - 1);
+  record.nElemIndex = static_cast<int>(pack->index.size() - 1);
   record.uId = id;
   record.uSize = entry.uSize;
   record.uStoreSizeAndCompressFlag = entry.uCompressSizeFlag;
   record.uTime = FileTime(elemPath.c_str());
   record.uCRC = crc;
   std::strcpy(record.szFileName, name);
-  return s->partner.AddElem(record);
+  return pack->partner.AddElem(record);
 }
 
 bool CCPackFileManager::AddElemToPak(ELEM_FILE_INFO& info, void* storedBytes) {
-  PackSlot* s = OpenSlot(info.nPakIndex);
-  if (!s || !storedBytes || info.uId == 0 || info.uSize == 0 || info.uStoreSize == 0 ||
+  PackSlot* pack = OpenSlot(info.nPakIndex);
+  if (!pack || !storedBytes || info.uId == 0 || info.uSize == 0 || info.uStoreSize == 0 ||
       info.uStoreSize > XPackFormat::kStoredSizeMask) {
     return false;
   }
   unsigned int pos = 0;
   const bool exists = FindElem(info.uId, info.nPakIndex, pos);
-  if (!exists && s->index.size() >= kMaxElemCount) {
+  if (!exists && pack->index.size() >= kMaxElemCount) {
     engine::log("Error: The elem file count in a single pak has reach %d!", static_cast<int>(kMaxElemCount));
     return false;
   }
-  const bool inPlace = exists && s->index[pos].StoredSize() >= info.uStoreSize;
-  const unsigned int offset = inPlace ? s->index[pos].uOffset : s->uWriteOffset;
+  const bool inPlace = exists && pack->index[pos].StoredSize() >= info.uStoreSize;
+  const unsigned int offset = inPlace ? pack->index[pos].uOffset : pack->uWriteOffset;
   if (!inPlace && static_cast<uint64_t>(offset) + info.uStoreSize > 0xFFFFFFFFull) return false;
-  if (s->pFile->Seek(static_cast<long>(offset), SEEK_SET) != static_cast<long>(offset) ||
-      s->pFile->Write(storedBytes, info.uStoreSize) != info.uStoreSize) {
+  if (pack->pFile->Seek(static_cast<long>(offset), SEEK_SET) != static_cast<long>(offset) ||
+      pack->pFile->Write(storedBytes, info.uStoreSize) != info.uStoreSize) {
     engine::log("Error: Cannot write XPackFileFragment");
     return false;
   }
   if (exists) {
     CCPackFilePartner::PACKPARTNER_ELEM_INFO old;
-    if (s->partner.GetElemInfo(info.uId, old) && strcasecmp(old.szFileName, info.szFileName) != 0) {
+    if (pack->partner.GetElemInfo(info.uId, old) && strcasecmp(old.szFileName, info.szFileName) != 0) {
       engine::log("WARNING : Elem file [%s]of ID [%x] has been replace with [%s].", info.szFileName, info.uId,
                   old.szFileName);
     }
   } else {
     XPackIndexInfo fresh;
     fresh.uId = info.uId;
-    s->index.push_back(fresh);
-    s->ids.insert(info.uId);
-    pos = static_cast<unsigned int>(s->index.size() - 1);
+    pack->index.push_back(fresh);
+    pack->ids.insert(info.uId);
+    pos = static_cast<unsigned int>(pack->index.size() - 1);
   }
-  XPackIndexInfo& entry = s->index[pos];
+  XPackIndexInfo& entry = pack->index[pos];
   entry.uSize = info.uSize;
   entry.uCompressSizeFlag = (info.uCompressFlag & XPackFormat::kFlagsMask) | info.uStoreSize;
   if (!inPlace) {
     entry.uOffset = offset;
-    s->uWriteOffset += info.uStoreSize;
+    pack->uWriteOffset += info.uStoreSize;
   }
-  s->bDirty = true;
+  pack->bDirty = true;
 
   CCPackFilePartner::PACKPARTNER_ELEM_INFO record;
   record.nElemIndex = static_cast<int>(pos);
@@ -288,25 +301,26 @@ bool CCPackFileManager::AddElemToPak(ELEM_FILE_INFO& info, void* storedBytes) {
   record.uCRC = info.uCRC;
   std::memcpy(record.szFileName, info.szFileName, sizeof(record.szFileName));
   record.szFileName[sizeof(record.szFileName) - 1] = '\0';
-  return s->partner.AddElem(record);
+  return pack->partner.AddElem(record);
 }
 
 bool CCPackFileManager::WalkFolder(int slot, const std::string& relative, int& added) {
   const std::string folder = m_RootPath + relative;
-  DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-  if (!dir) return false;
+  std::error_code error;
   std::vector<std::string> names;
-  while (const dirent* entry = ::readdir(dir)) {
-    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) names.push_back(entry->d_name);
+  for (std::filesystem::directory_iterator it(folder.empty() ? "." : folder, error), end; !error && it != end;
+       it.increment(error)) {
+    names.push_back(it->path().filename().string());
   }
-  ::closedir(dir);
+  if (error) return false;
   // A fixed order makes the same folder give the same archive.
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) {
     const std::string childRelative = relative + name;
-    struct stat info;
-    if (::lstat((m_RootPath + childRelative).c_str(), &info) != 0) continue;
-    if (S_ISDIR(info.st_mode)) {
+    // A link is never followed into a folder: it counts as a file, as the filter sees it.
+    const std::filesystem::file_status status = std::filesystem::symlink_status(m_RootPath + childRelative, error);
+    if (error) continue;
+    if (std::filesystem::is_directory(status)) {
       if (!WalkFolder(slot, childRelative + "/", added)) return false;
     } else if (m_pFilter && m_pFilter(name.c_str())) {
       if (!AddElemToPak(slot, childRelative.c_str())) return false;
@@ -331,54 +345,54 @@ bool CCPackFileManager::AddFolderToPak(int slot, const char* folder, int (*filte
 }
 
 bool CCPackFileManager::ClosePack(int slot) {
-  PackSlot* s = OpenSlot(slot);
-  if (!s) return false;
+  PackSlot* pack = OpenSlot(slot);
+  if (!pack) return false;
   bool ok = true;
-  if (s->bDirty) {
-    SortIndex(*s);
-    std::vector<unsigned char> table(s->index.size() * XPackFormat::kIndexEntrySize);
-    for (size_t i = 0; i < s->index.size(); ++i) s->index[i].Encode(&table[i * XPackFormat::kIndexEntrySize]);
-    s->header.uCount = static_cast<uint32_t>(s->index.size());
-    s->header.uCrc32 = static_cast<uint32_t>(crc32(0L, table.data(), static_cast<uInt>(table.size())));
-    s->header.uIndexTableOffset = s->uWriteOffset;
-    s->header.uPakTime = static_cast<uint32_t>(std::time(nullptr));
+  if (pack->bDirty) {
+    SortIndex(*pack);
+    std::vector<unsigned char> table(pack->index.size() * XPackFormat::kIndexEntrySize);
+    for (size_t i = 0; i < pack->index.size(); ++i) pack->index[i].Encode(&table[i * XPackFormat::kIndexEntrySize]);
+    pack->header.uCount = static_cast<uint32_t>(pack->index.size());
+    pack->header.uCrc32 = static_cast<uint32_t>(crc32(0L, table.data(), static_cast<uInt>(table.size())));
+    pack->header.uIndexTableOffset = pack->uWriteOffset;
+    pack->header.uPakTime = static_cast<uint32_t>(std::time(nullptr));
     unsigned char raw[XPackFormat::kHeaderSize];
-    s->header.Encode(raw);
-    ok = s->pFile->Seek(static_cast<long>(s->uWriteOffset), SEEK_SET) == static_cast<long>(s->uWriteOffset) &&
-         s->pFile->Write(table.data(), table.size()) == table.size() && s->pFile->Seek(0, SEEK_SET) == 0 &&
-         s->pFile->Write(raw, sizeof(raw)) == sizeof(raw) &&
-         IsFlushedTo(*s->pFile, static_cast<uint64_t>(s->uWriteOffset) + table.size());
+    pack->header.Encode(raw);
+    ok = pack->pFile->Seek(static_cast<long>(pack->uWriteOffset), SEEK_SET) == static_cast<long>(pack->uWriteOffset) &&
+         pack->pFile->Write(table.data(), table.size()) == table.size() && pack->pFile->Seek(0, SEEK_SET) == 0 &&
+         pack->pFile->Write(raw, sizeof(raw)) == sizeof(raw) &&
+         IsFlushedTo(*pack->pFile, static_cast<uint64_t>(pack->uWriteOffset) + table.size());
     if (!ok) engine::log("Error: Cannot write XPackFileFragment");
     char partnerPath[kPathBufferSize + 4];
     if (ok && GetPackPartnerFileName(slot, partnerPath) &&
-        !s->partner.Save(partnerPath, s->header.uPakTime, s->header.uCrc32)) {
+        !pack->partner.Save(partnerPath, pack->header.uPakTime, pack->header.uCrc32)) {
       engine::log("Error: Cannot write the elem list [%s]", partnerPath);
       ok = false;
     }
   }
-  ClearSlot(*s);
+  ClearSlot(*pack);
   return ok;
 }
 
 bool CCPackFileManager::FindElem(unsigned int id, int slot, unsigned int& pos) {
-  PackSlot* s = OpenSlot(slot);
+  PackSlot* pack = OpenSlot(slot);
   pos = 0;
-  if (!s) return false;
-  SortIndex(*s);
-  const auto it = std::lower_bound(s->index.begin(), s->index.end(), id,
+  if (!pack) return false;
+  SortIndex(*pack);
+  const auto it = std::lower_bound(pack->index.begin(), pack->index.end(), id,
                                    [](const XPackIndexInfo& e, unsigned int value) { return e.uId < value; });
-  pos = static_cast<unsigned int>(it - s->index.begin());
-  return it != s->index.end() && it->uId == id;
+  pos = static_cast<unsigned int>(it - pack->index.begin());
+  return it != pack->index.end() && it->uId == id;
 }
 
 int CCPackFileManager::GetElemCountInPak(int slot) {
-  PackSlot* s = OpenSlot(slot);
-  return s ? static_cast<int>(s->index.size()) : 0;
+  PackSlot* pack = OpenSlot(slot);
+  return pack ? static_cast<int>(pack->index.size()) : 0;
 }
 
 void CCPackFileManager::FillInfo(int slot, unsigned int pos, ELEM_FILE_INFO& info) {
-  PackSlot& s = m_Slots[slot];
-  const XPackIndexInfo& entry = s.index[pos];
+  PackSlot& pack = m_Slots[slot];
+  const XPackIndexInfo& entry = pack.index[pos];
   info = ELEM_FILE_INFO();
   info.nPakIndex = slot;
   info.nElemIndex = static_cast<int>(pos);
@@ -387,7 +401,7 @@ void CCPackFileManager::FillInfo(int slot, unsigned int pos, ELEM_FILE_INFO& inf
   info.uStoreSize = entry.StoredSize();
   info.uCompressFlag = entry.uCompressSizeFlag & XPackFormat::kFlagsMask;
   CCPackFilePartner::PACKPARTNER_ELEM_INFO record;
-  if (s.partner.GetElemInfo(entry.uId, record)) {
+  if (pack.partner.GetElemInfo(entry.uId, record)) {
     info.uTime = record.uTime;
     info.uCRC = record.uCRC;
     std::memcpy(info.szFileName, record.szFileName, sizeof(info.szFileName));
@@ -419,70 +433,70 @@ bool CCPackFileManager::GetElemInfo(const char* name, ELEM_FILE_INFO& info) {
   return true;
 }
 
-bool CCPackFileManager::ReadAt(PackSlot& s, unsigned int offset, void* buffer, unsigned int length) {
-  const uint64_t fileSize = s.pFile->GetSize();
+bool CCPackFileManager::ReadAt(PackSlot& pack, unsigned int offset, void* buffer, unsigned int length) {
+  const uint64_t fileSize = pack.pFile->GetSize();
   if (static_cast<uint64_t>(offset) + length > fileSize) return false;
-  return s.pFile->Seek(static_cast<long>(offset), SEEK_SET) == static_cast<long>(offset) &&
-         s.pFile->Read(buffer, length) == length;
+  return pack.pFile->Seek(static_cast<long>(offset), SEEK_SET) == static_cast<long>(offset) &&
+         pack.pFile->Read(buffer, length) == length;
 }
 
 unsigned int CCPackFileManager::GetElemStoreDataInPak(int slot, int index, void* buffer, unsigned int size) {
-  PackSlot* s = OpenSlot(slot);
-  if (!s || !buffer || index < 0 || static_cast<size_t>(index) >= s->index.size()) return 0;
-  SortIndex(*s);
-  const XPackIndexInfo& entry = s->index[index];
+  PackSlot* pack = OpenSlot(slot);
+  if (!pack || !buffer || index < 0 || static_cast<size_t>(index) >= pack->index.size()) return 0;
+  SortIndex(*pack);
+  const XPackIndexInfo& entry = pack->index[index];
   const unsigned int stored = entry.StoredSize();
-  if (size < stored || !ReadAt(*s, entry.uOffset, buffer, stored)) return 0;
+  if (size < stored || !ReadAt(*pack, entry.uOffset, buffer, stored)) return 0;
   return stored;
 }
 
 bool CCPackFileManager::IsElemInFile(int slot, int index) {
-  PackSlot* s = OpenSlot(slot);
-  if (!s || index < 0 || static_cast<size_t>(index) >= s->index.size()) return false;
-  SortIndex(*s);
-  const XPackIndexInfo& entry = s->index[index];
-  return static_cast<uint64_t>(entry.uOffset) + entry.StoredSize() <= s->pFile->GetSize();
+  PackSlot* pack = OpenSlot(slot);
+  if (!pack || index < 0 || static_cast<size_t>(index) >= pack->index.size()) return false;
+  SortIndex(*pack);
+  const XPackIndexInfo& entry = pack->index[index];
+  return static_cast<uint64_t>(entry.uOffset) + entry.StoredSize() <= pack->pFile->GetSize();
 }
 
 bool CCPackFileManager::GetIndexEntry(int slot, unsigned int index, XPackIndexInfo& entry) {
-  PackSlot* s = OpenSlot(slot);
-  if (!s || index >= s->index.size()) return false;
-  SortIndex(*s);
-  entry = s->index[index];
+  PackSlot* pack = OpenSlot(slot);
+  if (!pack || index >= pack->index.size()) return false;
+  SortIndex(*pack);
+  entry = pack->index[index];
   return true;
 }
 
 bool CCPackFileManager::ReadElemBufferFromPak(int slot, unsigned int offset, unsigned int storedSize, unsigned int method,
                                               void* buffer, unsigned int size) {
-  PackSlot* s = OpenSlot(slot);
-  if (!s || !buffer) return false;
-  if (method == XPackFormat::kMethodPlain) return ReadAt(*s, offset, buffer, size);
+  PackSlot* pack = OpenSlot(slot);
+  if (!pack || !buffer) return false;
+  if (method == XPackFormat::kMethodPlain) return ReadAt(*pack, offset, buffer, size);
   if (method != XPackFormat::kMethodLzma) return false;
   if (storedSize == 0) {
     std::memset(buffer, 0, size);
     return true;
   }
   std::unique_ptr<unsigned char[]> stored(new (std::nothrow) unsigned char[storedSize]);
-  if (!stored || !ReadAt(*s, offset, stored.get(), storedSize)) return false;
+  if (!stored || !ReadAt(*pack, offset, stored.get(), storedSize)) return false;
   unsigned int decoded = size;
   return CD_Decompress(stored.get(), storedSize, static_cast<unsigned char*>(buffer), &decoded) && decoded == size;
 }
 
 void* CCPackFileManager::AllocBufferAndReadElemFile(int slot, unsigned int index, unsigned int& size) {
   size = 0;
-  PackSlot* s = OpenSlot(slot);
-  if (!s || index >= s->index.size()) return nullptr;
-  SortIndex(*s);
-  const XPackIndexInfo entry = s->index[index];
+  PackSlot* pack = OpenSlot(slot);
+  if (!pack || index >= pack->index.size()) return nullptr;
+  SortIndex(*pack);
+  const XPackIndexInfo entry = pack->index[index];
   // The element size is checked against its stored bytes before anything is allocated.
   if (!XPackFormat::IsPlausibleElement(entry.Method(), entry.uSize, entry.StoredSize()) ||
-      static_cast<uint64_t>(entry.uOffset) + entry.StoredSize() > s->pFile->GetSize()) {
+      static_cast<uint64_t>(entry.uOffset) + entry.StoredSize() > pack->pFile->GetSize()) {
     return nullptr;
   }
   void* buffer = std::malloc(entry.uSize ? entry.uSize : 1);
   if (!buffer) return nullptr;
   const bool ok = ReadElemBufferFromPak(slot, entry.uOffset, entry.StoredSize(), entry.Method(), buffer, entry.uSize);
-  s->pFile->Seek(static_cast<long>(s->uWriteOffset), SEEK_SET);
+  pack->pFile->Seek(static_cast<long>(pack->uWriteOffset), SEEK_SET);
   if (!ok) {
     std::free(buffer);
     return nullptr;
@@ -516,11 +530,11 @@ bool CCPackFileManager::ScanAllPack(int (*callback)(ELEM_FILE_INFO&, void*), voi
   count = 0;
   const size_t prefixLength = namePrefix ? std::strlen(namePrefix) : 0;
   for (int slot = 0; slot < kMaxPackCount; ++slot) {
-    PackSlot* s = OpenSlot(slot);
-    if (!s) continue;
-    SortIndex(*s);
-    for (unsigned int pos = 0; pos < s->index.size(); ++pos) {
-      if (HeldByEarlierSlot(slot, s->index[pos].uId)) continue;
+    PackSlot* pack = OpenSlot(slot);
+    if (!pack) continue;
+    SortIndex(*pack);
+    for (unsigned int pos = 0; pos < pack->index.size(); ++pos) {
+      if (HeldByEarlierSlot(slot, pack->index[pos].uId)) continue;
       ELEM_FILE_INFO info;
       FillInfo(slot, pos, info);
       if (prefixLength && std::strncmp(info.szFileName, namePrefix, prefixLength) != 0) continue;
@@ -532,27 +546,27 @@ bool CCPackFileManager::ScanAllPack(int (*callback)(ELEM_FILE_INFO&, void*), voi
 }
 
 bool CCPackFileManager::GetPackPartnerFileName(int slot, char* out) {
-  PackSlot* s = OpenSlot(slot);
-  if (!s || !out) return false;
-  std::snprintf(out, kPathBufferSize + 4, "%s.txt", s->path.c_str());
+  PackSlot* pack = OpenSlot(slot);
+  if (!pack || !out) return false;
+  std::snprintf(out, kPathBufferSize + 4, "%s.txt", pack->path.c_str());
   return true;
 }
 
 bool CCPackFileManager::LoadPackPartner(int slot) {
-  PackSlot* s = OpenSlot(slot);
+  PackSlot* pack = OpenSlot(slot);
   char partnerPath[kPathBufferSize + 4];
-  if (!s || !GetPackPartnerFileName(slot, partnerPath)) return false;
-  if (s->partner.Load(partnerPath) &&
-      s->partner.IsPartnerMatch(static_cast<int>(s->header.uCount), s->header.uPakTime, s->header.uCrc32)) {
+  if (!pack || !GetPackPartnerFileName(slot, partnerPath)) return false;
+  if (pack->partner.Load(partnerPath) &&
+      pack->partner.IsPartnerMatch(static_cast<int>(pack->header.uCount), pack->header.uPakTime, pack->header.uCrc32)) {
     return true;
   }
-  engine::log("ERROR : elem list is not match to the pak file [%s] .", s->path.c_str());
+  engine::log("ERROR : elem list is not match to the pak file [%s] .", pack->path.c_str());
   // A stale list would give wrong names and CRCs: lookups go without them instead.
-  s->partner.Clear();
+  pack->partner.Clear();
   return false;
 }
 
 bool CCPackFileManager::CreatePackPartner(int slot) {
-  PackSlot* s = OpenSlot(slot);
-  return s && s->partner.Init();
+  PackSlot* pack = OpenSlot(slot);
+  return pack && pack->partner.Init();
 }

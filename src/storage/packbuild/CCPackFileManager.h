@@ -94,12 +94,14 @@ class CCPackFileManager {
   PackSlot* OpenSlot(int slot);
   // CreatePack, with the stdio mode an existing archive is opened with.
   int OpenPack(const char* path, bool create, const char* mode);
-  void SortIndex(PackSlot& s);
-  void ClearSlot(PackSlot& s);
+  // Reads and checks the header of the archive open in pack; null when it may be read, else why not.
+  static const char* RefusalOfHeader(PackSlot& pack, unsigned char (&raw)[XPackFormat::kHeaderSize]);
+  void SortIndex(PackSlot& pack);
+  void ClearSlot(PackSlot& pack);
   bool HeldByEarlierSlot(int slot, unsigned int id) const;
-  bool AddBufferToFile(PackSlot& s, const unsigned char* bytes, unsigned int length, bool useLzma,
+  bool AddBufferToFile(PackSlot& pack, const unsigned char* bytes, unsigned int length, bool useLzma,
                        unsigned int& storedSize, unsigned int& flags);
-  bool ReadAt(PackSlot& s, unsigned int offset, void* buffer, unsigned int length);
+  bool ReadAt(PackSlot& pack, unsigned int offset, void* buffer, unsigned int length);
   bool WalkFolder(int slot, const std::string& relative, int& added);
   void FillInfo(int slot, unsigned int pos, ELEM_FILE_INFO& info);
 

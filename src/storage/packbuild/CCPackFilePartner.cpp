@@ -215,7 +215,8 @@ bool CCPackFilePartner::Load(const char* path) {
       m_uPackTime = packTime;
       m_uCRC = crc;
       nextLine(length);  // the column line
-      m_Elems.reserve(static_cast<size_t>(total));
+      // Room for what the file can really hold: every record line takes more than 16 bytes.
+      m_Elems.reserve(std::min(static_cast<size_t>(total), size / 16));
       while (line < end && m_Elems.size() < static_cast<size_t>(total)) {
         const char* record = nextLine(length);
         PACKPARTNER_ELEM_INFO info;

@@ -1,14 +1,14 @@
 #include "src/storage/packbuild/CCPackTool.h"
 
-#include <sys/stat.h>
 #include <zlib.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -111,11 +111,9 @@ void ReleaseManager(CCPackFileManager* manager) {
 }
 
 bool MakeParentFolders(const std::string& path) {
-  for (size_t pos = path.find('/', 1); pos != std::string::npos; pos = path.find('/', pos + 1)) {
-    const std::string folder = path.substr(0, pos);
-    if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return false;
-  }
-  return true;
+  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  std::error_code error;
+  return parent.empty() || std::filesystem::create_directories(parent, error) || !error;
 }
 
 // The partner-list name as a path inside the output folder, or empty when it is absolute,

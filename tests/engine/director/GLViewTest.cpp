@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 using engine::GLView;
@@ -55,67 +58,63 @@ TEST_F(GLViewTest, TheTableRowsMapFrameCornersAndCentre) {
     }
 }
 
-TEST_F(GLViewTest, SameShapeShowAllIsAPlainScale) {
+// The two policies on frames of the design's shape and of other shapes: scale, view port (frame pixels),
+// visible part of the design, and points mapped from the view (origin top-left) to drawing (origin
+// bottom-left) and back.
+struct PolicyCase {
+    const char* what;
+    float frameW, frameH, designW, designH;
+    int policy;
+    float scale;                   // the same on both axes
+    engine::Rect port;
+    engine::Size visible;
+    Vec2 visibleOrigin;
+    std::vector<std::pair<Vec2, Vec2>> viewToDrawing;
+    std::vector<std::pair<Vec2, Vec2>> drawingToView;
+};
+
+TEST_F(GLViewTest, PoliciesScaleCropAndBorderTheDesign) {
+    const float crop = 800.0f / 960.0f;
+    const PolicyCase cases[] = {
+        {"show all, same shape: a plain scale", 1920, 1080, 1280, 720, 2, 1.5f, engine::Rect(0, 0, 1920, 1080),
+         engine::Size(1280, 720), Vec2(0, 0), {{Vec2(0, 0), Vec2(0, 720)}, {Vec2(1920, 1080), Vec2(1280, 0)}}, {}},
+        {"no border, same shape: a plain scale", 2560, 1440, 1280, 720, 1, 2.0f, engine::Rect(0, 0, 2560, 1440),
+         engine::Size(1280, 720), Vec2(0, 0), {{Vec2(2560, 0), Vec2(1280, 720)}}, {}},
+        // 800x480 into 960x640: ratios 0.8333 (x) and 0.75 (y); the larger fills the width, the height
+        // overflows by 640 * 0.8333 - 480 = 53.33 pixels, half above and half below. The frame's top-left
+        // corner is the top-left of the visible part; its bottom-right the other corner.
+        {"no border crops the longer side", 800, 480, 960, 640, 1, crop, engine::Rect(0, -26.6667f, 800, 533.3333f),
+         engine::Size(960, 576), Vec2(0, 32), {{Vec2(0, 0), Vec2(0, 608)}, {Vec2(800, 480), Vec2(960, 32)}},
+         {{Vec2(0, 640), Vec2(0, -26.6667f)}}},
+        // The same frame and design with policy 2: the smaller ratio 0.75; bars of 40 pixels left and right.
+        {"show all leaves borders", 800, 480, 960, 640, 2, 0.75f, engine::Rect(40, 0, 720, 480), engine::Size(960, 640),
+         Vec2(0, 0),
+         {{Vec2(40, 0), Vec2(0, 640)}, {Vec2(760, 480), Vec2(960, 0)}, {Vec2(0, 240), Vec2(-53.3333f, 320)}},
+         {{Vec2(480, 320), Vec2(400, 240)}}},
+        {"show all with a tall frame", 1024, 768, 1280, 720, 2, 0.8f, engine::Rect(0, 96, 1024, 576),
+         engine::Size(1280, 720), Vec2(0, 0), {{Vec2(0, 96), Vec2(0, 720)}}, {}},
+    };
+    for (const PolicyCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        GLView* v = view(c.frameW, c.frameH, c.designW, c.designH, c.policy);
+        EXPECT_FLOAT_EQ(v->getScaleX(), c.scale);
+        EXPECT_FLOAT_EQ(v->getScaleY(), c.scale);
+        const engine::Rect& port = v->getViewPortRect();
+        EXPECT_NEAR(port.origin.x, c.port.origin.x, 1e-3);
+        EXPECT_NEAR(port.origin.y, c.port.origin.y, 1e-3);
+        EXPECT_NEAR(port.size.width, c.port.size.width, 1e-3);
+        EXPECT_NEAR(port.size.height, c.port.size.height, 1e-3);
+        EXPECT_NEAR(v->getVisibleSize().width, c.visible.width, 1e-3);
+        EXPECT_NEAR(v->getVisibleSize().height, c.visible.height, 1e-3);
+        expectNear(v->getVisibleOrigin(), c.visibleOrigin.x, c.visibleOrigin.y);
+        for (const auto& [from, to] : c.viewToDrawing) expectNear(v->convertViewToDrawing(from), to.x, to.y);
+        for (const auto& [from, to] : c.drawingToView) expectNear(v->convertDrawingToView(from), to.x, to.y);
+    }
+}
+
+TEST_F(GLViewTest, ViewPointsMapToTheDesign) {
     GLView* v = view(1920, 1080, 1280, 720, 2);
-    EXPECT_FLOAT_EQ(v->getScaleX(), 1.5f);
-    EXPECT_FLOAT_EQ(v->getScaleY(), 1.5f);
-    EXPECT_EQ(v->getViewPortRect(), engine::Rect(0, 0, 1920, 1080));
-    EXPECT_EQ(v->getVisibleSize(), engine::Size(1280, 720));
-    EXPECT_EQ(v->getVisibleOrigin(), Vec2(0, 0));
-    // View origin is top-left, drawing origin bottom-left.
-    expectNear(v->convertViewToDrawing(Vec2(0, 0)), 0, 720);
-    expectNear(v->convertViewToDrawing(Vec2(1920, 1080)), 1280, 0);
     expectNear(v->convertViewToDesign(Vec2(300, 150)), 200, 100);
-}
-
-TEST_F(GLViewTest, SameShapeNoBorderIsAPlainScale) {
-    GLView* v = view(2560, 1440, 1280, 720, 1);
-    EXPECT_FLOAT_EQ(v->getScaleX(), 2.0f);
-    EXPECT_EQ(v->getViewPortRect(), engine::Rect(0, 0, 2560, 1440));
-    EXPECT_EQ(v->getVisibleSize(), engine::Size(1280, 720));
-    expectNear(v->convertViewToDrawing(Vec2(2560, 0)), 1280, 720);
-}
-
-TEST_F(GLViewTest, NoBorderCropsTheLongerSide) {
-    // 800x480 into 960x640: ratios 0.8333 (x) and 0.75 (y); the larger fills the width, the height
-    // overflows by 640 * 0.8333 - 480 = 53.33 pixels, half above and half below.
-    GLView* v = view(800, 480, 960, 640, 1);
-    float s = 800.0f / 960.0f;
-    EXPECT_FLOAT_EQ(v->getScaleX(), s);
-    EXPECT_FLOAT_EQ(v->getScaleY(), s);
-    const engine::Rect& port = v->getViewPortRect();
-    EXPECT_NEAR(port.origin.x, 0, 1e-3);
-    EXPECT_NEAR(port.origin.y, -26.6667, 1e-3);
-    EXPECT_NEAR(port.size.width, 800, 1e-3);
-    EXPECT_NEAR(port.size.height, 533.3333, 1e-3);
-    EXPECT_NEAR(v->getVisibleSize().width, 960, 1e-3);
-    EXPECT_NEAR(v->getVisibleSize().height, 576, 1e-3);
-    expectNear(v->getVisibleOrigin(), 0, 32);
-    // The frame's top-left corner is the top-left of the visible part; its bottom-right the other corner.
-    expectNear(v->convertViewToDrawing(Vec2(0, 0)), 0, 608);
-    expectNear(v->convertViewToDrawing(Vec2(800, 480)), 960, 32);
-    expectNear(v->convertDrawingToView(Vec2(0, 640)), 0, -26.6667f);
-}
-
-TEST_F(GLViewTest, ShowAllLeavesBorders) {
-    // The same frame and design with policy 2: the smaller ratio 0.75; bars of 40 pixels left and right.
-    GLView* v = view(800, 480, 960, 640, 2);
-    EXPECT_FLOAT_EQ(v->getScaleX(), 0.75f);
-    EXPECT_EQ(v->getViewPortRect(), engine::Rect(40, 0, 720, 480));
-    EXPECT_EQ(v->getVisibleSize(), engine::Size(960, 640));
-    EXPECT_EQ(v->getVisibleOrigin(), Vec2(0, 0));
-    expectNear(v->convertViewToDrawing(Vec2(40, 0)), 0, 640);
-    expectNear(v->convertViewToDrawing(Vec2(760, 480)), 960, 0);
-    expectNear(v->convertViewToDrawing(Vec2(0, 240)), -53.3333f, 320);  // in the left border
-    expectNear(v->convertDrawingToView(Vec2(480, 320)), 400, 240);
-}
-
-TEST_F(GLViewTest, ShowAllWithATallFrame) {
-    GLView* v = view(1024, 768, 1280, 720, 2);
-    float s = 1024.0f / 1280.0f;
-    EXPECT_FLOAT_EQ(v->getScaleX(), s);
-    EXPECT_NEAR(v->getViewPortRect().origin.y, (768 - 720 * s) / 2, 1e-3);
-    expectNear(v->convertViewToDrawing(Vec2(0, (768 - 720 * s) / 2)), 0, 720);
 }
 
 TEST_F(GLViewTest, OtherPoliciesAndNoDesign) {

@@ -133,4 +133,23 @@ TEST(HostOptionsTest, RefusesBadInputWithAReason) {
     }
 }
 
+TEST(HostOptionsTest, SaysWhichOptionIsWrong) {
+    const struct {
+        std::vector<std::string> args;
+        const char* error;
+    } cases[] = {
+        {{"--colour", "red"}, "unknown option --colour"},
+        {{"--work", "w", "--assets", "a", "--colour"}, "unknown option --colour"},
+        {{"--work", "w", "--width"}, "missing value for --width"},
+        {{"--width", "0", "--work", "w"}, "bad value for --width: 0"},
+        {{"--window", "--work", "w"}, "--work and --assets are required"},
+    };
+    for (const auto& c : cases) {
+        HostOptions options;
+        std::string error;
+        EXPECT_FALSE(options.parse(c.args, error));
+        EXPECT_EQ(error, c.error) << ::testing::PrintToString(c.args);
+    }
+}
+
 }  // namespace

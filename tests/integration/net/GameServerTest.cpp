@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sstream>
 #include <string>
+#include <thread>
 
+#include "client_cmd_id.pb.h"
 #include "engine/files/FileUtils.h"
 #include "src/net/ScriptReplyRewriter.h"
 #include "tests/integration/net/GameServerProcess.h"
@@ -23,6 +26,8 @@ WorldPacket opened(const ReceivedPacket& received)
     packet.append(received.data.data(), received.data.size());
     return packet;
 }
+
+namespace cmd_id = pb::client::cmd_id;
 
 // The server's record of what it decoded, one JSON object a line, filtered by opcode.
 std::vector<std::string> recordedLines(const std::string& path, int opcode)
@@ -162,21 +167,21 @@ TEST_F(GameServerTest, FullLoginAndTheScriptTunnel)
     EXPECT_EQ(echo(6, "after").opcode, 6);
 
     // What the server decoded with its own runtime.
-    std::vector<std::string> lines = recordedLines(recordPath, 1);
+    std::vector<std::string> lines = recordedLines(recordPath, cmd_id::MSG_TYPE_LOGIN_REQ);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("\"password_length\": 9"), std::string::npos) << lines[0];
     EXPECT_NE(lines[0].find("\"session_public_key\": \"PUBLIC KEY TEXT\""), std::string::npos) << lines[0];
-    lines = recordedLines(recordPath, 3);
+    lines = recordedLines(recordPath, cmd_id::MSG_TYPE_AUTH_REQ);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("\"server_name\": \"bm9ydGgtMQ==\""), std::string::npos) << lines[0];  // "north-1"
     EXPECT_NE(lines[0].find("\"user_id\": \"" + userId + "\""), std::string::npos) << lines[0];
-    lines = recordedLines(recordPath, 12);
+    lines = recordedLines(recordPath, cmd_id::MSG_TYPE_CREATE_ROLE_REQUEST);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("\"role_career\": 2, \"role_name\": \"hero\", \"role_sex\": 2, \"role_type\": 2}"),
               std::string::npos) << lines[0];
-    EXPECT_EQ(recordedLines(recordPath, 16).size(), 1u);
-    EXPECT_EQ(recordedLines(recordPath, 51).size(), 4u);
-    lines = recordedLines(recordPath, 2003);
+    EXPECT_EQ(recordedLines(recordPath, cmd_id::MSG_TYPE_SELECT_ROLE).size(), 1u);
+    EXPECT_EQ(recordedLines(recordPath, cmd_id::MSG_TYPE_LUA_MESSAGE_TO_GAME_SERVER).size(), 4u);
+    lines = recordedLines(recordPath, cmd_id::MSG_TYPE_LUA_MESSAGE_TO_SOCIAL_SERVER);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[0].find("\"message_id\": 2000"), std::string::npos);
     EXPECT_NE(lines[1].find("\"message_id\": 70000"), std::string::npos);
@@ -188,7 +193,7 @@ TEST_F(GameServerTest, BroadcastBurstTakesOneFramePerPacket)
     startServer();
     loginToGame();
     harness.mgr().SendPacketForLua(kBroadcastId, "5", 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));  // all five are queued by now
+    ASSERT_TRUE(harness.waitUntilQueued(5));
     const size_t first = harness.received.size();
     const size_t before = harness.frames;
     ASSERT_TRUE(harness.tickUntil(first + 5, 1000));
@@ -213,8 +218,8 @@ TEST_F(GameServerTest, FailedLoginLeavesTheEmptyCertificateForEnterGame)
     harness.mgr().SendEnterGamePacket();
     ASSERT_TRUE(nextPacket());
     EXPECT_EQ(last().opcode, kScriptAuthAck);
-    EXPECT_EQ(opened(last()).ReadUInt(), 3u);  // signature unverified
-    const std::vector<std::string> lines = recordedLines(recordPath, 3);
+    EXPECT_EQ(opened(last()).ReadUInt(), uint32_t(c_auth_ack_msg::RESULT_SESSION_CERT_SIGNATURE_UNVERIFIED));
+    const std::vector<std::string> lines = recordedLines(recordPath, cmd_id::MSG_TYPE_AUTH_REQ);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("\"complete\": false"), std::string::npos) << lines[0];
     EXPECT_NE(lines[0].find("\"session_cert\": {}"), std::string::npos) << lines[0];
@@ -254,7 +259,7 @@ TEST_F(GameServerTest, FaultModesEndInTheirEvents)
         const char* fault;
         uint16_t opcode;  // the event after the register request; 0: nothing within the wait
     } cases[] = {
-        {"drip", 36},
+        {"drip", kScriptRegisterAck},
         {"mid-frame", ClientMgr::OPCODE_CLOSED},
         {"bad-length", ClientMgr::OPCODE_CLOSED},
         {"silent", 0},
@@ -272,7 +277,7 @@ TEST_F(GameServerTest, FaultModesEndInTheirEvents)
             ASSERT_TRUE(arrived);
             EXPECT_EQ(last().opcode, c.opcode);
         }
-        if (c.opcode == 36) {
+        if (c.opcode == kScriptRegisterAck) {
             EXPECT_EQ(opened(last()).ReadUInt(), 1u);
         }
         harness.tickFor(150);
@@ -291,7 +296,7 @@ TEST_F(GameServerTest, BurstOnConnectArrivesOnConsecutiveFrames)
 {
     startServer({"--fault", "burst", "--burst-count", "3"});
     harness.mgr().Connect(server->address().c_str());
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    ASSERT_TRUE(harness.waitUntilQueued(4));  // connected, then the three
     const size_t before = harness.frames;
     ASSERT_TRUE(harness.tickUntil(4, 1000));
     EXPECT_EQ(harness.received[0].opcode, ClientMgr::OPCODE_CONNECTED);
@@ -307,7 +312,12 @@ TEST_F(GameServerTest, ShutdownStopsTheWorkerQuickly)
     startServer({"--fault", "silent"});
     connect();
     harness.mgr().SendRegisterPacket("eve", "pw");
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Once the server has the request, the worker waits for the answer that never comes.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (recordedLines(recordPath, cmd_id::MSG_TYPE_REGISTER_ACCOUNT_REQ).empty() &&
+           std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(recordedLines(recordPath, cmd_id::MSG_TYPE_REGISTER_ACCOUNT_REQ).size(), 1u);
     EXPECT_LT(harness.stop(), 500);
 }
 

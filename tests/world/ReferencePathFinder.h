@@ -5,14 +5,17 @@
 
 #include <vector>
 
-// The path finder written step by step as the game's rules state it, with no shortcut: the plain
-// scans, the quadratic graph search with predecessor lists, the gathered region list. It is the
-// reference the production CPath must match leg for leg. It reads one map given at construction and
-// keeps its own copy of the way-point matrix.
-class LiteralPath
+// The reference path finder: the game's path rules written step by step with no shortcut (the plain
+// scans, the quadratic graph search with predecessor lists, the gathered region list), which the
+// production CPath must match leg for leg on generated maps. It is a second reading of the same rules,
+// not a proof of them: were both wrong the same way, comparing them would not show it. Correctness rests
+// on the hand-computed geometry and path tests (GeometryTest.cpp, CPathTest.cpp, whose expected crossings
+// and legs were worked out by hand), so keep those even where this comparison seems to cover the same
+// ground. It reads one map given at construction and keeps its own copy of the way-point matrix.
+class ReferencePathFinder
 {
 public:
-    explicit LiteralPath(const MapInfo& map);
+    explicit ReferencePathFinder(const MapInfo& map);
 
     bool CreateMovePath(const fVector2& start, const fVector2& target);
     const std::vector<CPath::PathUnit>& GetPath() const { return m_vPath; }

@@ -1,4 +1,4 @@
-#include "LiteralPath.h"
+#include "ReferencePathFinder.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -24,19 +24,19 @@ float Sq(const fVector2& a, const fVector2& b)
 }
 }
 
-LiteralPath::LiteralPath(const MapInfo& map)
+ReferencePathFinder::ReferencePathFinder(const MapInfo& map)
     : m_map(map), m_iNodes(static_cast<int>(map.GetDijkNodes().size())), m_vMatrix(map.GetDijkMatrix()),
       m_vDist(m_iNodes + 2)
 {
 }
 
-void LiteralPath::Append(const fVector2& from, const fVector2& to)
+void ReferencePathFinder::Append(const fVector2& from, const fVector2& to)
 {
     m_iSerial = m_iSerial == 255 ? 0 : m_iSerial + 1;
     m_vPath.push_back(CPath::PathUnit{from, to, m_iSerial});
 }
 
-bool LiteralPath::CheckCross(const fVector2& a, const fVector2& b, const CRegion* region)
+bool ReferencePathFinder::CheckCross(const fVector2& a, const fVector2& b, const CRegion* region)
 {
     if (!region)
         return false;
@@ -52,7 +52,7 @@ bool LiteralPath::CheckCross(const fVector2& a, const fVector2& b, const CRegion
     return false;
 }
 
-bool LiteralPath::IsReachDes(const fVector2& p, int minLevel) const
+bool ReferencePathFinder::IsReachDes(const fVector2& p, int minLevel) const
 {
     if (m_map.GetMapKind() == 2)
         return false;
@@ -63,7 +63,7 @@ bool LiteralPath::IsReachDes(const fVector2& p, int minLevel) const
     return true;
 }
 
-bool LiteralPath::IsPointInUnreachRegion(const fVector2& p) const
+bool ReferencePathFinder::IsPointInUnreachRegion(const fVector2& p) const
 {
     if (m_map.GetMapKind() == 2)
         return false;
@@ -90,7 +90,7 @@ bool LiteralPath::IsPointInUnreachRegion(const fVector2& p) const
     return false;
 }
 
-bool LiteralPath::GetMinCrossPos(const fVector2& a, const fVector2& b, int excludeId, float& x, float& y,
+bool ReferencePathFinder::GetMinCrossPos(const fVector2& a, const fVector2& b, int excludeId, float& x, float& y,
                                  int& regionId, int& edge) const
 {
     if (m_map.GetMapKind() == 2)
@@ -116,7 +116,7 @@ bool LiteralPath::GetMinCrossPos(const fVector2& a, const fVector2& b, int exclu
     return found;
 }
 
-bool LiteralPath::CreateMovePath(const fVector2& start, const fVector2& target)
+bool ReferencePathFinder::CreateMovePath(const fVector2& start, const fVector2& target)
 {
     m_vDestination = target;
     m_vPath.clear();
@@ -127,7 +127,7 @@ bool LiteralPath::CreateMovePath(const fVector2& start, const fVector2& target)
     return FindPath(start, true, -1, -1, -1);
 }
 
-void LiteralPath::ConnectEnds(const fVector2& S, const fVector2& E)
+void ReferencePathFinder::ConnectEnds(const fVector2& S, const fVector2& E)
 {
     const int n = m_iNodes;
     for (int j = 0; j < n; ++j)
@@ -152,7 +152,7 @@ void LiteralPath::ConnectEnds(const fVector2& S, const fVector2& E)
     }
 }
 
-bool LiteralPath::ShortestPath(std::vector<int>& nodes)
+bool ReferencePathFinder::ShortestPath(std::vector<int>& nodes)
 {
     const int n = m_iNodes;
     std::vector<bool> visited(n + 2, false);
@@ -189,7 +189,7 @@ bool LiteralPath::ShortestPath(std::vector<int>& nodes)
     return true;
 }
 
-int LiteralPath::BuildDijkPath(const fVector2& S, const fVector2& E, int minLevel)
+int ReferencePathFinder::BuildDijkPath(const fVector2& S, const fVector2& E, int minLevel)
 {
     m_vPath.clear();
     if (IsReachDes(S, minLevel))
@@ -215,7 +215,7 @@ int LiteralPath::BuildDijkPath(const fVector2& S, const fVector2& E, int minLeve
     return static_cast<int>(nodes.size()) + 1;
 }
 
-bool LiteralPath::FindPath(const fVector2& p, bool reset, int R, int e1, int e2)
+bool ReferencePathFinder::FindPath(const fVector2& p, bool reset, int R, int e1, int e2)
 {
     if (reset)
     {
