@@ -27,6 +27,9 @@ CThreadPool::CThreadPool()
 
 CThreadPool::~CThreadPool()
 {
+    // A thread that has let go of its body still takes the pool's lock to leave the list: the pool
+    // waits for every thread to leave before it goes.
+    shutdown();
     free(m_items);
 }
 

@@ -50,6 +50,7 @@ class CThreadPool
 {
 public:
     CThreadPool();
+    // Asks the bodies still running to stop and waits until their threads have left the pool.
     ~CThreadPool();
     CThreadPool(const CThreadPool&) = delete;
     CThreadPool& operator=(const CThreadPool&) = delete;
