@@ -95,9 +95,8 @@ protected:
         HueCacheFixture::SetUp();
         engine::ArmatureDataManager::destroyInstance();
         writeHero("anim/hero/", {"hero0.png"});
-        // The sheets stay 32-bit, so the pictures keep their exact colours.
-        folder.write("config/res/texture32bit.csv", "anim/hero/hero0.png\nanim/a/hero0.png\nanim/b/hero0.png\n"
-                                                    "anim/c/hero0.png\nanim/hero/extra.png\n");
+        // The hero's sheet stays 32-bit, so its pictures keep their exact colours.
+        folder.write("config/res/texture32bit.csv", "anim/hero/hero0.png\n");
         install();
         manager = std::make_unique<HueArmatureDataManager>(*engine::ArmatureDataManager::getInstance(),
                                                            director->getScheduler());
@@ -280,6 +279,22 @@ TEST_F(HueArmatureLoadingTest, AsynchronousLoadsFinishOnTheMainThreadInOrder) {
     float again = -1.0f;
     manager->addArmatureFileInfoAsyncUseHsl(files[1], nullptr, [&](float progress) { again = progress; }, 40, 0, 0);
     EXPECT_EQ(again, 1.0f);
+}
+
+TEST_F(HueArmatureLoadingTest, JsonExportFilesLoadTheirSheetsWithTheHueToo) {
+    // The same hero in its JSON export form, read on the loader thread.
+    const char* const file = "anim/json/hero.ExportJson";
+    writeHero("anim/json/", {"hero0.png"});
+    folder.write(file, test_support::readFile(std::string(BRAMBLE_SOURCE_DIR) +
+                                              "/demo/world/animations/armature/hero/hero.ExportJson"));
+    bool finished = false;
+    manager->addArmatureFileInfoAsyncUseHsl(file, nullptr, [&](float) { finished = true; }, 30, 0, 0);
+    for (int i = 0; i < 50 && !finished; ++i) asyncFrame();
+    ASSERT_TRUE(finished);
+    frameUntilLoaded(file, 30);
+    EXPECT_NE(engine::ArmatureDataManager::getInstance()->getArmatureData("hero"), nullptr);
+    EXPECT_NE(frameNamed("hero_body.pngH30"), nullptr);
+    EXPECT_NE(textures->textureForPath("anim/json/hero0.png", 30), nullptr);
 }
 
 TEST_F(HueArmatureLoadingTest, AFileThatCannotBeReadFinishesItsRequestAndNeverReportsFinished) {
