@@ -20,6 +20,7 @@
 #include "src/app/GameApplication.h"
 #include "src/common/GlobalFlags.h"
 #include "src/common/ThreadPool.h"
+#include "src/engine_ext/HueArmatureDataManager.h"
 #include "src/engine_ext/HueSpriteFrameCache.h"
 #include "src/engine_ext/HueTextureCache.h"
 #include "src/engine_ext/TesseraeSpriteManager.h"
@@ -103,6 +104,18 @@ const std::vector<Runtime::Service>& Runtime::Order() {
          [](Runtime&) {
              engine::TextureCache::getInstance()->setScheduler(nullptr);
              engine::Director::destroyInstance();
+         }},
+        // Takes up its loader thread's files on the director's scheduler; joins the thread at its stop,
+        // before the armature data manager the thread registers with goes.
+        {"armature hue loading",
+         [](Runtime& r) {
+             r.hueArmatureDataManager = new HueArmatureDataManager(*engine::ArmatureDataManager::getInstance(),
+                                                                   engine::Director::getInstance()->getScheduler());
+         },
+         [](Runtime& r) {
+             HueArmatureDataManager* manager = r.hueArmatureDataManager;
+             r.hueArmatureDataManager = nullptr;
+             delete manager;
          }},
         Owned(&RuntimeServices::threadPool, "thread pool"),
         {"network manager", [](Runtime& r) { r.clientMgr = new ClientMgr(); },

@@ -23,10 +23,11 @@ class GameApplication;
 //   10. scene reader        engine::SceneReader
 //   11. director            engine::Director (after the services its scenes use, so that its
 //                           scene graph is the first engine service to go)
-//   12. thread pool         CThreadPool
-//   13. network manager     ClientMgr (at shut-down its worker is stopped and joined first)
-//   14. update manager      AutoUpdateMgr
-//   15. current map         the slot CurrentMap reads (the map belongs to the map scene)
+//   12. armature hue loading HueArmatureDataManager (its loader thread is joined at its stop)
+//   13. thread pool         CThreadPool
+//   14. network manager     ClientMgr (at shut-down its worker is stopped and joined first)
+//   15. update manager      AutoUpdateMgr
+//   16. current map         the slot CurrentMap reads (the map belongs to the map scene)
 //
 // The log is below all of them: log_core and engine::log end in the engine log's one sink, which
 // the host (HostLog) or a test (engine::LogRecorder) fills and which works before the first start

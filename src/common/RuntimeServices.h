@@ -8,13 +8,15 @@ class CCFileLayer;
 class ClientMgr;
 class CThreadPool;
 class HostBridge;
+class HueArmatureDataManager;
 class LuaPack;
 class MapInfo;
 class TesseraeSpriteManager;
 
 // Where the accessors of the library's modules find the services of the live runtime
 // (ClientMgr::sharedClientMgr, AutoUpdateMgr::sharedAutoUpdateMgr, HostBridge::getInstance,
-// CurrentMap, ThreadPool, LuaPack::shared, TesseraeSpriteManager::Instance and the file layer's CCf_
+// CurrentMap, ThreadPool, LuaPack::shared, TesseraeSpriteManager::Instance,
+// HueArmatureDataManager::getInstance and the file layer's CCf_
 // functions). The runtime (src/app/Runtime) is the
 // only subclass: it fills each slot as it starts that service and empties it before stopping it, so
 // a slot never points at a freed object. Modules below the application only read the slots.
@@ -52,6 +54,7 @@ public:
     MapInfo* currentMap = nullptr;  // not owned: the map scene's map (or a caller's); null is no map
     TesseraeSpriteManager* spriteDataManager = nullptr;
     ActorSystem* actorSystem = nullptr;
+    HueArmatureDataManager* hueArmatureDataManager = nullptr;
 
 protected:
     RuntimeServices() = default;

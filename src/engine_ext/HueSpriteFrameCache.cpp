@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/image/PixelFormat.h"
 #include "engine/plist/PlistValue.h"
+#include "engine/sprites/SpriteFrame.h"
 #include "engine/textures/Texture2D.h"
 #include "src/common/GlobalFlags.h"
 #include "src/engine_ext/HueKeys.h"
@@ -167,4 +168,22 @@ bool HueSpriteFrameCache::removeUnusedSpriteFramesFromDictionary(const engine::P
                                                                  int)
 {
     return removeUnusedSpriteFramesFromDictionary(sheet, HueSuffix(hue));
+}
+
+bool HueSpriteFrameCache::IsSpriteFrameFromFileInUse(const char* sheet, int hue)
+{
+    engine::PlistValue dictionary;
+    if (!sheet || !readSheet(sheet, dictionary))
+        return false;
+    const engine::PlistValue* frames = dictionary.find("frames");
+    if (!frames)
+        return false;
+    const std::string suffix = HueSuffix(hue);
+    for (const engine::PlistValue::Entry& entry : frames->asDictionary())
+    {
+        const engine::SpriteFrame* frame = getSpriteFrameByName(entry.first + suffix);
+        if (frame && frame->getReferenceCount() > 1)
+            return true;
+    }
+    return false;
 }

@@ -60,6 +60,10 @@ public:
     bool removeUnusedSpriteFramesFromDictionary(const engine::PlistValue& sheet, int hue, int saturation,
                                                 int lightness);
 
+    // Whether anything besides the cache holds one of the sheet's frames of that hue (a sprite showing it).
+    // False when the sheet cannot be read.
+    bool IsSpriteFrameFromFileInUse(const char* sheet, int hue);
+
     // Whether textures of this file name are made at 32 bits.
     bool IsTex32FileName(const char* name) const;
 

@@ -91,6 +91,13 @@ engine::Texture2D* HueTextureCache::textureForPath(const char* path, int hue)
     return getTextureForKey(textureKeyFor(path, hue));
 }
 
+bool HueTextureCache::removeUnusedTexturesForPath(const char* path, int hue)
+{
+    const std::string key = textureKeyFor(path, hue);
+    engine::Texture2D* cached = getTextureForKey(key);
+    return cached && cached->getReferenceCount() == 1 && removeTextureForKey(key);
+}
+
 engine::Texture2D* HueTextureCache::addImageLazyAsync(const char* path, engine::Ref* target,
                                                       const engine::TextureCallback& callback, int hue,
                                                       bool keepExisting)

@@ -39,6 +39,8 @@ public:
     engine::Texture2D* textureForPath(const char* path, int hue);
     // The key a path and hue are cached under (".wdp" rule, full path, hue key).
     std::string textureKeyFor(const char* path, int hue);
+    // Drops the cached texture of the path and hue when only the cache holds it; true when it went.
+    bool removeUnusedTexturesForPath(const char* path, int hue);
 
     // Loads the file turned by `hue` (used as given) in the background. A texture already cached is
     // returned and `callback` runs at once with it. Otherwise the placeholder of the load is returned (one

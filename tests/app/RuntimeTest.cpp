@@ -9,6 +9,7 @@
 #include "engine/director/Director.h"
 #include "engine/files/FileUtils.h"
 #include "src/app/GameApplication.h"
+#include "src/engine_ext/HueArmatureDataManager.h"
 #include "src/common/ThreadPool.h"
 #include "src/net/ClientMgr.h"
 #include "src/platform/HostBridge.h"
@@ -41,7 +42,7 @@ TEST(RuntimeTest, StartsInItsOrderAndStopsInReverse) {
         "process flags", "file layer",      "file utilities", "file source seat", "platform bridge",
         "notification centre", "script engine", "script pack", "key-value store", "texture cache",
         "sprite frame cache", "animation cache", "font cache", "armature data manager", "sprite data manager", "scene reader",
-        "director",      "thread pool",     "network manager", "update manager", "actor registry",
+        "director",      "armature hue loading", "thread pool",     "network manager", "update manager", "actor registry",
         "current map"};
     EXPECT_EQ(servicesLogged(log, "runtime: started "), order);
     const std::vector<std::string> reversed(order.rbegin(), order.rend());
@@ -58,8 +59,10 @@ TEST(RuntimeTest, AccessorsReachTheLiveServicesAndGiveNullWithALogLineAfterShutD
         EXPECT_EQ(HostBridge::getInstance(), runtime.hostBridge);
         EXPECT_EQ(ThreadPool(), runtime.threadPool);
         EXPECT_EQ(LuaPack::shared(), runtime.luaPack);
+        EXPECT_EQ(HueArmatureDataManager::getInstance(), runtime.hueArmatureDataManager);
         for (void* service : std::vector<void*>{runtime.clientMgr, runtime.autoUpdateMgr, runtime.hostBridge,
-                                                runtime.threadPool, runtime.luaPack, CCf_GetPackList()}) {
+                                                runtime.threadPool, runtime.luaPack, CCf_GetPackList(),
+                                                runtime.hueArmatureDataManager}) {
             EXPECT_NE(service, nullptr);
         }
         EXPECT_EQ(CurrentMap::Get(), nullptr);
@@ -74,11 +77,13 @@ TEST(RuntimeTest, AccessorsReachTheLiveServicesAndGiveNullWithALogLineAfterShutD
     EXPECT_EQ(ThreadPool(), nullptr);
     EXPECT_EQ(LuaPack::shared(), nullptr);
     EXPECT_EQ(CCf_GetPackList(), nullptr);
+    EXPECT_EQ(HueArmatureDataManager::getInstance(), nullptr);
     CurrentMap::Set(&map);
     EXPECT_EQ(CurrentMap::Get(), nullptr);
     for (const char* accessor : {"ClientMgr::sharedClientMgr", "AutoUpdateMgr::sharedAutoUpdateMgr",
                                  "HostBridge::getInstance", "ThreadPool", "LuaPack::shared", "CCf_GetPackList",
-                                 "CurrentMap::Set", "CurrentMap::Get"}) {
+                                 "CurrentMap::Set", "CurrentMap::Get",
+                                 "HueArmatureDataManager::getInstance"}) {
         EXPECT_EQ(log.count(std::string(accessor) + ": no runtime is running"), 1u) << accessor;
     }
 }

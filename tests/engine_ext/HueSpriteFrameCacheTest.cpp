@@ -14,6 +14,7 @@
 #include "src/engine_ext/HueSpriteBatch.h"
 #include "tests/engine/support/GoldenImage.h"
 #include "tests/engine_ext/HueCacheFixture.h"
+#include "tests/engine_ext/SheetText.h"
 
 #include <gtest/gtest.h>
 
@@ -51,19 +52,6 @@ engine::Image sheetPicture() {
         }
     }
     return image;
-}
-
-std::string frameEntry(const std::string& name, int x, int y, int w, int h) {
-    const std::string size = "{" + std::to_string(w) + "," + std::to_string(h) + "}";
-    return "<key>" + name + "</key><dict><key>frame</key><string>{{" + std::to_string(x) + "," + std::to_string(y) +
-           "}," + size + "}</string><key>offset</key><string>{0,0}</string><key>rotated</key><false/>" +
-           "<key>sourceSize</key><string>" + size + "</string></dict>";
-}
-
-std::string sheetText(const std::string& frames, const std::string& texture) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>frames</key><dict>" + frames +
-           "</dict><key>metadata</key><dict><key>format</key><integer>2</integer><key>textureFileName</key><string>" +
-           texture + "</string></dict></dict></plist>";
 }
 
 class HueSpriteFrameCacheTest : public HueCacheFixture {
