@@ -15,6 +15,7 @@
 #include "engine/render/SoftwareRenderer.h"
 #include "engine/window/SdlWindow.h"
 #include "host/bridge/HostDevice.h"
+#include "host/program/HostDemoScene.h"
 #include "host/entry/HostEntryPoints.h"
 #include "host/program/HostInputFeed.h"
 #include "host/program/HostLog.h"
@@ -123,6 +124,7 @@ int HostSession::run() {
     std::unique_ptr<HostUpdateDriver> update;
     std::unique_ptr<HostLoginDriver> login;
     std::unique_ptr<HostWorldDriver> world;
+    std::unique_ptr<HostDemoScene> demoScene;
     HostInputFeed input(m_options, log);
     int frame = 0;
     while (frame < m_options.frames && !director->hasEnded()) {
@@ -155,6 +157,8 @@ int HostSession::run() {
                 for (const HostOptions::PathQuery& query : m_options.paths) {
                     world->findPath(query);
                 }
+                demoScene.reset(new HostDemoScene(log));
+                demoScene->show(world->map());
             }
         }
         if (m_options.realTime) {
@@ -193,6 +197,7 @@ int HostSession::run() {
     }
     update.reset();
     login.reset();
+    demoScene.reset();
     world.reset();
     device.reset();
     HostEntry_Exit();

@@ -24,6 +24,8 @@ public:
     // Loads map `id` (map 1 when the table has no such id); false with a log line when it cannot.
     bool loadMap(int id);
     void findPath(const HostOptions::PathQuery& query);
+    // The map; loaded only after loadMap answered true.
+    const MapInfo& map() const { return m_map; }
     // Lines for the closing summary: the map and how the path queries went.
     void logSummary() const;
 
