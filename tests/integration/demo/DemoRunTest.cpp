@@ -1,69 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "engine/image/Image.h"
-#include "tests/support/ChildProcess.h"
-#include "tests/support/TempFolder.h"
+#include "tests/integration/demo/DemoRun.h"
 
 namespace {
 
-struct DemoRun {
-    int status = -1;
-    std::vector<std::string> lines;
-    engine::Image lastFrame;  // empty when the run wrote none
-};
-
-// Runs demo/run.sh on this build into a fresh folder and collects what it printed and its last frame.
-DemoRun runDemo(int frames) {
-    test_support::TempFolder folder{"demo-run"};
-    const test_support::ProgramRun program = test_support::runProgram(
-        {"env", "DEMO_FRAMES=" + std::to_string(frames), "bash", BRAMBLE_SOURCE_DIR "/demo/run.sh", BRAMBLE_BINARY_DIR,
-         folder / "run"},
-        test_support::ChildOutput::CaptureWithErrors);
-    DemoRun run;
-    run.status = program.status;
-    run.lastFrame.loadPNG(folder / "run/last-frame.png");
-    std::istringstream in(program.output);
-    for (std::string line; std::getline(in, line);) {
-        run.lines.push_back(line);
-    }
-    return run;
-}
-
-// Index of the first line at or after `from` that contains `text`, or -1.
-int find(const std::vector<std::string>& lines, const std::string& text, int from = 0) {
-    for (size_t i = static_cast<size_t>(from); i < lines.size(); ++i) {
-        if (lines[i].find(text) != std::string::npos) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
-}
-
-// Whether some pixel in the box (x0..x1, y0..y1, pixels, y down) passes `test`.
-template <typename Test>
-bool anyPixel(const engine::Image& image, int x0, int y0, int x1, int y1, Test test) {
-    for (int y = y0; y <= y1; ++y) {
-        for (int x = x0; x <= x1; ++x) {
-            if (test(image.getPixel(x, y))) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-std::string dump(const std::vector<std::string>& lines) {
-    std::ostringstream all;
-    for (const std::string& line : lines) {
-        all << line << "\n";
-    }
-    return all.str();
-}
+using demo_test::DemoRun;
+using demo_test::dump;
+using demo_test::find;
+using demo_test::runDemo;
 
 TEST(DemoRunTest, TheSampleWorldStartsUpdatesLogsInAndFindsPathsOnItsMap) {
     const DemoRun run = runDemo(90);
@@ -171,38 +118,11 @@ TEST(DemoRunTest, TheSampleWorldStartsUpdatesLogsInAndFindsPathsOnItsMap) {
     }
 }
 
-// The last frame is the picture a player sees: the meadow with its pond, the wisp in orange on the left
-// and in violet on the right, and the captions' light text at the top and the bottom; never one flat colour.
+// The headless run's last frame is the demo's scene (see expectDemoScene).
 TEST(DemoRunTest, TheLastFrameShowsTheMeadowTheTwoWispsAndTheCaptions) {
     const DemoRun run = runDemo(90);
     ASSERT_EQ(run.status, 0) << dump(run.lines);
-    const engine::Image& frame = run.lastFrame;
-    ASSERT_EQ(frame.getWidth(), 1280);
-    ASSERT_EQ(frame.getHeight(), 720);
-
-    std::set<unsigned> colours;
-    for (int y = 0; y < frame.getHeight(); y += 2) {
-        for (int x = 0; x < frame.getWidth(); x += 2) {
-            const engine::Color4B c = frame.getPixel(x, y);
-            colours.insert(c.r << 16 | c.g << 8 | c.b);
-        }
-    }
-    EXPECT_GT(colours.size(), 2000u) << "the frame is nearly flat";
-
-    // Map units (y up) to pixels (y down): the view shows the map's bottom 720 units one to one.
-    const auto grass = [](engine::Color4B c) { return c.g > c.r + 20 && c.g > c.b + 30; };
-    const auto water = [](engine::Color4B c) { return c.b > 120 && c.b > c.r + 60 && c.b > c.g; };
-    const auto orange = [](engine::Color4B c) { return c.r > 200 && c.g > 50 && c.g < 200 && c.b < 90; };
-    const auto violet = [](engine::Color4B c) { return c.b > 150 && c.b > c.g + 80 && c.r > c.g + 10; };
-    const auto light = [](engine::Color4B c) { return c.r > 220 && c.g > 200 && c.b > 140; };
-    EXPECT_TRUE(anyPixel(frame, 20, 600, 60, 640, grass)) << "no meadow";
-    EXPECT_TRUE(anyPixel(frame, 620, 316, 660, 356, water)) << "no pond in the middle";
-    EXPECT_TRUE(anyPixel(frame, 230, 220, 430, 380, orange)) << "no orange wisp on the left";
-    EXPECT_FALSE(anyPixel(frame, 230, 220, 430, 380, violet)) << "the left wisp is not the plain one";
-    EXPECT_TRUE(anyPixel(frame, 880, 170, 1080, 330, violet)) << "no violet wisp on the right";
-    EXPECT_FALSE(anyPixel(frame, 880, 170, 1080, 330, orange)) << "the right wisp is not hue-shifted";
-    EXPECT_TRUE(anyPixel(frame, 400, 24, 880, 80, light)) << "no caption at the top";
-    EXPECT_TRUE(anyPixel(frame, 400, 650, 880, 700, light)) << "no caption at the bottom";
+    demo_test::expectDemoScene(run.lastFrame);
 }
 
 }  // namespace
