@@ -79,12 +79,15 @@ for map in "$here"/world/maps/*.json; do
   "$python" "$root/tools/mapbuilder/mapbuilder.py" "$map" "$out/stage/assets/maps/$(basename "$map" .json).tmx" >/dev/null
 done
 # The labels' default font ("fonts/DejaVuSans.ttf") and the bitmap font go into the same pack, with the
-# map's background pictures and the wisp's sprite sheet (all painted by demo/art/paint.py).
+# map's background pictures, the wisp's sprite sheet and the hero armature (pictures painted by
+# demo/art/paint.py).
 mkdir -p "$out/stage/assets/fonts" "$out/stage/assets/pic" "$out/stage/assets/sprites"
 cp "$here/world/fonts/DejaVuSans.ttf" "$here/world/fonts/pixel.fnt" "$here/world/fonts/pixel_0.png" \
   "$out/stage/assets/fonts/"
 cp -r "$here/world/pic/meadow" "$out/stage/assets/pic/"
 cp "$here/world/sprites/wisp.plist" "$here/world/sprites/wisp.png" "$out/stage/assets/sprites/"
+mkdir -p "$out/stage/assets/animations/armature"
+cp -r "$here/world/animations/armature/hero" "$out/stage/assets/animations/armature/"
 # The client reads PNG textures in their ".wdp" form, scrambled with the build's key.
 wdp_key=$(sed -n 's/^BRAMBLE_WDP_KEY:[A-Z]*=//p' "$build/CMakeCache.txt")
 "$python" "$root/tools/wdpwrite/wdpwrite.py" --key "${wdp_key:?no BRAMBLE_WDP_KEY in $build/CMakeCache.txt}" \

@@ -7,7 +7,9 @@
   1536 x 1024 painting numbered row by row from the top-left (the map is 1280 x 768 units; its pond and
   cottage lie where the map's obstacles are, its path runs along the way-points below the pond);
 - sprites/wisp.png and wisp.plist: a glowing wisp in four frames, a sprite sheet of format 3;
-- fonts/pixel.fnt and pixel_0.png: a bitmap font of capitals, digits and a few signs, drawn from a 5 x 7 grid.
+- fonts/pixel.fnt and pixel_0.png: a bitmap font of capitals, digits and a few signs, drawn from a 5 x 7 grid;
+- animations/armature/hero/hero0.png and hero0.plist: the hero armature's pieces (body, head, arm, sword
+  and the sword's glow) at the sizes and pivots hero.ExportJson gives them.
 
 The pictures are committed; run this after changing it and commit what it wrote.
 """
@@ -221,14 +223,19 @@ def paint_wisp():
         "            <key>textureRect</key><string>{{%d,0},{%d,%d}}</string>\n"
         "            <key>textureRotated</key><false/>\n        </dict>\n"
         % (i, FRAME, FRAME, FRAME, FRAME, i * FRAME, FRAME, FRAME) for i in range(FRAMES))
-    with open(os.path.join(folder, "wisp.plist"), "w", encoding="utf-8") as out:
+    write_sheet(os.path.join(folder, "wisp.plist"), frames, FRAME * FRAMES, FRAME, "wisp.png")
+
+
+def write_sheet(path, frames, width, height, texture):
+    """A sprite sheet property list of format 3 around the frames' entries."""
+    with open(path, "w", encoding="utf-8") as out:
         out.write('<?xml version="1.0" encoding="UTF-8"?>\n<plist version="1.0">\n<dict>\n'
                   "    <key>frames</key>\n    <dict>\n" + frames + "    </dict>\n"
                   "    <key>metadata</key>\n    <dict>\n"
                   "        <key>format</key><integer>3</integer>\n"
                   "        <key>size</key><string>{%d,%d}</string>\n"
-                  "        <key>textureFileName</key><string>wisp.png</string>\n"
-                  "    </dict>\n</dict>\n</plist>\n" % (FRAME * FRAMES, FRAME))
+                  "        <key>textureFileName</key><string>%s</string>\n"
+                  "    </dict>\n</dict>\n</plist>\n" % (width, height, texture))
 
 
 # --- the bitmap font ---------------------------------------------------------------------------------
@@ -301,9 +308,75 @@ def paint_font():
         out.write("\n".join(lines) + "\n")
 
 
+# --- the hero's pieces ---------------------------------------------------------------------------------
+# name: (x in the sheet, width, height); the pieces hang from their pivots as hero.ExportJson says.
+HERO_PIECES = {"hero_body": (0, 20, 30), "hero_head": (22, 16, 16), "hero_arm": (40, 6, 16),
+               "hero_sword": (48, 4, 20), "hero_sword_glow": (54, 8, 24)}
+
+
+def hero_pixel(name, x, y, w, h):
+    """The colour of pixel (x, y), y down, of a hero piece, or None for a clear pixel."""
+    if name == "hero_body":   # a blue tunic with a belt, legs below
+        if y >= 22:
+            return (70, 50, 36, 255) if (x < 9 or x > 10) and 3 <= x <= 16 else None
+        if abs(x - 9.5) > 8 - (y < 3) * 2:
+            return None
+        if 13 <= y <= 15:
+            return (110, 70, 30, 255) if not 8 <= x <= 11 else (220, 190, 70, 255)
+        return (52, 92, 176, 255) if x > 3 else (38, 70, 140, 255)
+    if name == "hero_head":   # a face under brown hair
+        d = math.hypot(x - 7.5, y - 8.0)
+        if d > 7.6:
+            return None
+        if y < 6 or (y < 10 and (x < 3 or x > 12)):
+            return (120, 72, 36, 255)
+        if y == 9 and x in (5, 10):
+            return (30, 30, 40, 255)
+        return (240, 200, 160, 255)
+    if name == "hero_arm":    # a sleeve and a hand
+        if y >= 13:
+            return (240, 200, 160, 255) if 1 <= x <= 4 else None
+        return (52, 92, 176, 255) if x >= 1 else (38, 70, 140, 255)
+    if name == "hero_sword":  # the hilt at the top, the blade below
+        if y < 2:
+            return (200, 170, 60, 255)
+        if y < 5:
+            return (110, 70, 30, 255) if 1 <= x <= 2 else None
+        return (220, 228, 236, 255) if x else (160, 170, 184, 255)
+    if name == "hero_sword_glow":
+        a = max(0.0, 1.0 - abs(x - 3.5) / 4.0) * (1.0 if y > 4 else 0.3)
+        return (255, 240, 150, int(200 * a)) if a > 0 else None
+    return None
+
+
+def paint_hero():
+    folder = os.path.join(WORLD, "animations", "armature", "hero")
+    sheet_w, sheet_h = 64, 32
+    pixels = [[(0, 0, 0, 0)] * sheet_w for _ in range(sheet_h)]
+    frames = ""
+    for name, (ox, w, h) in sorted(HERO_PIECES.items()):
+        for y in range(h):
+            for x in range(w):
+                colour = hero_pixel(name, x, y, w, h)
+                if colour:
+                    pixels[y][ox + x] = colour
+        frames += ("        <key>%s.png</key>\n        <dict>\n"
+                   "            <key>aliases</key><array/>\n"
+                   "            <key>spriteOffset</key><string>{0,0}</string>\n"
+                   "            <key>spriteSize</key><string>{%d,%d}</string>\n"
+                   "            <key>spriteSourceSize</key><string>{%d,%d}</string>\n"
+                   "            <key>textureRect</key><string>{{%d,0},{%d,%d}}</string>\n"
+                   "            <key>textureRotated</key><false/>\n        </dict>\n" % (name, w, h, w, h, ox, w, h))
+    write_png(os.path.join(folder, "hero0.png"), sheet_w, sheet_h,
+              [bytearray(b"".join(bytes(p) for p in row)) for row in pixels])
+    write_sheet(os.path.join(folder, "hero0.plist"), frames, sheet_w, sheet_h, "hero0.png")
+
+
 if __name__ == "__main__":
     paint_meadow()
     paint_wisp()
     paint_font()
-    print("paint: wrote the meadow's pictures, the wisp's sheet and the pixel font under %s" % WORLD)
+    paint_hero()
+    print("paint: wrote the meadow's pictures, the wisp's sheet, the pixel font and the hero's pieces under %s"
+          % WORLD)
     sys.exit(0)

@@ -6,7 +6,10 @@
 
 #include "engine/actions/Animate.h"
 #include "engine/actions/CompositeActions.h"
+#include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
+#include "engine/armature/Armature.h"
+#include "engine/armature/ArmatureDataManager.h"
 #include "engine/director/Director.h"
 #include "engine/label/LabelBMFont.h"
 #include "engine/label/LabelTTF.h"
@@ -29,6 +32,7 @@ const char* kWispSheet = "sprites/wisp.plist";
 const char* kWispTexture = "sprites/wisp.png";
 const int kWispFrames = 4;
 const int kWispHue = -120;  // the second wisp: the orange sheet turned to violet
+const char* kHeroFile = "animations/armature/hero/hero.ExportJson";
 const char* kCaptionFont = "fonts/DejaVuSans.ttf";
 const char* kBitmapFont = "fonts/pixel.fnt";
 
@@ -60,8 +64,9 @@ bool HostDemoScene::show(const MapInfo& map) {
     const bool shifted = addWisp(kWispHue, 980.0f, 470.0f, -40.0f);
     m_log.line("demo scene: wisp animation of %d frame(s) from %s in hue 0 (%s) and hue %d (%s)", kWispFrames,
                kWispSheet, plain ? "shown" : "missing", kWispHue, shifted ? "shown" : "missing");
+    addHero();
     addCaptions();
-    m_log.line("demo scene: %d background picture(s) under the map, the wisps and two captions on the scene",
+    m_log.line("demo scene: %d background picture(s) under the map, the wisps, the hero and two captions on the scene",
                pictures);
     return true;
 }
@@ -128,9 +133,34 @@ bool HostDemoScene::addWisp(int hue, float x, float y, float driftX) {
     return true;
 }
 
+void HostDemoScene::addHero() {
+    // The armature file brings its sprite sheet (hero0.plist beside it) into the sprite frame cache.
+    engine::Armature* hero = engine::ArmatureDataManager::getInstance()->addArmatureFileInfo(kHeroFile)
+                                 ? engine::Armature::create("hero")
+                                 : nullptr;
+    if (hero == nullptr) {
+        m_log.line("demo scene: the hero armature from %s did not load", kHeroFile);
+        return;
+    }
+    // It walks the path below the pond through its three way-points, and starts again. Its feet are 15
+    // units (37.5 scaled) above its origin.
+    const engine::Vec2 start(330.0f, 180.0f);
+    hero->setPosition(start.x, start.y);
+    hero->setScale(2.5f);
+    m_layer->addChild(hero, 2);
+    hero->getAnimation()->play("walk");
+    hero->runAction(engine::RepeatForever::create(engine::Sequence::create(
+        engine::MoveTo::create(1.0f, engine::Vec2(400.0f, 163.0f)),
+        engine::MoveTo::create(3.5f, engine::Vec2(640.0f, 123.0f)),
+        engine::MoveTo::create(3.5f, engine::Vec2(880.0f, 163.0f)), engine::Place::create(start))));
+    m_log.line("demo scene: the hero armature from %s walks the path playing \"%s\"", kHeroFile,
+               hero->getAnimation()->getCurrentMovementID().c_str());
+}
+
 void HostDemoScene::addCaptions() {
     const engine::Size screen = engine::Director::getInstance()->getWinSize();
-    engine::LabelTTF* title = engine::LabelTTF::create("Bramble \xe2\x80\x94 the meadow by the pond", kCaptionFont, 40.0f);
+    engine::LabelTTF* title =
+        engine::LabelTTF::create("Bramble \xe2\x80\x94 the meadow by the pond", kCaptionFont, 40.0f);
     if (title != nullptr) {
         title->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
         title->setPosition(screen.width / 2, screen.height - 24.0f);

@@ -12,8 +12,8 @@ class Layer;
 
 // The demo's picture on the running scene once the map is loaded: the map's background pictures placed
 // as the map scene places them, the map root above them, a wisp from a sprite sheet animated in two hues
-// (the plain sheet and one cut from its hue-shifted texture), and two captions, one in a TrueType font
-// and one in a bitmap font.
+// (the plain sheet and one cut from its hue-shifted texture), the hero armature walking the path, and two
+// captions, one in a TrueType font and one in a bitmap font.
 //
 // A stand-in, like the drivers: the game's scripts build this scene through the binding modules (the map
 // scene's ChangeMap, sprites and labels from Lua) once those exist, and then this file goes.
@@ -31,6 +31,7 @@ public:
 private:
     int addBackground(const MapInfo& map);
     bool addWisp(int hue, float x, float y, float driftX);
+    void addHero();
     void addCaptions();
 
     HostLog& m_log;

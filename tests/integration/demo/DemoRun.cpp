@@ -78,6 +78,7 @@ void expectDemoScene(const engine::Image& frame) {
     const auto water = [](engine::Color4B c) { return c.b > 120 && c.b > c.r + 60 && c.b > c.g; };
     const auto orange = [](engine::Color4B c) { return c.r > 200 && c.g > 50 && c.g < 200 && c.b < 90; };
     const auto violet = [](engine::Color4B c) { return c.b > 150 && c.b > c.g + 80 && c.r > c.g + 10; };
+    const auto tunic = [](engine::Color4B c) { return c.b > 150 && c.r < 80 && c.g > 70 && c.g < 120; };
     const auto light = [](engine::Color4B c) { return c.r > 220 && c.g > 200 && c.b > 140; };
     EXPECT_TRUE(anyPixel(frame, 20, 600, 60, 640, grass)) << "no meadow";
     EXPECT_TRUE(anyPixel(frame, 620, 316, 660, 356, water)) << "no pond in the middle";
@@ -85,6 +86,7 @@ void expectDemoScene(const engine::Image& frame) {
     EXPECT_FALSE(anyPixel(frame, 230, 220, 430, 380, violet)) << "the left wisp is not the plain one";
     EXPECT_TRUE(anyPixel(frame, 880, 170, 1080, 330, violet)) << "no violet wisp on the right";
     EXPECT_FALSE(anyPixel(frame, 880, 170, 1080, 330, orange)) << "the right wisp is not hue-shifted";
+    EXPECT_TRUE(anyPixel(frame, 400, 440, 480, 510, tunic)) << "no hero on the path";
     EXPECT_TRUE(anyPixel(frame, 400, 24, 880, 80, light)) << "no caption at the top";
     EXPECT_TRUE(anyPixel(frame, 400, 650, 880, 700, light)) << "no caption at the bottom";
 }

@@ -23,8 +23,8 @@ int find(const std::vector<std::string>& lines, const std::string& text, int fro
 std::string dump(const std::vector<std::string>& lines);
 
 // Checks that a 1280 x 720 last frame of the demo (after frame 40) is the picture a player sees: the
-// meadow with its pond, the wisp in orange on the left and in violet on the right, and the captions'
-// light text at the top and the bottom; never one flat colour.
+// meadow with its pond, the wisp in orange on the left and in violet on the right, the hero on the path
+// below the pond, and the captions' light text at the top and the bottom; never one flat colour.
 void expectDemoScene(const engine::Image& frame);
 
 }  // namespace demo_test

@@ -88,10 +88,12 @@ TEST(DemoRunTest, TheSampleWorldStartsUpdatesLogsInAndFindsPathsOnItsMap) {
         ++at;
     }
 
-    // The demo scene on the map: its pictures, the wisp in two hues, the two captions.
+    // The demo scene on the map: its pictures, the wisp in two hues, the hero, the two captions.
     const char* const scene[] = {
         "demo scene: map 1 is 1280x768 units, painted by 6 of 6 background picture(s) from pic/meadow",
         "demo scene: wisp animation of 4 frame(s) from sprites/wisp.plist in hue 0 (shown) and hue -120 (shown)",
+        ("demo scene: the hero armature from animations/armature/hero/hero.ExportJson walks the path playing "
+         "\"walk\""),
         "demo scene: caption in fonts/DejaVuSans.ttf (shown), caption in fonts/pixel.fnt (shown)",
     };
     for (const char* step : scene) {
