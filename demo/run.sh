@@ -2,12 +2,14 @@
 # Builds the sample world from demo/world into packs and a script pack, starts the reference update
 # service and the reference game server (with a demo account) on 127.0.0.1, and runs the client
 # headless in the desktop host against them: version check, start-up scripts, login through the gate
-# and the role list into the game, and the sample map with a few path queries. Prints the host's log
+# and the role list into the game, the sample map with a few path queries, and the demo's scene on it
+# (the map's pictures, a wisp animated in two hues, two captions). Prints the host's log
 # (and keeps it in OUT/host.log, the last frame drawn in OUT/last-frame.png).
 #
 #   bash demo/run.sh BUILD [OUT]      BUILD: a configured and built tree; OUT: default BUILD/demo-world
 #
-# Settings from the environment: DEMO_FRAMES (default 90), DEMO_WIDTH and DEMO_HEIGHT (1280x720).
+# Settings from the environment: DEMO_FRAMES (default 90), DEMO_WIDTH and DEMO_HEIGHT (1280x720), and
+# DEMO_WINDOW=1 to show the frames in a window (bramble-host --window) instead of running headless.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
@@ -77,9 +79,16 @@ sed "s|@UPDATE_BASE@|$base|g" "$here/world/config/ver.csv.in" >"$out/stage/asset
 for map in "$here"/world/maps/*.json; do
   "$python" "$root/tools/mapbuilder/mapbuilder.py" "$map" "$out/stage/assets/maps/$(basename "$map" .json).tmx" >/dev/null
 done
-# The labels' default font ("fonts/DejaVuSans.ttf") goes into the same pack.
-mkdir -p "$out/stage/assets/fonts"
-cp "$here/world/fonts/DejaVuSans.ttf" "$out/stage/assets/fonts/"
+# The labels' default font ("fonts/DejaVuSans.ttf") and the bitmap font go into the same pack, with the
+# map's background pictures, the wisp's sprite sheet and the hero armature (pictures painted by
+# demo/art/paint.py).
+mkdir -p "$out/stage/assets/fonts" "$out/stage/assets/pic" "$out/stage/assets/sprites"
+cp "$here/world/fonts/DejaVuSans.ttf" "$here/world/fonts/pixel.fnt" "$here/world/fonts/pixel_0.png" \
+  "$out/stage/assets/fonts/"
+cp -r "$here/world/pic/meadow" "$out/stage/assets/pic/"
+cp "$here/world/sprites/wisp.plist" "$here/world/sprites/wisp.png" "$out/stage/assets/sprites/"
+mkdir -p "$out/stage/assets/animations/armature"
+cp -r "$here/world/animations/armature/hero" "$out/stage/assets/animations/armature/"
 # The monster's frame pictures are cut into its sheet and description, which becomes its sprite data
 # ("animations/monster/gloop/gloop.bsprite" beside its sheet, in the ".wdp" form the client reads for
 # "gloop.png"), in the same pack.
@@ -92,6 +101,10 @@ if ! "$spritetool" sheet "$here/world/animations/$monster/frames" "$monster_dir/
   exit 1
 fi
 "$spritetool" build "$out/sprites/gloop.json" "$monster_dir/gloop.bsprite"
+# The client reads PNG textures in their ".wdp" form, scrambled with the build's key.
+wdp_key=$(sed -n 's/^BRAMBLE_WDP_KEY:[A-Z]*=//p' "$build/CMakeCache.txt")
+"$python" "$root/tools/wdpwrite/wdpwrite.py" --key "${wdp_key:?no BRAMBLE_WDP_KEY in $build/CMakeCache.txt}" \
+  --tree "$out/stage/assets" >/dev/null
 "$packtool" pack "$assets/demo.pak" "$out/stage" assets >/dev/null
 cp "$here/world/ini/paklist.ini" "$assets/ini/paklist.ini"
 
@@ -103,7 +116,9 @@ cp "$here/world/ini/paklist.ini" "$assets/ini/paklist.ini"
 paths=(--find-path 100,100:1200,100 --find-path 200,384:1080,384 --find-path 600,700:240,620)
 
 echo "demo: sample world in $assets, update service on $base, game server on $game_address"
-BRAMBLE_LOGIN_PASSWORD=$demo_password "$host" --width "${DEMO_WIDTH:-1280}" --height "${DEMO_HEIGHT:-720}" \
+window=()
+[ "${DEMO_WINDOW:-0}" = 1 ] && window=(--window)
+BRAMBLE_LOGIN_PASSWORD=$demo_password "$host" "${window[@]}" --width "${DEMO_WIDTH:-1280}" --height "${DEMO_HEIGHT:-720}" \
   --assets "$assets" --work "$out/work" --frames "$frames" --check-update-at 10 --realtime \
   --login-at 20 --login-server "$game_address" --login-user "$demo_user" \
   --map-at 40 --map 1 "${paths[@]}" --monster-at 50 --monster "$monster" --monster-hues 0,150 --screenshot "$out/last-frame.png" | tee "$out/host.log"

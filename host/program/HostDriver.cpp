@@ -1,5 +1,6 @@
 #include "host/program/HostDriver.h"
 
+#include "host/program/HostDemoScene.h"
 #include "host/program/HostLoginDriver.h"
 #include "host/program/HostMonsterDriver.h"
 #include "host/program/HostUpdateDriver.h"
@@ -19,6 +20,8 @@ std::vector<HostDriver::Start> HostDriver::schedule(const HostOptions& options, 
         starts.push_back({options.mapAt, [&log, &options] {
                               return std::make_unique<HostWorldDriver>(log, options.mapId, options.paths);
                           }});
+        // The demo's picture, on the map just loaded.
+        starts.push_back({options.mapAt, [&log] { return std::make_unique<HostDemoScene>(log); }});
     }
     if (options.monsterAt > 0) {
         starts.push_back({options.monsterAt, [&log, &options] {

@@ -27,6 +27,8 @@ public:
     void start() override;
     bool loadMap(int id);
     void findPath(const HostOptions::PathQuery& query);
+    // The map; loaded only after loadMap answered true.
+    const MapInfo& map() const { return m_map; }
     // Lines for the closing summary: the map and how the path queries went.
     void logSummary() const override;
 

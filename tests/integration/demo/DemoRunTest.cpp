@@ -1,52 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "tests/support/ChildProcess.h"
-#include "tests/support/TempFolder.h"
+#include "tests/integration/demo/DemoRun.h"
 
 namespace {
 
-struct DemoRun {
-    int status = -1;
-    std::vector<std::string> lines;
-};
-
-// Runs demo/run.sh on this build into a fresh folder and collects what it printed.
-DemoRun runDemo(int frames) {
-    test_support::TempFolder folder{"demo-run"};
-    const test_support::ProgramRun program = test_support::runProgram(
-        {"env", "DEMO_FRAMES=" + std::to_string(frames), "bash", BRAMBLE_SOURCE_DIR "/demo/run.sh", BRAMBLE_BINARY_DIR,
-         folder / "run"},
-        test_support::ChildOutput::CaptureWithErrors);
-    DemoRun run;
-    run.status = program.status;
-    std::istringstream in(program.output);
-    for (std::string line; std::getline(in, line);) {
-        run.lines.push_back(line);
-    }
-    return run;
-}
-
-// Index of the first line at or after `from` that contains `text`, or -1.
-int find(const std::vector<std::string>& lines, const std::string& text, int from = 0) {
-    for (size_t i = static_cast<size_t>(from); i < lines.size(); ++i) {
-        if (lines[i].find(text) != std::string::npos) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
-}
-
-std::string dump(const std::vector<std::string>& lines) {
-    std::ostringstream all;
-    for (const std::string& line : lines) {
-        all << line << "\n";
-    }
-    return all.str();
-}
+using demo_test::DemoRun;
+using demo_test::dump;
+using demo_test::find;
+using demo_test::runDemo;
 
 TEST(DemoRunTest, TheSampleWorldStartsUpdatesLogsInAndFindsPathsOnItsMap) {
     const DemoRun run = runDemo(90);
@@ -124,6 +88,19 @@ TEST(DemoRunTest, TheSampleWorldStartsUpdatesLogsInAndFindsPathsOnItsMap) {
         ++at;
     }
 
+    // The demo scene on the map: its pictures, the wisp in two hues, the hero, the two captions.
+    const char* const scene[] = {
+        "demo scene: map 1 is 1280x768 units, painted by 6 of 6 background picture(s) from pic/meadow",
+        "demo scene: wisp animation of 4 frame(s) from sprites/wisp.plist in hue 0 (shown) and hue -120 (shown)",
+        ("demo scene: the hero armature from animations/armature/hero/hero.ExportJson walks the path playing "
+         "\"walk\""),
+        "demo scene: caption in fonts/DejaVuSans.ttf (shown), caption in fonts/pixel.fnt (shown)",
+    };
+    for (const char* step : scene) {
+        ASSERT_EQ(find(log, step, at), at + 1) << "not next: " << step << "\n" << dump(log);
+        ++at;
+    }
+
     // The closing summary and what the servers saw.
     EXPECT_NE(find(log, "ran 90 frame(s)"), -1);
     EXPECT_NE(find(log, "scripts: 8 queued in all, 0 still waiting"), -1);
@@ -133,6 +110,7 @@ TEST(DemoRunTest, TheSampleWorldStartsUpdatesLogsInAndFindsPathsOnItsMap) {
               -1);
     EXPECT_NE(find(log, "PlatformHelper.getNativeHeapSize ()J 1 time(s)"), -1);
     EXPECT_NE(find(log, "GET /newVer.csv"), -1);
+    EXPECT_NE(find(log, "drew 90 frame(s); last frame written to"), -1);
     const char* const decoded[] = {"opcode 1 c_login_req_msg", "opcode 3 c_auth_req_msg",
                                    "opcode 16 pb.client.select_role_request_msg", "opcode 51 pb.client.lua_message_msg"};
     at = find(log, "demo: messages the game server decoded:");
@@ -140,6 +118,13 @@ TEST(DemoRunTest, TheSampleWorldStartsUpdatesLogsInAndFindsPathsOnItsMap) {
         ASSERT_EQ(find(log, message, at), at + 1) << "not next: " << message << "\n" << dump(log);
         ++at;
     }
+}
+
+// The headless run's last frame is the demo's scene (see expectDemoScene).
+TEST(DemoRunTest, TheLastFrameShowsTheMeadowTheTwoWispsAndTheCaptions) {
+    const DemoRun run = runDemo(90);
+    ASSERT_EQ(run.status, 0) << dump(run.lines);
+    demo_test::expectDemoScene(run.lastFrame);
 }
 
 }  // namespace
