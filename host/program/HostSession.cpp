@@ -176,7 +176,8 @@ int HostSession::run() {
         log.line("drew %u frame(s); last frame %s %s", renderer.getFramesDrawn(),
                  written ? "written to" : "could not be written to", m_options.screenshotPath.c_str());
     }
-    drivers.clear();
+    // Last made, first gone: a driver may stand on what an earlier one set up (the demo scene on the map).
+    while (!drivers.empty()) drivers.pop_back();
     device.reset();
     HostEntry_Exit();
     log.line("exit");
