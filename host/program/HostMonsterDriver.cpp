@@ -15,9 +15,10 @@
 namespace {
 
 constexpr int kDirections = 8;
-constexpr float kScale = 2.0f;
-constexpr float kCell = 72.0f;      // design units between two monsters of a block
-constexpr float kBlockGap = 64.0f;  // between the blocks of two hues
+constexpr float kScale = 1.25f;
+constexpr float kCell = 46.0f;      // design units between two monsters of a block
+constexpr float kBlockGap = 300.0f;  // between the blocks of two hues, room for the pond
+constexpr float kRowsY = 0.2f;       // the rows stand on the meadow below the pond, this far up the area
 const char* const kRows[] = {"idle", "walk"};
 
 // The direction drawn for a facing direction, and whether it is mirrored (5, 6, 7 show 3, 2, 1).
@@ -64,7 +65,7 @@ bool HostMonsterDriver::show() {
                 sprite->setAnchorPoint(engine::Vec2(0.0f, 0.0f));
                 sprite->setScale(kScale);
                 sprite->setPosition(engine::Vec2(left + block * (blockWidth + kBlockGap) + direction * kCell,
-                                                 area.height * 0.5f + (row == 0 ? kCell * 0.4f : -kCell * 1.2f)));
+                                                 area.height * kRowsY + (row == 0 ? kCell * 0.5f : -kCell * 0.5f)));
                 sprite->setAllFlipX(direction > 4);
                 const std::string animation = std::string(kRows[row]) + "_" + std::to_string(drawnDirection(direction));
                 sprite->InitAnim(animation.c_str());

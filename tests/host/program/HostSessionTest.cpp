@@ -140,7 +140,7 @@ TEST(HostSessionTest, AMonsterPlaysIdleAndWalkInEachHue) {
     // The first monster of each block: red unshifted, green turned by 120 degrees.
     engine::Image last;
     ASSERT_TRUE(last.loadPNG(options.screenshotPath));
-    const engine::Color4B plain = last.getPixel(68, 323), turned = last.getPixel(708, 323);
+    const engine::Color4B plain = last.getPixel(145, 549), turned = last.getPixel(813, 549);
     EXPECT_EQ(plain.r, 255);
     EXPECT_EQ(plain.g, 0);
     EXPECT_EQ(turned.r, 0);
