@@ -59,8 +59,10 @@ int UILayoutJsonCoder::Int(const char* key)
 float UILayoutJsonCoder::Float(const char* key)
 {
     const double value = number(member(key), key);
-    // The file holds five decimals in an Int.
-    const float kept = std::isfinite(value) && std::fabs(value) < 21000.0 ? static_cast<float>(value) : 0.0f;
+    // The file holds five decimals in an Int: values beyond its range are written as 0.
+    const float kept = std::isfinite(value) && std::fabs(static_cast<double>(static_cast<float>(value)) * 100000.0) <= 2147483647.0
+                           ? static_cast<float>(value)
+                           : 0.0f;
     writer_.WriteFloat(kept);
     return kept;
 }

@@ -13,6 +13,7 @@
 #include "src/common/GlobalFlags.h"
 #include "src/engine_ext/UILayoutBitsCoder.h"
 #include "src/engine_ext/UILayoutFields.h"
+#include "src/engine_ext/UILayoutJsonCoder.h"
 #include "src/engine_ext/UILayoutWidgetSink.h"
 
 namespace {
@@ -72,6 +73,20 @@ void UILayoutReader::SetUITexFormat(bool scale9)
     const bool low = !scale9 && g_bIsLowEndPhone;
     engine::TextureCache::getInstance()->setDefaultPixelFormat(low ? engine::PixelFormat::RGBA4444
                                                                    : engine::PixelFormat::RGBA8888);
+}
+
+engine::ui::Widget* UILayoutReader::widgetFromFile(const std::string& fileName, UILayoutWidgetSink* sink)
+{
+    if (g_bIsUseBFile) return widgetFromBFile(UILayoutBinaryName(fileName), sink);
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    const std::vector<unsigned char> text = files->getDataFromFile(files->fullPathForFilename(fileName));
+    std::vector<unsigned char> bytes;
+    std::string error;
+    if (text.empty() || !UILayoutJsonCoder::Build(std::string(text.begin(), text.end()), bytes, error)) {
+        engine::log("layout %s cannot be read: %s", fileName.c_str(), text.empty() ? "no such file" : error.c_str());
+        return nullptr;
+    }
+    return widgetFromBytes(bytes.data(), bytes.size(), fileName, sink);
 }
 
 engine::ui::Widget* UILayoutReader::widgetFromBFile(const std::string& fileName, UILayoutWidgetSink* sink)

@@ -22,6 +22,9 @@ class UILayoutReader : public UILayoutContext {
 public:
     UILayoutReader() = default;
 
+    // The UI kit's layout request: with g_bIsUseBFile set, the name's extension becomes "bui" and the
+    // binary file is read; otherwise the JSON layout form is read (coded into the binary form in memory).
+    engine::ui::Widget* widgetFromFile(const std::string& fileName, UILayoutWidgetSink* sink);
     // The layout in file `fileName` (already with the "bui" extension; search paths apply).
     engine::ui::Widget* widgetFromBFile(const std::string& fileName, UILayoutWidgetSink* sink);
     // The same from bytes in memory; `fileName` gives the layout folder and the animations' name.

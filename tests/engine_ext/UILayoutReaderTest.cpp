@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -344,6 +345,28 @@ TEST_F(UILayoutReaderTest, LyingCountsAndMissingFilesAreRefused) {
     std::string json, error;
     EXPECT_FALSE(UILayoutReader::DumpToJson(bytes.data(), bytes.size(), json, error));
     EXPECT_FALSE(error.empty());
+}
+
+TEST_F(UILayoutReaderTest, LayoutRequestsReadTheBinaryFormUnderTheFlag) {
+    EXPECT_EQ(UILayoutBinaryName("ui/menu.json"), "ui/menu.bui");
+    EXPECT_EQ(UILayoutBinaryName("ui/menu.v2.ExportJson"), "ui/menu.v2.bui");
+    EXPECT_EQ(UILayoutBinaryName("ui.d/menu"), "ui.d/menu.bui");
+    const std::string json = layout(kNewer, R"({"classname":"Label","options":{"name":"fromjson"}})");
+    std::ofstream(folder.path() + "/ui/menu.json") << json;
+    std::vector<unsigned char> bytes = build(layout(kNewer, R"({"classname":"Label","options":{"name":"frombui"}})"));
+    std::ofstream(folder.path() + "/ui/menu.bui", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    g_bIsUseBFile = true;
+    Widget* binary = reader.widgetFromFile(folder.path() + "/ui/menu.json", nullptr);
+    g_bIsUseBFile = false;
+    Widget* text = reader.widgetFromFile(folder.path() + "/ui/menu.json", nullptr);
+    ASSERT_NE(binary, nullptr);
+    ASSERT_NE(text, nullptr);
+    EXPECT_NE(UIHelper::seekWidgetByName(binary, "frombui"), nullptr);
+    EXPECT_NE(UIHelper::seekWidgetByName(text, "fromjson"), nullptr);
+    engine::LogRecorder log;
+    EXPECT_EQ(reader.widgetFromFile(folder.path() + "/ui/none.json", nullptr), nullptr);
+    EXPECT_TRUE(log.contains("cannot be read"));
 }
 
 // `depth` nested panels.
