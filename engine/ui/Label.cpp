@@ -8,7 +8,7 @@ namespace engine::ui {
 
 bool Label::init() {
     if (!Widget::init()) return false;
-    label_ = LabelTTF::create("", kDefaultFontName, kDefaultFontSize);
+    label_ = LabelTTF::create("", "", kDefaultFontSize);
     if (!label_) return false;
     label_->setAnchorPoint(Vec2(0.5f, 0.5f));
     addChild(label_, -1);

@@ -31,7 +31,8 @@ public:
     void setFlipY(bool flip) override;
     LabelTTF* getRenderer() const { return label_; }
 
-    // The font size and name a fresh label has.
+    // The font size a fresh label has, and the font name layouts give for "the label's own font" (a fresh
+    // label draws with the engine's default font).
     static constexpr int kDefaultFontSize = 10;
     static constexpr const char* kDefaultFontName = "Thonburi";
 

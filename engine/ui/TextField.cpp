@@ -21,7 +21,7 @@ TextField::~TextField() {
 
 bool TextField::init() {
     if (!Widget::init()) return false;
-    label_ = LabelTTF::create("", Label::kDefaultFontName, Label::kDefaultFontSize);
+    label_ = LabelTTF::create("", "", Label::kDefaultFontSize);
     if (!label_) return false;
     label_->setAnchorPoint(Vec2(0.5f, 0.5f));
     addChild(label_, -1);
