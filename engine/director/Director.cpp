@@ -6,6 +6,7 @@
 #include "engine/base/Scheduler.h"
 #include "engine/director/GLView.h"
 #include "engine/input/AccelerometerDispatcher.h"
+#include "engine/input/IMEDispatcher.h"
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/nodes/DrawContext.h"
@@ -37,7 +38,8 @@ Director::Director()
       actionManager_(new ActionManager()),
       touchDispatcher_(new TouchDispatcher()),
       keypadDispatcher_(new KeypadDispatcher()),
-      accelerometerDispatcher_(new AccelerometerDispatcher()) {
+      accelerometerDispatcher_(new AccelerometerDispatcher()),
+      imeDispatcher_(new IMEDispatcher()) {
     scheduleActionManager();
     NodeEnvironment& environment = NodeEnvironment::get();
     environment.scheduler = scheduler_;
@@ -46,6 +48,7 @@ Director::Director()
     environment.touchDispatcher = touchDispatcher_;
     environment.keypadDispatcher = keypadDispatcher_;
     environment.accelerometerDispatcher = accelerometerDispatcher_;
+    environment.imeDispatcher = imeDispatcher_;
 }
 
 Director::~Director() {
@@ -58,21 +61,26 @@ Director::~Director() {
     if (environment.touchDispatcher == touchDispatcher_) environment.touchDispatcher = nullptr;
     if (environment.keypadDispatcher == keypadDispatcher_) environment.keypadDispatcher = nullptr;
     if (environment.accelerometerDispatcher == accelerometerDispatcher_) environment.accelerometerDispatcher = nullptr;
+    if (environment.imeDispatcher == imeDispatcher_) environment.imeDispatcher = nullptr;
     if (view_) view_->setInputDispatchers(nullptr, nullptr, nullptr);
+    if (view_) view_->setIMEDispatcher(nullptr);
     scheduler_->unscheduleUpdate(actionManager_);
     safeRelease(actionManager_);
     safeRelease(view_);
     safeRelease(touchDispatcher_);
     safeRelease(keypadDispatcher_);
     safeRelease(accelerometerDispatcher_);
+    safeRelease(imeDispatcher_);
     safeRelease(scheduler_);
 }
 
 void Director::setOpenGLView(GLView* view) {
     if (view == view_) return;
     if (view_) view_->setInputDispatchers(nullptr, nullptr, nullptr);
+    if (view_) view_->setIMEDispatcher(nullptr);
     assignRetained(view_, view);
     if (view_) view_->setInputDispatchers(touchDispatcher_, keypadDispatcher_, accelerometerDispatcher_);
+    if (view_) view_->setIMEDispatcher(imeDispatcher_);
 }
 
 Size Director::getWinSize() const {

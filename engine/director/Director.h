@@ -12,6 +12,7 @@ class AccelerometerDispatcher;
 class ActionManager;
 class DrawContext;
 class GLView;
+class IMEDispatcher;
 class KeypadDispatcher;
 class Scene;
 class Scheduler;
@@ -36,7 +37,7 @@ enum class Projection { TwoD, ThreeD };
 // at the start of the next mainLoop: the scenes exit and are released, the animation stops and
 // hasEnded() turns true (the host then quits).
 //
-// Input: the director owns the touch, keypad and accelerometer dispatchers (made and destroyed with it),
+// Input: the director owns the touch, keypad, accelerometer and input-method dispatchers (made and destroyed with it),
 // gives them to its view, which feeds them what the host reports, and to the node environment, where
 // layers find them.
 class Director : public Ref {
@@ -77,6 +78,7 @@ public:
     TouchDispatcher* getTouchDispatcher() const { return touchDispatcher_; }
     KeypadDispatcher* getKeypadDispatcher() const { return keypadDispatcher_; }
     AccelerometerDispatcher* getAccelerometerDispatcher() const { return accelerometerDispatcher_; }
+    IMEDispatcher* getIMEDispatcher() const { return imeDispatcher_; }
 
     // Scene stack. runWithScene wants an empty stack (otherwise it is logged and ignored).
     void runWithScene(Scene* scene);
@@ -141,6 +143,7 @@ private:
     TouchDispatcher* touchDispatcher_ = nullptr;
     KeypadDispatcher* keypadDispatcher_ = nullptr;
     AccelerometerDispatcher* accelerometerDispatcher_ = nullptr;
+    IMEDispatcher* imeDispatcher_ = nullptr;
     std::vector<Scene*> scenes_;  // retained
     Scene* runningScene_ = nullptr;  // retained
     Scene* nextScene_ = nullptr;     // held by the stack

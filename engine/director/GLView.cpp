@@ -6,6 +6,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/input/AccelerometerDispatcher.h"
+#include "engine/input/IMEDispatcher.h"
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
 
@@ -19,6 +20,7 @@ GLView* GLView::create() {
 
 GLView::~GLView() {
     setInputDispatchers(nullptr, nullptr, nullptr);
+    setIMEDispatcher(nullptr);
 }
 
 GLView* GLView::createWithFrameSize(float width, float height) {
@@ -190,6 +192,22 @@ void GLView::handleAcceleration(double x, double y, double z, double timestamp) 
     acceleration.z = z;
     acceleration.timestamp = timestamp;
     accelerometerDispatcher_->dispatch(acceleration);
+}
+
+void GLView::handleInsertText(const std::string& text) {
+    if (imeDispatcher_) imeDispatcher_->dispatchInsertText(text);
+}
+
+void GLView::handleDeleteBackward() {
+    if (imeDispatcher_) imeDispatcher_->dispatchDeleteBackward();
+}
+
+bool GLView::isIMEAttached() const {
+    return imeDispatcher_ && imeDispatcher_->isKeyboardShown();
+}
+
+void GLView::setIMEDispatcher(IMEDispatcher* ime) {
+    assignRetained(imeDispatcher_, ime);
 }
 
 void GLView::setInputDispatchers(TouchDispatcher* touches, KeypadDispatcher* keys, AccelerometerDispatcher* motion) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <map>
+#include <string>
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
@@ -10,6 +11,7 @@
 namespace engine {
 
 class AccelerometerDispatcher;
+class IMEDispatcher;
 class KeypadDispatcher;
 class TouchDispatcher;
 
@@ -89,9 +91,19 @@ public:
     // An accelerometer reading in units of the standard gravity, with its time in seconds.
     void handleAcceleration(double x, double y, double z, double timestamp);
 
+    // Typed text (UTF-8) and a backward deletion from the input method, for the attached delegate.
+    void handleInsertText(const std::string& text);
+    void handleDeleteBackward();
+    // Whether a delegate is attached to the input method (the window runs its text input meanwhile).
+    bool isIMEAttached() const;
+
     // Where input goes (retained), set by the director that shows the view; nulls stop input. The touches
     // that are down are forgotten.
     void setInputDispatchers(TouchDispatcher* touches, KeypadDispatcher* keys, AccelerometerDispatcher* motion);
+
+    // Where typed text goes (retained), set by the director like the dispatchers above.
+    void setIMEDispatcher(IMEDispatcher* ime);
+    IMEDispatcher* getIMEDispatcher() const { return imeDispatcher_; }
 
     ~GLView() override;
 
@@ -112,6 +124,7 @@ private:
     TouchDispatcher* touchDispatcher_ = nullptr;
     KeypadDispatcher* keypadDispatcher_ = nullptr;
     AccelerometerDispatcher* accelerometerDispatcher_ = nullptr;
+    IMEDispatcher* imeDispatcher_ = nullptr;
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@ namespace engine {
 
 class AccelerometerDispatcher;
 class ActionRunner;
+class IMEDispatcher;
 class KeypadDispatcher;
 class Node;
 class Scheduler;
@@ -37,6 +38,7 @@ struct NodeEnvironment {
     TouchDispatcher* touchDispatcher = nullptr;
     KeypadDispatcher* keypadDispatcher = nullptr;
     AccelerometerDispatcher* accelerometerDispatcher = nullptr;
+    IMEDispatcher* imeDispatcher = nullptr;
     std::vector<NodeCompanion*> companions;  // not owned
 
     static NodeEnvironment& get();

@@ -108,6 +108,13 @@ bool SdlWindow::pumpEvents(GLView* view) {
     const float toPixelsY = pointsHigh > 0 ? float(getPixelHeight()) / float(pointsHigh) : 1.0f;
     const int touchId[1] = {0};
 
+    // Text input runs while a delegate is attached to the input method (on a phone the keyboard shows).
+    const bool wantText = view && view->isIMEAttached();
+    if (wantText != bool(SDL_IsTextInputActive())) {
+        if (wantText) SDL_StartTextInput();
+        else SDL_StopTextInput();
+    }
+
     bool open = true;
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
@@ -137,8 +144,15 @@ bool SdlWindow::pumpEvents(GLView* view) {
                 }
                 break;
             }
+            case SDL_TEXTINPUT:
+                if (view) view->handleInsertText(event.text.text);
+                break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
+                // Backspace deletes while text is typed, held down it repeats.
+                if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_BACKSPACE && view && view->isIMEAttached()) {
+                    view->handleDeleteBackward();
+                }
                 if (event.key.repeat) break;
                 const int code = engineKeyCode(event.key.keysym.sym);
                 if (code != 0 && view) view->handleKey(code, event.type == SDL_KEYDOWN);

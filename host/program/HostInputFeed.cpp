@@ -27,6 +27,18 @@ void HostInputFeed::afterFrame(int frame, engine::GLView* view) {
             view->handleKey(press.keyCode, false);
         }
     }
+    for (const HostOptions::TextInput& input : m_options.texts) {
+        if (frame != input.frame) {
+            continue;
+        }
+        if (input.text == HostOptions::kDeleteBackwardText) {
+            m_log.line("input: delete backward");
+            view->handleDeleteBackward();
+        } else {
+            m_log.line("input: text \"%s\" typed", input.text.c_str());
+            view->handleInsertText(input.text);
+        }
+    }
 }
 
 void HostInputFeed::touch(engine::GLView& view, engine::TouchPhase phase, int id, float x, float y) {

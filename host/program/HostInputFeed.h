@@ -8,7 +8,7 @@ namespace engine {
 class GLView;
 }
 
-// Plays the scripted input of the options (--touch-at, --key-at) into the view, frame by frame, as a
+// Plays the scripted input of the options (--touch-at, --key-at, --text-at) into the view, frame by frame, as a
 // phone's touch screen and keys would between frames. Each touch gesture is one finger whose id is its
 // place among the --touch-at options, so gestures may overlap.
 class HostInputFeed {

@@ -135,6 +135,11 @@ bool toKeyPress(const std::string& text, HostOptions::KeyPress& out) {
     return true;
 }
 
+// "FRAME:TEXT" with non-empty TEXT.
+bool toTextInput(const std::string& text, HostOptions::TextInput& out) {
+    return toFrame(text, out.frame, out.text) && !out.text.empty();
+}
+
 // "N" with N in [low, high], stored as `int` or `long long`.
 template <typename Number>
 bool toBounded(const std::string& text, long long low, long long high, Number& out) {
@@ -205,6 +210,7 @@ const Option kOptions[] = {
     {"--find-path", nullptr, [](HostOptions& o, const std::string& v) { return appendTo(v, toPathQuery, o.paths); }},
     {"--touch-at", nullptr, [](HostOptions& o, const std::string& v) { return appendTo(v, toTouchGesture, o.touches); }},
     {"--key-at", nullptr, [](HostOptions& o, const std::string& v) { return appendTo(v, toKeyPress, o.keys); }},
+    {"--text-at", nullptr, [](HostOptions& o, const std::string& v) { return appendTo(v, toTextInput, o.texts); }},
 };
 
 const Option* findOption(const std::string& name) {
@@ -226,6 +232,7 @@ const char* HostOptions::usage() {
            "                    [--map-at FRAME [--map ID] [--find-path X,Y:X,Y]...]\n"
            "                    [--monster-at FRAME [--monster NAME] [--monster-hues H,H...]]\n"
            "                    [--touch-at FRAME:X,Y[:X2,Y2]]... [--key-at FRAME:back|menu|CODE]...\n"
+           "                    [--text-at FRAME:TEXT]...\n"
            "Runs the client headless for N frames of a fixed time step and writes what happened.\n"
            "Heap figures are in KiB; --language is the device's language value (0 English, 1 Chinese).\n"
            "--check-update-at asks the update manager for its version check at\n"
@@ -243,7 +250,8 @@ const char* HostOptions::usage() {
            "--touch-at touches the screen at view pixel X,Y (origin top-left) after that frame and lifts\n"
            "the finger after the next one; with X2,Y2 the finger moves there after the next frame and lifts\n"
            "after the one after. --key-at presses and releases the back key, the menu key or a key code\n"
-           "after that frame.\n";
+           "after that frame. --text-at types TEXT (UTF-8) into the text field attached to the input\n"
+           "method after that frame; TEXT <back> deletes one character backward instead.\n";
 }
 
 bool HostOptions::parse(const std::vector<std::string>& args, std::string& error) {

@@ -59,6 +59,13 @@ struct HostOptions {
     };
     std::vector<TouchGesture> touches;
     std::vector<KeyPress> keys;
+    // --text-at FRAME:TEXT types TEXT into the input method after that frame; "<back>" deletes backward.
+    struct TextInput {
+        int frame = 0;
+        std::string text;
+    };
+    static constexpr const char* kDeleteBackwardText = "<back>";
+    std::vector<TextInput> texts;
 
     static constexpr const char* kLoginPasswordVariable = "BRAMBLE_LOGIN_PASSWORD";
 

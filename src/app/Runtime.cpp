@@ -16,6 +16,8 @@
 #include "engine/sprites/AnimationCache.h"
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/textures/TextureCache.h"
+#include "engine/ui/UIActionManager.h"
+#include "engine/ui/UIHelper.h"
 #include "src/actor/ActorSystem.h"
 #include "src/app/GameApplication.h"
 #include "src/common/GlobalFlags.h"
@@ -96,6 +98,8 @@ const std::vector<Runtime::Service>& Runtime::Order() {
         EngineSingleton<engine::ArmatureDataManager>("armature data manager"),
         Owned(&RuntimeServices::spriteDataManager, "sprite data manager"),
         EngineSingleton<engine::SceneReader>("scene reader"),
+        EngineSingleton<engine::ui::UIHelper>("UI helper"),
+        EngineSingleton<engine::ui::UIActionManager>("UI action manager"),
         // The texture cache finishes its background loads on the director's scheduler.
         {"director",
          [](Runtime&) {

@@ -9,6 +9,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
+#include "engine/input/IMEDispatcher.h"
 #include "engine/input/Touch.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Scene.h"
@@ -85,6 +86,42 @@ TEST(HostInputFeedTest, PlaysTapsDragsAndKeysIntoTheViewAfterTheirFrames) {
     EXPECT_NE(logged.find("input: touch 1 moved at view (640, 360), drawing (320, 180)"), std::string::npos) << logged;
     EXPECT_NE(logged.find("input: key 1 pressed and released"), std::string::npos) << logged;
 
+    engine::Director::destroyInstance();
+    engine::AutoreleasePool::getCurrent().clear();
+}
+
+// Takes what the input method types.
+class TextProbe : public engine::IMEDelegate {
+public:
+    void insertText(const std::string& text) override { typed += text; }
+    void deleteBackward() override { typed += "<del>"; }
+    std::string typed;
+};
+
+TEST(HostInputFeedTest, TypesTextAndDeletionsIntoTheAttachedDelegate) {
+    engine::Director* director = engine::Director::getInstance();
+    engine::GLView* view = engine::GLView::createWithFrameSize(640, 360);
+    director->setOpenGLView(view);
+    TextProbe probe;
+    engine::IMEDispatcher* ime = director->getIMEDispatcher();
+    ime->addDelegate(&probe);
+    ASSERT_TRUE(ime->attachDelegateWithIME(&probe));
+
+    HostOptions options;
+    std::string error;
+    ASSERT_TRUE(options.parse({"--work", "w", "--assets", "a", "--text-at", "2:ab", "--text-at", "3:<back>",
+                               "--text-at", "3:\xE4\xB8\xAD"},
+                              error))
+        << error;
+    std::FILE* out = std::tmpfile();
+    {
+        HostLog log(out);
+        HostInputFeed feed(options, log);
+        for (int frame = 1; frame <= 4; ++frame) feed.afterFrame(frame, view);
+    }
+    std::fclose(out);
+    EXPECT_EQ(probe.typed, "ab<del>\xE4\xB8\xAD");
+    ime->removeDelegate(&probe);
     engine::Director::destroyInstance();
     engine::AutoreleasePool::getCurrent().clear();
 }

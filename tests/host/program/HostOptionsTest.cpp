@@ -57,6 +57,18 @@ TEST(HostOptionsTest, LeavesLoginAndTheMapOffByDefault) {
     EXPECT_EQ(options.monsterAt, -1);
 }
 
+TEST(HostOptionsTest, ReadsScriptedText) {
+    HostOptions options;
+    std::string error;
+    ASSERT_TRUE(options.parse({"--work", "w", "--assets", "a", "--text-at", "3:h\xC3\xA9:llo", "--text-at", "4:<back>"},
+                              error))
+        << error;
+    ASSERT_EQ(options.texts.size(), 2u);
+    EXPECT_EQ(options.texts[0].frame, 3);
+    EXPECT_EQ(options.texts[0].text, "h\xC3\xA9:llo");
+    EXPECT_EQ(options.texts[1].text, HostOptions::kDeleteBackwardText);
+}
+
 TEST(HostOptionsTest, ReadsScriptedTouchesAndKeys) {
     HostOptions options;
     std::string error;
@@ -124,6 +136,8 @@ TEST(HostOptionsTest, RefusesBadInputWithAReason) {
         {"--work", "w", "--assets", "a", "--key-at", "3:0"},
         {"--work", "w", "--assets", "a", "--key-at", "3:65536"},
         {"--work", "w", "--assets", "a", "--key-at", "-1:back"},
+        {"--work", "w", "--assets", "a", "--text-at", "3:"},
+        {"--work", "w", "--assets", "a", "--text-at", "abc"},
     };
     for (const auto& args : bad) {
         HostOptions options;
