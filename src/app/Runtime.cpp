@@ -48,6 +48,11 @@ Runtime::Service Owned(T* RuntimeServices::*slot, const char* name) {
 
 }  // namespace
 
+// The start-up order; shut-down walks it backwards. A new engine cache behind
+// getInstance()/destroyInstance() is one line at its place, for example
+//     EngineSingleton<engine::SpriteFrameCache>("sprite frame cache"),
+// and a new library manager is one Owned(&RuntimeServices::slot, "name") line plus its slot in
+// RuntimeServices, which its accessor reads.
 const std::vector<Runtime::Service>& Runtime::Order() {
     // Never destroyed: a runtime held by a static object stops during static destruction.
     static const std::vector<Service>* order = new std::vector<Service>{

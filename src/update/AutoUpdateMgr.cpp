@@ -125,6 +125,12 @@ void AutoUpdateMgr::DataArrived() { m_bWaiting = false; }
 bool AutoUpdateMgr::TrySetUpdatePath() {
     engine::log("AutoUpdateMgr::TrySetUpdatePath");
     engine::FileUtils* files = engine::FileUtils::getInstance();
+    // The runtime makes the manager at library load, before the launch has set up the work paths;
+    // a storage folder still missing is taken from them now.
+    if (m_storagePath.empty()) {
+        m_storagePath = files->getMostPriorityWorkPaths();
+        checkStoragePath();
+    }
     files->setPackageRoot(kPackRoot);
     files->loadPackageFiles(kPackList);
     ZCsv table("ver.csv", ',');

@@ -38,7 +38,8 @@ public:
     // The live runtime's update manager; null, with a log line, when no runtime is running.
     static AutoUpdateMgr* sharedAutoUpdateMgr();
 
-    // The storage folder starts as the file utilities' highest-priority work path.
+    // The storage folder starts as the file utilities' highest-priority work path; when there is none
+    // yet, TrySetUpdatePath takes it then.
     AutoUpdateMgr();
     ~AutoUpdateMgr() override;
 

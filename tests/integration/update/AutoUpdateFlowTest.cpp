@@ -407,4 +407,20 @@ TEST_F(AutoUpdateFlowTest, StorageFolderAndUpdateAddress) {
     EXPECT_EQ(manager->GetUpdateUrl(), base());
 }
 
+// The runtime makes its update manager before the launch adds the work path: the storage folder is
+// taken when the game starts, and one already set stays.
+TEST_F(AutoUpdateFlowTest, StorageFolderMissingAtConstructionIsTakenAtStart) {
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    manager->release();
+    manager = new AutoUpdateMgr();
+    EXPECT_EQ(manager->GetStoragePath(), "");
+    files->addWorkPath((temp / "late").c_str());
+    manager->TrySetUpdatePath();
+    EXPECT_EQ(manager->GetStoragePath(), temp / "late/");
+    EXPECT_TRUE(fileExists(temp / "late"));
+    files->addWorkPath((temp / "later").c_str());
+    manager->TrySetUpdatePath();
+    EXPECT_EQ(manager->GetStoragePath(), temp / "late/");
+}
+
 }  // namespace

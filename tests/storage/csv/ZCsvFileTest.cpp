@@ -7,12 +7,13 @@
 
 #include "engine/files/FileUtils.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/RuntimeFixture.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
 
-// A resource root holding config/, served by the engine's file utilities from disk.
-class ZCsvFileTest : public ::testing::Test
+// A fresh runtime whose file utilities have a resource root holding config/.
+class ZCsvFileTest : public RuntimeFixture
 {
 protected:
     void SetUp() override
@@ -20,12 +21,7 @@ protected:
         ASSERT_FALSE(m_folder.path().empty());
         m_root = m_folder.path();
         ASSERT_EQ(mkdir((m_root + "/config").c_str(), 0755), 0);
-        engine::FileUtils::destroyInstance();
         engine::FileUtils::getInstance()->setDefaultResourceRootPath(m_root);
-    }
-    void TearDown() override
-    {
-        engine::FileUtils::destroyInstance();
     }
     void writeTable(const std::string& name, const std::string& text)
     {
