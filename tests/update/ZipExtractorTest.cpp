@@ -1,6 +1,11 @@
 #include "src/update/ZipExtractor.h"
 
+#include "src/storage/base/ICCFile.h"
+#include "src/storage/files/CCFileSystem.h"
+#include "src/storage/files/VFile.h"
+#include "tests/storage/StorageTestUtil.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/RuntimeFixture.h"
 #include "tests/support/TempFolder.h"
 #include "tests/update/support/ZipWriter.h"
 
@@ -132,6 +137,33 @@ TEST_F(ZipExtractorTest, ExistingLinksInTheFolderAreNotFollowed) {
     ASSERT_TRUE(writeZip(temp / "dir.zip", {{"d/x.txt", "new"}}));
     EXPECT_FALSE(ZipExtractor::ExtractAll(temp / "dir.zip", storage()));
     EXPECT_FALSE(fileExists(temp / "outdir/x.txt"));
+}
+
+// A name the file layer found only in a pack is looked for on the disk again once an update has
+// written into the folder, so the update's loose copy wins over the packed one.
+class ZipExtractorRuntimeTest : public RuntimeFixture {
+protected:
+    TempFolder temp;
+};
+
+TEST_F(ZipExtractorRuntimeTest, ALooseFileTheUpdateWritesIsFoundOverItsPackedCopy) {
+    const std::string name = temp / "storage/ui/a.txt";
+    test_support::writeFile(temp / "a.pak", storage_test::RawPack({storage_test::Plain("assets/" + name, storage_test::ToBytes("pack"))}));
+    ASSERT_TRUE(storage_test::LoadPacks(temp, {temp / "a.pak"}));
+    CCf_SetRootPath("assets/");
+    auto content = [&] {
+        ICCFile* file = vfopen(name.c_str(), "rb");
+        const char* data = file ? static_cast<const char*>(file->GetBuffer()) : nullptr;
+        const std::string text = data ? std::string(data, file->GetSize()) : "<none>";
+        vfclose(file);
+        return text;
+    };
+    EXPECT_EQ(content(), "pack");
+    EXPECT_EQ(content(), "pack");  // now known to be absent from the disk
+    ASSERT_TRUE(writeZip(temp / "update.zip", {{"ui/a.txt", "update"}}));
+    ASSERT_TRUE(ZipExtractor::ExtractAll(temp / "update.zip", temp / "storage/"));
+    EXPECT_EQ(content(), "update");
+    EXPECT_FALSE(fileExists(name + ".part"));
 }
 
 }  // namespace
