@@ -8,6 +8,7 @@
 #include <minizip/unzip.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -32,9 +33,10 @@ bool writeEntry(unzFile archive, const std::string& path, unsigned long long dec
     struct stat existing;
     if (lstat(path.c_str(), &existing) == 0 && S_ISLNK(existing.st_mode)) return false;  // never replaced
     if (unzOpenCurrentFile(archive) != UNZ_OK) return false;
-    const std::string part = path + ".part";
-    int fd = open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-    bool ok = fd >= 0;
+    // A name of its own beside the target (made exclusively, so never an entry written before).
+    std::string part = path + ".XXXXXX";
+    int fd = mkostemp(&part[0], O_CLOEXEC);
+    bool ok = fd >= 0 && fchmod(fd, 0644) == 0;
     unsigned long long written = 0;
     while (ok) {
         int got = unzReadCurrentFile(archive, chunk.data(), static_cast<unsigned>(chunk.size()));

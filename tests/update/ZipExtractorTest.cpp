@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -163,7 +164,22 @@ TEST_F(ZipExtractorRuntimeTest, ALooseFileTheUpdateWritesIsFoundOverItsPackedCop
     ASSERT_TRUE(writeZip(temp / "update.zip", {{"ui/a.txt", "update"}}));
     ASSERT_TRUE(ZipExtractor::ExtractAll(temp / "update.zip", temp / "storage/"));
     EXPECT_EQ(content(), "update");
-    EXPECT_FALSE(fileExists(name + ".part"));
+}
+
+// Entries are written beside their targets first: an entry whose name is another's with a suffix
+// must not be lost to that, and nothing but the entries is left in the folder.
+TEST_F(ZipExtractorTest, EntriesWrittenBesideTheirTargetsLeaveOnlyTheEntries) {
+    ASSERT_TRUE(writeZip(zipPath(), {{"a.part", "first"}, {"a.XXXXXX", "second"}, {"a", "third"}}));
+    ASSERT_TRUE(ZipExtractor::ExtractAll(zipPath(), storage()));
+    EXPECT_EQ(readFile(storage() + "a.part"), "first");
+    EXPECT_EQ(readFile(storage() + "a.XXXXXX"), "second");
+    EXPECT_EQ(readFile(storage() + "a"), "third");
+    int entries = 0;
+    if (DIR* folder = opendir(storage().c_str())) {
+        while (dirent* entry = readdir(folder)) entries += entry->d_name[0] != '.';
+        closedir(folder);
+    }
+    EXPECT_EQ(entries, 3);
 }
 
 }  // namespace
