@@ -19,6 +19,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -27,7 +28,8 @@ def read_goals(path):
     with open(path, newline="") as f:
         rows = [r for r in csv.DictReader((line for line in f if not line.startswith("#")), delimiter="\t")]
     for r in rows:
-        r["goal"] = float(r["goal"])
+        # A row without a goal is reported only: its counter is a figure of its own.
+        r["goal"] = float(r["goal"]) if (r.get("goal") or "").strip() else None
     return rows
 
 
@@ -81,10 +83,12 @@ def main():
     samples = {(g["program"], g["benchmark"], g["counter"]): [] for g in goals}
     total = args.runs * len(programs)
     step = 0
+    started = time.monotonic()
     for run in range(args.runs):
         for program, names in programs.items():
             step += 1
-            print(f"[{step}/{total}] run {run + 1} of {args.runs}: {program}", file=sys.stderr, flush=True)
+            print(f"[{step}/{total}] run {run + 1} of {args.runs}: {program} ({len(names)} benchmarks, "
+                  f"{time.monotonic() - started:.0f} s so far)", file=sys.stderr, flush=True)
             path = find_program(args.build, program)
             if path is None:
                 sys.exit(f"bench/run.py: {program} was not built")
@@ -99,17 +103,25 @@ def main():
     header = ["hot path", "anchor", "median", "min–max", "goal", "result"]
     lines = []
     missed = 0
+    goals_set = 0
     for g in goals:
         values = samples[(g["program"], g["benchmark"], g["counter"])]
+        ratio = g["goal"] is not None
+        goals_set += 1 if ratio else 0
+        unit = "x" if ratio else ""
+        goal = f"≤ {g['goal']:.2f}x" if ratio else "—"
         if not values:
-            lines.append([g["hot_path"], g["anchor"], "—", "—", f"≤ {g['goal']:.2f}x", "no figure"])
-            missed += 1
+            lines.append([g["hot_path"], g["anchor"], "—", "—", goal, "no figure"])
+            missed += 1 if ratio else 0
             continue
         median = statistics.median(values)
+        spread = f"{min(values):.2f}–{max(values):.2f}{unit}"
+        if not ratio:
+            lines.append([g["hot_path"], g["anchor"], f"{median:.2f}", spread, goal, "reported"])
+            continue
         met = median <= g["goal"]
         missed += 0 if met else 1
-        lines.append([g["hot_path"], g["anchor"], f"{median:.2f}x", f"{min(values):.2f}–{max(values):.2f}x",
-                      f"≤ {g['goal']:.2f}x", "met" if met else "missed"])
+        lines.append([g["hot_path"], g["anchor"], f"{median:.2f}x", spread, goal, "met" if met else "missed"])
 
     widths = [max(len(str(row[i])) for row in [header] + lines) for i in range(len(header))]
     for row in [header] + lines:
@@ -120,12 +132,13 @@ def main():
         f.write("# Benchmarks\n\n")
         f.write(f"Made by `python3 bench/run.py --runs {args.runs}` on {datetime.date.today().isoformat()}, "
                 f"{os.cpu_count()} cores, Release build. Each figure is our time over its anchor's, measured in "
-                f"the same run of the same program; the median and the range are over {args.runs} runs.\n\n")
+                f"the same run of the same program; the median and the range are over {args.runs} runs. "
+                f"Rows without a goal report a figure of their own (named in the row) and are not judged.\n\n")
         f.write("| " + " | ".join(header) + " |\n")
         f.write("|" + "---|" * len(header) + "\n")
         for row in lines:
             f.write("| " + " | ".join(str(c) for c in row) + " |\n")
-    print(f"written to {os.path.relpath(args.out, ROOT)}; {len(lines) - missed} of {len(lines)} goals met")
+    print(f"written to {os.path.relpath(args.out, ROOT)}; {goals_set - missed} of {goals_set} goals met")
     return 0
 
 

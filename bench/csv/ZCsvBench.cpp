@@ -5,6 +5,7 @@
 
 #include <csv.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -33,34 +34,34 @@ const std::string& table()
     return text;
 }
 
-void BM_ZCsvTypedReads(benchmark::State& state)
+// ZCsv's typed reads of the whole table.
+long ZCsvRead(const std::string& text)
 {
-    const std::string& text = table();
     char name[64], model[128], ai[32], desc[256];
-    for (auto _ : state) {
-        ZCsv csv(reinterpret_cast<const unsigned char*>(text.data()), text.size(), "actorinfo.csv");
-        long sum = 0;
-        float fsum = 0;
-        while (!csv.IsEnd()) {
-            sum += csv.ReadValue(0);
-            csv.ReadString(name, sizeof name);
-            csv.ReadString(model, sizeof model);
-            sum += csv.ReadValue(0);
-            fsum += csv.ReadValue(1.0f);
-            fsum += csv.ReadValue(1.0f);
-            sum += csv.ReadValue(0);
-            sum += csv.ReadValue(0u);
-            csv.ReadString(ai, sizeof ai);
-            csv.ReadString(desc, sizeof desc);
-            fsum += csv.ReadValue(0.0f);
-            csv.ReadLine();
-            benchmark::DoNotOptimize(name);
-            benchmark::DoNotOptimize(desc);
-        }
-        benchmark::DoNotOptimize(sum);
-        benchmark::DoNotOptimize(fsum);
+    ZCsv csv(reinterpret_cast<const unsigned char*>(text.data()), text.size(), "actorinfo.csv");
+    long sum = 0;
+    float fsum = 0;
+    long rows = 0;
+    while (!csv.IsEnd()) {
+        sum += csv.ReadValue(0);
+        csv.ReadString(name, sizeof name);
+        csv.ReadString(model, sizeof model);
+        sum += csv.ReadValue(0);
+        fsum += csv.ReadValue(1.0f);
+        fsum += csv.ReadValue(1.0f);
+        sum += csv.ReadValue(0);
+        sum += csv.ReadValue(0u);
+        csv.ReadString(ai, sizeof ai);
+        csv.ReadString(desc, sizeof desc);
+        fsum += csv.ReadValue(0.0f);
+        csv.ReadLine();
+        benchmark::DoNotOptimize(name);
+        benchmark::DoNotOptimize(desc);
+        ++rows;
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+    benchmark::DoNotOptimize(sum);
+    benchmark::DoNotOptimize(fsum);
+    return rows;
 }
 
 struct FieldCount
@@ -83,23 +84,48 @@ void onRow(int, void* context)
     ++static_cast<FieldCount*>(context)->rows;
 }
 
-void BM_LibcsvSplit(benchmark::State& state)
+// The anchor: libcsv splitting the same bytes into fields.
+size_t LibcsvSplit(const std::string& text)
 {
-    const std::string& text = table();
-    for (auto _ : state) {
-        csv_parser parser;
-        csv_init(&parser, CSV_APPEND_NULL);
-        FieldCount count;
-        csv_parse(&parser, text.data(), text.size(), onField, onRow, &count);
-        csv_fini(&parser, onField, onRow, &count);
-        csv_free(&parser);
-        benchmark::DoNotOptimize(count);
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+    csv_parser parser;
+    csv_init(&parser, CSV_APPEND_NULL);
+    FieldCount count;
+    csv_parse(&parser, text.data(), text.size(), onField, onRow, &count);
+    csv_fini(&parser, onField, onRow, &count);
+    csv_free(&parser);
+    benchmark::DoNotOptimize(count);
+    return count.rows;
 }
 
-BENCHMARK(BM_ZCsvTypedReads)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_LibcsvSplit)->Unit(benchmark::kMicrosecond);
+double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
+{
+    return std::chrono::duration<double>(b - a).count();
+}
+
+// Both in every iteration; the reported time is ZCsv's, the counter x_libcsv its time over libcsv's.
+void BM_ZCsvTypedReads(benchmark::State& state)
+{
+    const std::string& text = table();
+    double ours = 0, anchor = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const long rows = ZCsvRead(text);
+        const auto middle = std::chrono::steady_clock::now();
+        const size_t theirRows = LibcsvSplit(text);
+        const auto end = std::chrono::steady_clock::now();
+        if (rows != 5000 || theirRows != 5001) {
+            state.SkipWithError("the table was not read whole");
+            break;
+        }
+        ours += Seconds(start, middle);
+        anchor += Seconds(middle, end);
+        state.SetIterationTime(Seconds(start, middle));
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+    state.counters["x_libcsv"] = anchor > 0 ? ours / anchor : 0;
+}
+
+BENCHMARK(BM_ZCsvTypedReads)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

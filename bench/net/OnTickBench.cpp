@@ -1,5 +1,6 @@
-// The main thread's per-frame delivery: onTick's cost per event with no script handler (against a
-// bare pop and free of a queued packet), and the number of frames a burst takes to reach a handler.
+// The main thread's per-frame delivery: onTick's cost per event with no script handler (the rewrite
+// for the scripts runs here; the worker only frames), beside a bare pop and free of a queued packet in
+// the same loop; and the number of frames a burst takes to reach a handler.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -31,38 +32,51 @@ std::string tunnelFrames(int count, size_t dataSize)
     return std::string(stream.bytes.begin(), stream.bytes.end());
 }
 
-const int kEvents = 20000;
+double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
+{
+    return std::chrono::duration<double>(b - a).count();
+}
 
-// Every iteration takes one event that the worker has already queued.
+// Every iteration takes one tunnelled event of the argument's data size that the worker has already
+// queued (onTick pops it, rewrites it for the scripts and hands the packet back), then pops and frees
+// a queued packet of the same size from a bare queue: the anchor. Reported: us_per_event, onTick's
+// time per event, and x_pop_free, its time over the anchor's. The iteration count is the number of
+// events sent less the connect event's one.
 void BM_OnTickPerEvent(benchmark::State& state)
 {
+    const size_t size = size_t(state.range(0));
+    const int events = int(state.max_iterations) + 1;
     LocalListener listener;
     ClientMgr mgr;
     CThreadPool pool;
     pool.execute(&mgr);
     mgr.Connect(listener.address().c_str());
     listener.accept();
-    listener.sendBytes(tunnelFrames(kEvents, size_t(state.range(0))));
+    listener.sendBytes(tunnelFrames(events, size));
+    FastQueue<IOCmd, Mutex, 32> queue;
+    for (int i = 0; i < events; ++i)
+        queue.push(IOCmd{0, new WorldPacket(52, size)});
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     mgr.onTick();  // the connect event
-    for (auto _ : state)
-        mgr.onTick();
-    pool.stop(&mgr);
-}
-
-void BM_QueuePopAndFree(benchmark::State& state)
-{
-    FastQueue<IOCmd, Mutex, 32> queue;
-    for (int i = 0; i < kEvents; ++i)
-        queue.push(IOCmd{0, new WorldPacket(52, size_t(state.range(0)))});
+    double ours = 0, anchor = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        mgr.onTick();
+        const auto middle = std::chrono::steady_clock::now();
         IOCmd command{0, nullptr};
         queue.pop(command);
         delete static_cast<WorldPacket*>(command.payload);
+        const auto end = std::chrono::steady_clock::now();
+        ours += Seconds(start, middle);
+        anchor += Seconds(middle, end);
+        state.SetIterationTime(Seconds(start, middle));
     }
+    pool.stop(&mgr);
     IOCmd rest{0, nullptr};
     while (queue.pop(rest))
         delete static_cast<WorldPacket*>(rest.payload);
+    state.counters["us_per_event"] = ours * 1e6 / double(state.iterations());
+    state.counters["x_pop_free"] = anchor > 0 ? ours / anchor : 0;
 }
 
 // Frames a burst of N packets takes to reach the handler, reported per packet (1 means N frames).
@@ -93,8 +107,11 @@ void BM_BurstFrames(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_OnTickPerEvent)->Arg(32)->Arg(8192)->Iterations(kEvents - 1);
-BENCHMARK(BM_QueuePopAndFree)->Arg(32)->Arg(8192)->Iterations(kEvents - 1);
+// Fewer events of the larger sizes, so that a burst stays within a few megabytes.
+BENCHMARK(BM_OnTickPerEvent)->Arg(32)->Iterations(19999)->UseManualTime();
+BENCHMARK(BM_OnTickPerEvent)->Arg(512)->Iterations(19999)->UseManualTime();
+BENCHMARK(BM_OnTickPerEvent)->Arg(8192)->Iterations(1999)->UseManualTime();
+BENCHMARK(BM_OnTickPerEvent)->Arg(61440)->Iterations(199)->UseManualTime();
 BENCHMARK(BM_BurstFrames)->Arg(3)->Arg(100)->Iterations(5)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -1,9 +1,13 @@
-// The worker's receive of tunnelled script messages (opcode 52) and their rewriting for the
-// scripts, against protobuf-lite's own parse of the same message plus two copies of its payload;
-// and the socket buffer read in whole runs against the same read one byte at a time.
+// Tunnelled script messages (opcode 52): cut from bytes in memory and rewritten for the scripts,
+// against protobuf-lite's own parse of the same message plus two copies of its payload; cut from a
+// real socket, against a bare 64 KB recv loop taking the same bytes; and the socket buffer read in
+// whole runs against the same read one byte at a time.
 #include <benchmark/benchmark.h>
 
+#include <sys/socket.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -44,23 +48,12 @@ std::string frameBlock(size_t dataSize)
     return block;
 }
 
-void BM_WorkerTunnelReceive(benchmark::State& state)
+double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
 {
-    const size_t size = size_t(state.range(0));
-    LoopbackFeed feed(frameBlock(size));
-    c_auth_session_cert cert;
-    for (auto _ : state) {
-        std::unique_ptr<WorldPacket> packet = ReadFrame(feed.socket());
-        if (!packet || !RewriteForScripts(*packet, cert) || packet->size() != size + 2) {
-            state.SkipWithError("stream broke");
-            break;
-        }
-        benchmark::DoNotOptimize(packet->contents());
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
+    return std::chrono::duration<double>(b - a).count();
 }
 
-// The same frames from memory: the worker's own work on bytes the socket buffer already holds.
+// The same frames from memory: the network's own work on bytes the socket buffer already holds.
 struct RepeatingStream
 {
     std::string block;
@@ -81,38 +74,87 @@ struct RepeatingStream
     }
 };
 
-void BM_WorkerTunnelFromBuffer(benchmark::State& state)
+// One tunnelled message the way the client takes it: the worker cuts the frame (into a packet the
+// main thread handed back), and onTick on the main thread rewrites it for the scripts. The anchor,
+// in the same iteration: protobuf-lite's parse of the same message plus two copies of its payload
+// (into the parse buffer, out of the parsed string). Counter x_lite: our time over the anchor's.
+void BM_TunnelFrameFromBuffer(benchmark::State& state)
 {
     const size_t size = size_t(state.range(0));
     RepeatingStream stream{frameBlock(size)};
+    const std::string payload = tunnelPayload(size);
+    std::vector<char> first(payload.size()), second(size);
     c_auth_session_cert cert;
+    std::unique_ptr<WorldPacket> spare;
+    double ours = 0, anchor = 0;
     for (auto _ : state) {
-        std::unique_ptr<WorldPacket> packet = ReadFrame(stream);
-        if (!packet || !RewriteForScripts(*packet, cert) || packet->size() != size + 2) {
+        const auto start = std::chrono::steady_clock::now();
+        std::unique_ptr<WorldPacket> packet = ReadFrame(stream, std::move(spare));
+        const bool rewritten = packet && RewriteForScripts(*packet, cert);
+        benchmark::DoNotOptimize(packet ? packet->contents() : nullptr);
+        const auto middle = std::chrono::steady_clock::now();
+        std::memcpy(first.data(), payload.data(), payload.size());
+        pb::client::lua_message_msg message;
+        const bool parsed = message.ParseFromArray(first.data(), int(first.size()));
+        std::memcpy(second.data(), message.data().data(), std::min(size, message.data().size()));
+        benchmark::DoNotOptimize(second.data());
+        const auto end = std::chrono::steady_clock::now();
+        if (!rewritten || !parsed || packet->size() != size + 2 || packet->GetOpcode() != 1234 ||
+            std::memcmp(packet->contents() + 2, second.data(), size) != 0) {
+            state.SkipWithError("the frame or its rewrite is wrong");
+            break;
+        }
+        spare = std::move(packet);  // as onTick hands it back
+        ours += Seconds(start, middle);
+        anchor += Seconds(middle, end);
+        state.SetIterationTime(Seconds(start, middle));
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
+    state.counters["x_lite"] = anchor > 0 ? ours / anchor : 0;
+}
+
+// Frames through a real socket over 127.0.0.1: the worker's ReadFrame on its TcpSocket, beside a
+// bare loop of 64 KB recv calls on a second connection fed the same bytes, alternating in each
+// iteration; one iteration takes 64 KB of frames (at least one). Counter x_bare_recv.
+void BM_TunnelFrameThroughSocket(benchmark::State& state)
+{
+    const size_t size = size_t(state.range(0));
+    const size_t frameBytes = tunnelFrame(size).size();
+    const size_t payloadBytes = tunnelPayload(size).size();
+    const size_t framesPerRound = std::max<size_t>(1, 65536 / frameBytes);
+    LoopbackFeed feed(frameBlock(size));
+    LoopbackFeed bare(frameBlock(size));
+    std::vector<uint8_t> sink(65536);
+    std::unique_ptr<WorldPacket> spare;
+    int64_t owed = 0;  // bytes the bare loop still has to take to match ours
+    double ours = 0, anchor = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        bool whole = true;
+        for (size_t i = 0; i < framesPerRound && whole; ++i) {
+            std::unique_ptr<WorldPacket> packet = ReadFrame(feed.socket(), std::move(spare));
+            whole = packet && packet->GetOpcode() == 52 && packet->size() == payloadBytes;
+            benchmark::DoNotOptimize(packet ? packet->contents() : nullptr);
+            spare = std::move(packet);
+        }
+        const auto middle = std::chrono::steady_clock::now();
+        owed += int64_t(framesPerRound * frameBytes);
+        while (owed > 0 && whole) {
+            const ssize_t got = ::recv(bare.socket().fd(), sink.data(), sink.size(), 0);
+            whole = got > 0;
+            owed -= got;
+        }
+        const auto end = std::chrono::steady_clock::now();
+        if (!whole) {
             state.SkipWithError("stream broke");
             break;
         }
-        benchmark::DoNotOptimize(packet->contents());
+        ours += Seconds(start, middle);
+        anchor += Seconds(middle, end);
+        state.SetIterationTime(Seconds(start, middle));
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
-}
-
-void BM_LiteParsePlusTwoCopies(benchmark::State& state)
-{
-    const size_t size = size_t(state.range(0));
-    const std::string payload = tunnelPayload(size);
-    std::vector<char> first(payload.size()), second(size);
-    for (auto _ : state) {
-        std::memcpy(first.data(), payload.data(), payload.size());
-        pb::client::lua_message_msg message;
-        if (!message.ParseFromArray(first.data(), int(first.size()))) {
-            state.SkipWithError("parse failed");
-            break;
-        }
-        std::memcpy(second.data(), message.data().data(), size);
-        benchmark::DoNotOptimize(second.data());
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(size));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(framesPerRound * frameBytes));
+    state.counters["x_bare_recv"] = anchor > 0 ? ours / anchor : 0;
 }
 
 const int64_t kLargeFrame = 61440;
@@ -151,9 +193,8 @@ void BM_SocketReadByteByByte(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_WorkerTunnelReceive)->Arg(32)->Arg(512)->Arg(8192)->Arg(kLargeFrame);
-BENCHMARK(BM_WorkerTunnelFromBuffer)->Arg(32)->Arg(512)->Arg(8192)->Arg(kLargeFrame);
-BENCHMARK(BM_LiteParsePlusTwoCopies)->Arg(32)->Arg(512)->Arg(8192)->Arg(kLargeFrame);
+BENCHMARK(BM_TunnelFrameFromBuffer)->Arg(32)->Arg(512)->Arg(8192)->Arg(kLargeFrame)->UseManualTime();
+BENCHMARK(BM_TunnelFrameThroughSocket)->Arg(32)->Arg(512)->Arg(8192)->Arg(kLargeFrame)->UseManualTime();
 BENCHMARK(BM_SocketReadRuns);
 BENCHMARK(BM_SocketReadByteByByte);
 

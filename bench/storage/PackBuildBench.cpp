@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <lzma/LzmaEnc.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -45,24 +46,6 @@ SourceTree& Sources() {
   return tree;
 }
 
-void BM_BuildPack(benchmark::State& state) {
-  SourceTree& tree = Sources();
-  const std::string archive = tree.dir + "/out.pak";
-  for (auto _ : state) {
-    CCPackFileManager* manager = new CCPackFileManager();
-    manager->SetElemFileRootPath(tree.dir.c_str());
-    const int slot = manager->CreatePack(archive.c_str(), 0, 0);
-    const bool built = manager->AddFolderToPak(slot, "assets", AddFileToPakFilter);
-    const bool closed = manager->ClosePack(slot);
-    manager->Release();
-    if (!built || !closed) {
-      state.SkipWithError("cannot build the archive");
-      break;
-    }
-  }
-  state.counters["files"] = kFileCount;
-}
-
 // The encoder's tables handed back to the next call, as the file layer's compressor does, so
 // both sides pay the same set-up per file.
 struct ReusingAlloc {
@@ -87,25 +70,58 @@ struct ReusingAlloc {
   }
 };
 
-void BM_LzmaEncodeEach(benchmark::State& state) {
-  SourceTree& tree = Sources();
-  ISzAlloc alloc = {ReusingAlloc::Alloc, ReusingAlloc::Release};
-  Bytes out(8192);
-  for (auto _ : state) {
-    for (const Bytes& data : tree.contents) {
-      CLzmaEncProps props = storage_test::PackEncoderProps();
-      SizeT outLen = data.size();
-      unsigned char propsOut[5];
-      SizeT propsSize = 5;
-      LzmaEncode(out.data(), &outLen, data.data(), data.size(), &props, propsOut, &propsSize, 0, nullptr, &alloc, &alloc);
-      benchmark::DoNotOptimize(out.data());
-    }
-  }
-  state.counters["files"] = kFileCount;
+double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
+  return std::chrono::duration<double>(b - a).count();
 }
 
-BENCHMARK(BM_BuildPack)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_LzmaEncodeEach)->Unit(benchmark::kMillisecond)->Iterations(1);
+bool BuildPack(SourceTree& tree, const std::string& archive) {
+  CCPackFileManager* manager = new CCPackFileManager();
+  manager->SetElemFileRootPath(tree.dir.c_str());
+  const int slot = manager->CreatePack(archive.c_str(), 0, 0);
+  const bool built = manager->AddFolderToPak(slot, "assets", AddFileToPakFilter);
+  const bool closed = manager->ClosePack(slot);
+  manager->Release();
+  return built && closed;
+}
+
+void EncodeEach(SourceTree& tree) {
+  ISzAlloc alloc = {ReusingAlloc::Alloc, ReusingAlloc::Release};
+  Bytes out(8192);
+  for (const Bytes& data : tree.contents) {
+    CLzmaEncProps props = storage_test::PackEncoderProps();
+    SizeT outLen = data.size();
+    unsigned char propsOut[5];
+    SizeT propsSize = 5;
+    LzmaEncode(out.data(), &outLen, data.data(), data.size(), &props, propsOut, &propsSize, 0, nullptr, &alloc, &alloc);
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+
+// The pack built from the folder, then the LzmaEncode calls on the same files, in the same
+// iteration. Counter x_LzmaEncode: the build's time over the encoding alone.
+void BM_BuildPack(benchmark::State& state) {
+  SourceTree& tree = Sources();
+  const std::string archive = tree.dir + "/out.pak";
+  double ours = 0, anchor = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const bool built = BuildPack(tree, archive);
+    const auto middle = std::chrono::steady_clock::now();
+    EncodeEach(tree);
+    const auto end = std::chrono::steady_clock::now();
+    if (!built) {
+      state.SkipWithError("cannot build the archive");
+      break;
+    }
+    ours += Seconds(start, middle);
+    anchor += Seconds(middle, end);
+    state.SetIterationTime(Seconds(start, middle));
+  }
+  state.counters["files"] = kFileCount;
+  state.counters["x_LzmaEncode"] = anchor > 0 ? ours / anchor : 0;
+}
+
+BENCHMARK(BM_BuildPack)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // Element reads through the file layer (vfopen, GetBuffer, vfclose) against the LZMA SDK's
-// LzmaDecode and liblzma's raw decoder on the same stored bytes; and a cached 4 KB Read against
-// memcpy under one uncontended lock.
+// LzmaDecode and liblzma's raw decoder on the same stored bytes, in two layouts: elements stored
+// back to back and read in order (one read window serves several of them) and elements stored
+// apart (every read goes to the file); and a cached 4 KB Read against memcpy under one lock.
 #include <benchmark/benchmark.h>
 #include <lzma.h>
 #include <lzma/LzmaDec.h>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "bench/storage/BenchPackWriter.h"
+#include "src/app/Runtime.h"
 #include "src/storage/files/CCFileSystem.h"
 #include "src/storage/pack/CDCompress.h"
 #include "src/storage/base/ICCFile.h"
@@ -74,8 +76,10 @@ struct SetKey {
   bool operator<(const SetKey& o) const { return std::tie(kind, size, layout) < std::tie(o.kind, o.size, o.layout); }
 };
 
-// One archive per kind, size and layout, all in one pack list below a temporary folder.
+// One archive per kind, size and layout, all in one pack list below a temporary folder, read
+// through the file layer of a runtime of their own.
 struct Packs {
+  Runtime runtime;
   test_support::TempFolder folder{"storage-bench"};
   std::string dir = folder.path();
   std::map<SetKey, ElemSet> sets;
@@ -106,9 +110,10 @@ struct Packs {
       }
     }
     test_support::writeFile(dir + "/list.txt", list);
-    CCf_LoadPackageFiles((dir + "/list.txt").c_str(), "paks");
+    loaded = CCf_LoadPackageFiles((dir + "/list.txt").c_str(), "paks") != 0;
     CCf_SetRootPath("assets/");
   }
+  bool loaded = false;
   ~Packs() { CCf_ClearPackageFiles(); }
 };
 
@@ -151,22 +156,38 @@ double Seconds(std::chrono::steady_clock::time_point from, std::chrono::steady_c
 // untouched by drifts of the machine's speed between separate benchmarks.
 void BM_FileLayerRead(benchmark::State& state) {
   const ElemSet& set = SetFor(state, static_cast<int>(state.range(3)));
+  if (!SharedPacks().loaded) {
+    state.SkipWithError("the packs did not load");
+    return;
+  }
   CCf_SetFindFileMode(static_cast<int>(state.range(2)));
   Bytes out(set.size);
+  DecodeStored(set, out);
+  const Bytes plain = out;  // what every read must give
   double fileLayerSeconds = 0;
   double decodeSeconds = 0;
   size_t i = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     ICCFile* file = vfopen(set.names[i].c_str(), "rb");
-    benchmark::DoNotOptimize(file ? file->GetBuffer() : nullptr);
-    vfclose(file);
+    const void* bytes = file ? file->GetBuffer() : nullptr;
+    benchmark::DoNotOptimize(bytes);
     const auto read = std::chrono::steady_clock::now();
+    // Not timed: the element read must be the element's bytes, whole.
+    const bool right = bytes && file->GetSize() == set.size && std::memcmp(bytes, plain.data(), set.size) == 0;
+    const auto checked = std::chrono::steady_clock::now();
+    vfclose(file);
+    const auto closed = std::chrono::steady_clock::now();
     DecodeStored(set, out);
     const auto decoded = std::chrono::steady_clock::now();
-    fileLayerSeconds += Seconds(start, read);
-    decodeSeconds += Seconds(read, decoded);
-    state.SetIterationTime(Seconds(start, read));
+    if (!right) {
+      state.SkipWithError("the element read is missing or wrong");
+      break;
+    }
+    const double ours = Seconds(start, read) + Seconds(checked, closed);
+    fileLayerSeconds += ours;
+    decodeSeconds += Seconds(closed, decoded);
+    state.SetIterationTime(ours);
     i = (i + 1) % set.names.size();
   }
   CCf_SetFindFileMode(0);
@@ -233,33 +254,43 @@ BENCHMARK(BM_LiblzmaRawDecode)->Apply(Sizes);
 
 constexpr size_t kChunk = 4096;
 
+// A 4 KB Read of an element already in the cache, beside memcpy of 4 KB under one uncontended lock,
+// the two alternating in each iteration (counter x_memcpy_lock).
 void BM_CachedRead4K(benchmark::State& state) {
   const ElemSet& set = SharedPacks().sets.at({0, 16 << 10, 0});
   ICCFile* file = vfopen(set.names[0].c_str(), "rb");
+  if (!file) {
+    state.SkipWithError("the element did not open");
+    return;
+  }
   unsigned char out[kChunk];
+  unsigned char theirs[kChunk];
   vfread(out, 1, kChunk, file);  // decoded into the cache once
+  std::mutex lock;
+  const Bytes source(out, out + kChunk);
+  double ours = 0, anchor = 0;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     vfseek(file, 0, SEEK_SET);
     benchmark::DoNotOptimize(vfread(out, 1, kChunk, file));
+    const auto middle = std::chrono::steady_clock::now();
+    {
+      std::lock_guard<std::mutex> guard(lock);
+      std::memcpy(theirs, source.data(), kChunk);
+      benchmark::DoNotOptimize(theirs);
+    }
+    const auto end = std::chrono::steady_clock::now();
+    ours += Seconds(start, middle);
+    anchor += Seconds(middle, end);
+    state.SetIterationTime(Seconds(start, middle));
   }
   vfclose(file);
+  if (std::memcmp(out, theirs, kChunk) != 0) state.SkipWithError("the cached read gave other bytes");
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kChunk);
+  state.counters["x_memcpy_lock"] = anchor > 0 ? ours / anchor : 0;
 }
 
-void BM_MemcpyUnderLock(benchmark::State& state) {
-  std::mutex lock;
-  std::vector<unsigned char> source(16 << 10, 7);
-  unsigned char out[kChunk];
-  for (auto _ : state) {
-    std::lock_guard<std::mutex> guard(lock);
-    std::memcpy(out, source.data(), kChunk);
-    benchmark::DoNotOptimize(out);
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kChunk);
-}
-
-BENCHMARK(BM_CachedRead4K);
-BENCHMARK(BM_MemcpyUnderLock);
+BENCHMARK(BM_CachedRead4K)->UseManualTime();
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -40,22 +41,37 @@ Fixture& TheFixture() {
     return *f;
 }
 
+double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
+
+// Every iteration tests 256 points with the path finder, then the same 256 with the literal version;
+// the reported time is ours for the 256, the counter x_literal our time over the literal one's.
 void BM_PointInObstacleCPath(benchmark::State& state) {
     Fixture& f = TheFixture();
-    size_t i = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(CPath::IsPointInUnreachRegion(f.points[i++ & 2047]));
-    state.counters["mismatches"] = f.mismatches;
-}
-
-void BM_PointInObstacleLiteral(benchmark::State& state) {
-    Fixture& f = TheFixture();
     ReferencePathFinder literal(f.bench->map);
+    constexpr size_t kBatch = 256;
     size_t i = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(literal.IsPointInUnreachRegion(f.points[i++ & 2047]));
+    int hits = 0, literalHits = 0;
+    double ours = 0, anchor = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (size_t k = 0; k < kBatch; ++k) hits += CPath::IsPointInUnreachRegion(f.points[(i + k) & 2047]) ? 1 : 0;
+        const auto middle = std::chrono::steady_clock::now();
+        for (size_t k = 0; k < kBatch; ++k) literalHits += literal.IsPointInUnreachRegion(f.points[(i + k) & 2047]) ? 1 : 0;
+        const auto end = std::chrono::steady_clock::now();
+        i += kBatch;
+        ours += Seconds(start, middle);
+        anchor += Seconds(middle, end);
+        state.SetIterationTime(Seconds(start, middle));
+    }
+    if (hits != literalHits || f.mismatches != 0) state.SkipWithError("the path finder and the literal version disagree");
+    state.SetItemsProcessed(state.iterations() * kBatch);
+    state.counters["mismatches"] = f.mismatches;
+    state.counters["x_literal"] = anchor > 0 ? ours / anchor : 0;
 }
 
-BENCHMARK(BM_PointInObstacleCPath)->Unit(benchmark::kNanosecond);
-BENCHMARK(BM_PointInObstacleLiteral)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_PointInObstacleCPath)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -2,7 +2,8 @@
 // - the map of old (three CSV layers, 200 obstacles, 200 way-points, all at top level);
 // - the map as the editor saves it: the same layers and 500 objects in group layers, with its tileset
 //   in a file of its own.
-// Each is measured as the tile-map node alone and as the whole map set-up (MapInfo::Initial).
+// Each is measured as the tile-map node alone and as the whole map set-up (MapInfo::Initial), in the
+// same loop as the XML parser on the same bytes.
 #include "BenchMap.h"
 #include "tests/world/RandomMap.h"
 
@@ -12,6 +13,7 @@
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -93,74 +95,106 @@ BenchMap& OldFiles() {
     return bench;
 }
 
-void BM_LoadXmlParserAlone(benchmark::State& state) {
-    const std::string& text = MapText();
-    for (auto _ : state) {
-        pugi::xml_document doc;
-        benchmark::DoNotOptimize(doc.load_buffer(text.data(), text.size()));
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
 }
 
+// Runs ours and the anchor one after the other in every iteration; the reported time is ours, the
+// counter x_xml_parse our time over the anchor's in the same run.
+template <class Ours, class Anchor>
+void Alternate(benchmark::State& state, size_t bytes, Ours ours, Anchor anchor) {
+    double oursSeconds = 0, anchorSeconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!ours()) {
+            state.SkipWithError("the map did not load");
+            break;
+        }
+        const auto middle = std::chrono::steady_clock::now();
+        if (!anchor()) {
+            state.SkipWithError("the XML did not parse");
+            break;
+        }
+        const auto end = std::chrono::steady_clock::now();
+        oursSeconds += Seconds(start, middle);
+        anchorSeconds += Seconds(middle, end);
+        state.SetIterationTime(Seconds(start, middle));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+    state.counters["x_xml_parse"] = anchorSeconds > 0 ? oursSeconds / anchorSeconds : 0;
+}
+
+// The anchor of the map of old: the XML parser alone on the map's file.
+bool ParseOldFile() {
+    pugi::xml_document doc;
+    return static_cast<bool>(doc.load_file(OldFiles().Path().c_str()));
+}
+
+// The anchor of the editor's map: the XML parser alone on the map's file and its tileset's file.
+bool ParseEditorFiles() {
+    MapFiles& files = EditorFiles();
+    pugi::xml_document map;
+    pugi::xml_document tileset;
+    return map.load_file(files.bench->Path().c_str()) && tileset.load_file(files.tileset.c_str());
+}
+
+// The tile-map node from the text in memory, beside the parser on the same text.
 void BM_LoadTiledMap(benchmark::State& state) {
     const std::string& text = MapText();
     engine::AutoreleasePool pool;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(engine::TMXTiledMap::createWithXML(text));
-        pool.clear();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    Alternate(
+        state, text.size(),
+        [&] {
+            const bool made = engine::TMXTiledMap::createWithXML(text) != nullptr;
+            pool.clear();
+            return made;
+        },
+        [&] {
+            pugi::xml_document doc;
+            return static_cast<bool>(doc.load_buffer(text.data(), text.size()));
+        });
 }
 
+// The whole map set-up (MapInfo::Initial) from the map's file.
 void BM_LoadMapInfo(benchmark::State& state) {
     BenchMap& bench = OldFiles();
-    for (auto _ : state) {
-        bench.Reload();
-        benchmark::DoNotOptimize(bench.map.GetRegions().size());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * MapText().size()));
-}
-
-// The anchor: the XML parser alone on the map's file and its tileset's file.
-void BM_EditorXmlParserAlone(benchmark::State& state) {
-    MapFiles& files = EditorFiles();
-    for (auto _ : state) {
-        pugi::xml_document map;
-        pugi::xml_document tileset;
-        benchmark::DoNotOptimize(map.load_file(files.bench->Path().c_str()));
-        benchmark::DoNotOptimize(tileset.load_file(files.tileset.c_str()));
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * EditorMapText().size()));
-    size_t objects = 0;
-    for (size_t at = 0; (at = EditorMapText().find("<object ", at)) != std::string::npos; ++at) ++objects;
-    state.counters["objects"] = static_cast<double>(objects);
+    Alternate(
+        state, MapText().size(),
+        [&] {
+            bench.Reload();
+            return bench.map.GetRegions().size() == 200;
+        },
+        ParseOldFile);
 }
 
 void BM_EditorTiledMap(benchmark::State& state) {
     MapFiles& files = EditorFiles();
     engine::AutoreleasePool pool;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(engine::TMXTiledMap::create(files.bench->Path()));
-        pool.clear();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * EditorMapText().size()));
+    Alternate(
+        state, EditorMapText().size(),
+        [&] {
+            const bool made = engine::TMXTiledMap::create(files.bench->Path()) != nullptr;
+            pool.clear();
+            return made;
+        },
+        ParseEditorFiles);
 }
 
 void BM_EditorMapInfo(benchmark::State& state) {
     MapFiles& files = EditorFiles();
-    for (auto _ : state) {
-        files.bench->Reload();
-        benchmark::DoNotOptimize(files.bench->map.GetRegions().size());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * EditorMapText().size()));
+    Alternate(
+        state, EditorMapText().size(),
+        [&] {
+            files.bench->Reload();
+            return files.bench->map.GetRegions().size() == 250;
+        },
+        ParseEditorFiles);
 }
 
-BENCHMARK(BM_LoadXmlParserAlone)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadTiledMap)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadMapInfo)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EditorXmlParserAlone)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EditorTiledMap)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EditorMapInfo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadTiledMap)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadMapInfo)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditorTiledMap)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditorMapInfo)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

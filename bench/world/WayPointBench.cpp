@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cfloat>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -111,56 +112,62 @@ const std::pair<fVector2, fVector2>& ConnectedQuery(Fixture& f) {
     return f.queries.front();
 }
 
+double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
+
+// The graph search beside a textbook binary-heap Dijkstra on the same graph, alternating in every
+// iteration (counter x_textbook; the literal quadratic loop is timed beside them as x_literal at
+// the smaller sizes, where it finishes in reasonable time). Both must find paths of the same legs.
 void BM_SearchCPath(benchmark::State& state) {
     Fixture& f = FixtureFor(static_cast<int>(state.range(0)));
     ConnectedQuery(f);
-    std::vector<int> nodes;
-    for (auto _ : state) benchmark::DoNotOptimize(CPath::SearchWayPointGraph(f.bench->map, nodes));
+    const TextbookGraph graph(f.bench->map);
+    const bool withLiteral = state.range(0) <= 200;
+    std::vector<int> nodes, textbook, literal;
+    double ours = 0, anchor = 0, literalSeconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(CPath::SearchWayPointGraph(f.bench->map, nodes));
+        const auto middle = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(graph.Run(textbook));
+        const auto end = std::chrono::steady_clock::now();
+        if (withLiteral) benchmark::DoNotOptimize(f.literal->ShortestPath(literal));
+        literalSeconds += Seconds(end, std::chrono::steady_clock::now());
+        ours += Seconds(start, middle);
+        anchor += Seconds(middle, end);
+        state.SetIterationTime(Seconds(start, middle));
+    }
+    if (nodes.size() != textbook.size() || f.mismatches != 0) state.SkipWithError("the searches disagree");
     state.counters["legs"] = static_cast<double>(nodes.size() + 1);
     state.counters["mismatches"] = f.mismatches;
+    state.counters["x_textbook"] = anchor > 0 ? ours / anchor : 0;
+    if (withLiteral) state.counters["x_literal"] = literalSeconds > 0 ? ours / literalSeconds : 0;
 }
 
-void BM_SearchTextbookHeap(benchmark::State& state) {
-    Fixture& f = FixtureFor(static_cast<int>(state.range(0)));
-    ConnectedQuery(f);
-    const TextbookGraph graph(f.bench->map);
-    std::vector<int> nodes;
-    for (auto _ : state) benchmark::DoNotOptimize(graph.Run(nodes));
-    state.counters["legs"] = static_cast<double>(nodes.size() + 1);
-}
-
-void BM_SearchLiteralQuadratic(benchmark::State& state) {
-    Fixture& f = FixtureFor(static_cast<int>(state.range(0)));
-    ConnectedQuery(f);
-    std::vector<int> nodes;
-    for (auto _ : state) benchmark::DoNotOptimize(f.literal->ShortestPath(nodes));
-    state.counters["legs"] = static_cast<double>(nodes.size() + 1);
-}
-
+// Connecting start and end to every node beside the plain scan over all regions, alternating on the
+// same queries. Counter x_plain_scan.
 void BM_ConnectCPath(benchmark::State& state) {
     Fixture& f = FixtureFor(static_cast<int>(state.range(0)));
     size_t i = 0;
+    double ours = 0, anchor = 0;
     for (auto _ : state) {
         const auto& q = f.queries[i++ % f.queries.size()];
+        const auto start = std::chrono::steady_clock::now();
         CPath::ConnectWayPointEnds(f.bench->map, q.first, q.second);
-    }
-}
-
-void BM_ConnectPlainScan(benchmark::State& state) {
-    Fixture& f = FixtureFor(static_cast<int>(state.range(0)));
-    size_t i = 0;
-    for (auto _ : state) {
-        const auto& q = f.queries[i++ % f.queries.size()];
+        const auto middle = std::chrono::steady_clock::now();
         f.literal->ConnectEnds(q.first, q.second);
+        const auto end = std::chrono::steady_clock::now();
+        ours += Seconds(start, middle);
+        anchor += Seconds(middle, end);
+        state.SetIterationTime(Seconds(start, middle));
     }
+    state.counters["x_plain_scan"] = anchor > 0 ? ours / anchor : 0;
 }
 
-#define WAYPOINT_SIZES ->Arg(50)->Arg(200)->Arg(1000)->Arg(2000)->Unit(benchmark::kMicrosecond)
+#define WAYPOINT_SIZES ->Arg(50)->Arg(200)->Arg(1000)->Arg(2000)->UseManualTime()->Unit(benchmark::kMicrosecond)
 BENCHMARK(BM_SearchCPath) WAYPOINT_SIZES;
-BENCHMARK(BM_SearchTextbookHeap) WAYPOINT_SIZES;
-BENCHMARK(BM_SearchLiteralQuadratic) WAYPOINT_SIZES;
 BENCHMARK(BM_ConnectCPath) WAYPOINT_SIZES;
-BENCHMARK(BM_ConnectPlainScan) WAYPOINT_SIZES;
 
 }  // namespace
 

@@ -13,6 +13,7 @@ namespace {
 
 FileUtils* instance = nullptr;
 std::mutex instanceMutex;  // guards `instance`
+std::atomic<uint64_t> lastFolderStamp{0};  // the source of FileUtils::folderStamp() values
 
 bool endsWithSeparator(const std::string& path) {
     return !path.empty() && (path.back() == '/' || path.back() == '\\');
@@ -33,6 +34,7 @@ void FileUtils::destroyInstance() {
 }
 
 FileUtils::FileUtils() {
+    noteFoldersChanged();
     searchPaths_.push_back(defaultRoot_);
     resolutions_.push_back("");
 }
@@ -65,6 +67,7 @@ void FileUtils::ensureDefaultRootLocked() {
 
 void FileUtils::setDefaultResourceRootPath(const std::string& root) {
     std::lock_guard<std::mutex> lock(mutex_);
+    noteFoldersChanged();
     std::string old = defaultRoot_;
     defaultRoot_ = withSlash(root);
     for (auto& path : searchPaths_) {
@@ -80,6 +83,7 @@ std::string FileUtils::getDefaultResourceRootPath() const {
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     std::lock_guard<std::mutex> lock(mutex_);
+    noteFoldersChanged();
     cache_.clear();
     searchPaths_.clear();
     for (const auto& path : paths) searchPaths_.push_back(rootedLocked(path));
@@ -88,6 +92,7 @@ void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
 
 void FileUtils::addSearchPath(const std::string& path, bool front) {
     std::lock_guard<std::mutex> lock(mutex_);
+    noteFoldersChanged();
     cache_.clear();
     std::string full = rootedLocked(path);
     if (front) {
@@ -104,6 +109,7 @@ std::vector<std::string> FileUtils::getSearchPaths() const {
 
 void FileUtils::setSearchResolutionsOrder(const std::vector<std::string>& order) {
     std::lock_guard<std::mutex> lock(mutex_);
+    noteFoldersChanged();
     cache_.clear();
     resolutions_.clear();
     for (const auto& entry : order) resolutions_.push_back(withSlash(entry));
@@ -114,6 +120,7 @@ void FileUtils::setSearchResolutionsOrder(const std::vector<std::string>& order)
 
 void FileUtils::addSearchResolutionsOrder(const std::string& order, bool front) {
     std::lock_guard<std::mutex> lock(mutex_);
+    noteFoldersChanged();
     cache_.clear();
     std::string entry = withSlash(order);
     if (front) {
@@ -130,6 +137,7 @@ std::vector<std::string> FileUtils::getSearchResolutionsOrder() const {
 
 void FileUtils::setFilenameLookupDictionary(const std::map<std::string, std::string>& table) {
     std::lock_guard<std::mutex> lock(mutex_);
+    noteFoldersChanged();
     cache_.clear();
     lookup_ = table;
 }
@@ -147,6 +155,7 @@ std::string FileUtils::getNewFilename(const std::string& name) const {
 void FileUtils::addWorkPath(const char* path) {
     if (!path || !*path) return;
     std::lock_guard<std::mutex> lock(mutex_);
+    noteFoldersChanged();
     workPaths_.push_back(rootedLocked(path));
 }
 
@@ -162,6 +171,7 @@ std::vector<std::string> FileUtils::getWorkPaths() const {
 
 void FileUtils::setIsEnableWorkPaths(bool enable) {
     std::lock_guard<std::mutex> lock(mutex_);
+    noteFoldersChanged();
     workPathsEnabled_ = enable;
 }
 
@@ -173,12 +183,14 @@ bool FileUtils::isEnableWorkPaths() const {
 void FileUtils::removeWorkPath(const char* path) {
     if (!path || !*path) return;
     std::lock_guard<std::mutex> lock(mutex_);
+    noteFoldersChanged();
     std::string full = rootedLocked(path);
     workPaths_.erase(std::remove(workPaths_.begin(), workPaths_.end(), full), workPaths_.end());
 }
 
 void FileUtils::removeAllWorkPaths() {
     std::lock_guard<std::mutex> lock(mutex_);
+    noteFoldersChanged();
     workPaths_.clear();
 }
 
@@ -248,8 +260,13 @@ std::string FileUtils::fullPathFromRelativeFile(const std::string& name, const s
     return (slash == std::string::npos ? std::string() : base.substr(0, slash + 1)) + name;
 }
 
+void FileUtils::noteFoldersChanged() {
+    folderStamp_.store(++lastFolderStamp, std::memory_order_release);
+}
+
 void FileUtils::purgeCachedEntries() {
     std::lock_guard<std::mutex> lock(mutex_);
+    noteFoldersChanged();
     cache_.clear();
 }
 
@@ -301,6 +318,7 @@ bool FileUtils::loadPackageFiles(const std::string& listName) {
 
 void FileUtils::setWritablePath(const std::string& path) {
     std::lock_guard<std::mutex> lock(mutex_);
+    noteFoldersChanged();
     writablePath_ = withSlash(path);
 }
 

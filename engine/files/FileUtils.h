@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <string>
@@ -74,6 +76,15 @@ public:
     void removeWorkPath(const char* path);
     void removeAllWorkPaths();
 
+    // A stamp that changes whenever the folders a name may be found in could have changed: the search
+    // paths, resolution order, lookup table, default root, work paths or writable path were set, the
+    // cache was purged, or a writer said so (noteFoldersChanged: the update and scene-pack code after
+    // writing into the storage folder). Caches of names known to be absent from the folders keep the
+    // stamp they were filled under and empty themselves when it differs. Stamps are never reused, not
+    // even by a later instance.
+    uint64_t folderStamp() const { return folderStamp_.load(std::memory_order_acquire); }
+    void noteFoldersChanged();
+
     std::string fullPathForFilename(const std::string& name);
     // The folder of `relativeTo`'s full path followed by `name`.
     std::string fullPathFromRelativeFile(const std::string& name, const std::string& relativeTo);
@@ -120,6 +131,7 @@ private:
     bool workPathsEnabled_ = false;
     std::map<std::string, std::string> cache_;
     std::string writablePath_;
+    std::atomic<uint64_t> folderStamp_{0};  // atomic: read without the lock by every file open
 };
 
 }  // namespace engine

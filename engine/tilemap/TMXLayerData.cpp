@@ -3,6 +3,7 @@
 #include <zlib.h>
 #include <zstd.h>
 
+#include <cstring>
 #include <string>
 
 #include "engine/base/Base64.h"
@@ -10,6 +11,13 @@
 namespace engine {
 
 namespace {
+
+bool littleEndian() {
+    const uint16_t probe = 1;
+    unsigned char first;
+    std::memcpy(&first, &probe, 1);
+    return first == 1;
+}
 
 bool isBlank(char c) {
     return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\v' || c == '\f';
@@ -29,6 +37,28 @@ bool decodeCsv(const char* text, size_t n, size_t count, std::vector<uint32_t>& 
     const unsigned char* const safeEnd = n > 12 ? end - 12 : p;
     uint32_t bits = 0;
     while (p < end) {
+        // Runs of one-digit ids ("3,0,1,2,"), the usual content of marker and collision layers:
+        // eight bytes give four ids, with one test for the commas and one for the digits.
+        while (p + 8 <= safeEnd && oEnd - o >= 4) {
+            uint64_t word;
+            std::memcpy(&word, p, 8);
+            if (!littleEndian() || (word & 0xFF00FF00FF00FF00ull) != 0x2C002C002C002C00ull) break;
+            // Each byte in a 16-bit lane of its own, over a guard bit, so that no borrow crosses
+            // lanes: the guard survives the subtraction only for bytes from '0' up, and a digit
+            // leaves a lane value below 10.
+            const uint64_t lanes = ((word & 0x00FF00FF00FF00FFull) | 0x0100010001000100ull) - 0x0030003000300030ull;
+            if ((lanes & 0xFF00FF00FF00FF00ull) != 0x0100010001000100ull) break;
+            const uint64_t digits = lanes & 0x00FF00FF00FF00FFull;
+            if (((digits + 0x0076007600760076ull) & 0x0180018001800180ull) != 0) break;
+            o[0] = static_cast<uint32_t>(digits & 0xFF);
+            o[1] = static_cast<uint32_t>((digits >> 16) & 0xFF);
+            o[2] = static_cast<uint32_t>((digits >> 32) & 0xFF);
+            o[3] = static_cast<uint32_t>((digits >> 48) & 0xFF);
+            bits |= o[0] | o[1] | o[2] | o[3];
+            o += 4;
+            p += 8;
+        }
+        if (p >= end) break;
         unsigned digit = *p - '0';
         if (digit >= 10) {
             if (*p != ',' && !isBlank(static_cast<char>(*p))) return false;

@@ -39,6 +39,8 @@ ClientMgr::~ClientMgr()
         freePayload(command);
     while (m_events.pop(command))
         freePayload(command);
+    while (m_spares.pop(command))
+        freePayload(command);
     unregisterScriptNetMsgHandler();
 }
 
@@ -119,7 +121,13 @@ void ClientMgr::executeCommand(const IOCmd& command)
 
 bool ClientMgr::readOneFrame()
 {
-    std::unique_ptr<WorldPacket> packet = ReadFrame(m_socket);
+    IOCmd spare{0, nullptr};
+    std::unique_ptr<WorldPacket> reuse;
+    if (m_spares.pop(spare)) {
+        m_spareCount.fetch_sub(1, std::memory_order_relaxed);
+        reuse.reset(static_cast<WorldPacket*>(spare.payload));
+    }
+    std::unique_ptr<WorldPacket> packet = ReadFrame(m_socket, std::move(reuse));
     if (!packet) {
         m_socket.close(true);
         pushEvent(EVENT_CLOSED, nullptr);
@@ -127,6 +135,14 @@ bool ClientMgr::readOneFrame()
     }
     pushEvent(CMD_PACKET, packet.release());
     return true;
+}
+
+void ClientMgr::recyclePacket(std::unique_ptr<WorldPacket> packet)
+{
+    if (!packet || m_spareCount.load(std::memory_order_relaxed) >= kMaxSparePackets)
+        return;
+    m_spareCount.fetch_add(1, std::memory_order_relaxed);
+    m_spares.push(IOCmd{CMD_PACKET, packet.release()});
 }
 
 void ClientMgr::pushEvent(uint32_t kind, void* payload)
@@ -238,16 +254,17 @@ void ClientMgr::onTick()
     }
     case CMD_PACKET: {
         std::unique_ptr<WorldPacket> packet(static_cast<WorldPacket*>(event.payload));
-        if (!packet || !RewriteForScripts(*packet, m_cert))
-            break;
-        // A script message numbered like one of the library's own events would pass for it (a
-        // connection "lost" that is still open): it is dropped instead.
-        const uint16_t opcode = packet->GetOpcode();
-        if (opcode == OPCODE_CONNECTED || opcode == OPCODE_CLOSED) {
-            engine::log("ClientMgr: dropped a script message numbered %u like the library's own event", unsigned(opcode));
-            break;
+        if (packet && RewriteForScripts(*packet, m_cert)) {
+            // A script message numbered like one of the library's own events would pass for it (a
+            // connection "lost" that is still open): it is dropped instead.
+            const uint16_t opcode = packet->GetOpcode();
+            if (opcode == OPCODE_CONNECTED || opcode == OPCODE_CLOSED)
+                engine::log("ClientMgr: dropped a script message numbered %u like the library's own event",
+                            unsigned(opcode));
+            else
+                excuteScriptNetMsgHandler(packet.get());
         }
-        excuteScriptNetMsgHandler(packet.get());
+        recyclePacket(std::move(packet));
         break;
     }
     default:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -107,6 +108,12 @@ private:
 
     FastQueue<IOCmd, Mutex, 32> m_commands;  // main thread -> worker, guarded by its own mutex
     FastQueue<IOCmd, Mutex, 32> m_events;    // worker -> main thread, guarded by its own mutex
+    // Packets the main thread is done with, handed back for the worker to read frames into (main
+    // thread -> worker, guarded by its own mutex); at most kMaxSparePackets wait there.
+    FastQueue<IOCmd, Mutex, 32> m_spares;
+    std::atomic<int> m_spareCount{0};
+    static constexpr int kMaxSparePackets = 8;
+    void recyclePacket(std::unique_ptr<WorldPacket> packet);
     TcpSocket m_socket;                      // worker only, but for valid() and abort()
 
     // Main thread only.

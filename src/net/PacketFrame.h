@@ -32,33 +32,32 @@ bool SendFrame(Sink& sink, const WorldPacket& packet)
 }
 
 // Reads one frame through source.recv(bytes, n) -> bool (true only when all n bytes arrived).
-// Null when a read falls short or the length is impossible; the stream is then broken.
+// Null when a read falls short or the length is impossible; the stream is then broken. A packet
+// passed in as `reuse` (one whose reader is done with it) receives the frame in its own storage,
+// so a steady stream of frames needs no new heap blocks; without one a new packet is made.
 template <class Source>
-std::unique_ptr<WorldPacket> ReadFrame(Source& source)
+std::unique_ptr<WorldPacket> ReadFrame(Source& source, std::unique_ptr<WorldPacket> reuse = nullptr)
 {
-    uint8_t first;
-    if (!source.recv(&first, 1))
+    // Every header has at least three bytes: the short form whole, or the long form's first three.
+    uint8_t header[7];
+    if (!source.recv(header, 3))
         return nullptr;
-    uint8_t rest[6];
-    uint32_t length = first;
-    const uint8_t* opcodeBytes = rest;
-    if (first == 0xFF) {
-        if (!source.recv(rest, 6))
+    uint32_t length = header[0];
+    const uint8_t* opcodeBytes = header + 1;
+    if (header[0] == 0xFF) {
+        if (!source.recv(header + 3, 4))
             return nullptr;
-        length = uint32_t(rest[2]) << 8 | rest[3];
-        opcodeBytes = rest + 4;
-    } else if (!source.recv(rest, 2)) {
-        return nullptr;
+        length = uint32_t(header[3]) << 8 | header[4];
+        opcodeBytes = header + 5;
     }
     if (!IsValidFrameLength(length))
         return nullptr;
     const uint16_t opcode = uint16_t(opcodeBytes[0] << 8 | opcodeBytes[1]);
     const uint32_t dataSize = length - 2;
-    auto packet = std::make_unique<WorldPacket>(opcode, dataSize);
-    if (dataSize > 0) {
-        packet->resize(dataSize);
-        if (!source.recv(packet->contents(), dataSize))
-            return nullptr;
-    }
+    std::unique_ptr<WorldPacket> packet = reuse ? std::move(reuse) : std::make_unique<WorldPacket>(opcode, dataSize);
+    packet->SetOpcode(opcode);
+    packet->resize(dataSize);  // only bytes beyond the reused size are cleared, to be overwritten
+    if (dataSize > 0 && !source.recv(packet->contents(), dataSize))
+        return nullptr;
     return packet;
 }

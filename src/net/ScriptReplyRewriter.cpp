@@ -4,6 +4,11 @@
 #include <cstdio>
 #include <string>
 
+#include <cstring>
+
+#include <google/protobuf/io/coded_stream.h>
+#include <google/protobuf/wire_format_lite.h>
+
 #include "client.pb.h"
 #include "client_cmd_id.pb.h"
 
@@ -69,6 +74,73 @@ void rewriteResult(WorldPacket& packet, uint16_t scriptOpcode)
     packet.WriteUInt(ack.result());
 }
 
+using google::protobuf::internal::WireFormatLite;
+
+// Where a tunnelled script message (message_id = 1, data = 2, compressed = 3, all required) keeps
+// its fields, read straight from the wire bytes as the protobuf parser reads them: the last of a
+// repeated field wins, fields of other numbers or wire types are skipped, and a message that the
+// parser refuses (damaged, or short of a required field) gives false.
+struct TunnelFields
+{
+    uint32_t messageId = 0;
+    const uint8_t* data = nullptr;
+    uint32_t dataSize = 0;
+};
+
+bool locateTunnelFields(const uint8_t* bytes, size_t size, TunnelFields& out)
+{
+    google::protobuf::io::CodedInputStream input(bytes, int(size));
+    bool haveId = false, haveData = false, haveCompressed = false;
+    for (;;) {
+        const uint32_t tag = input.ReadTag();
+        if (tag == 0)
+            return input.ConsumedEntireMessage() && haveId && haveData && haveCompressed;
+        const int field = WireFormatLite::GetTagFieldNumber(tag);
+        const WireFormatLite::WireType type = WireFormatLite::GetTagWireType(tag);
+        if (field == 1 && type == WireFormatLite::WIRETYPE_VARINT) {
+            if (!input.ReadVarint32(&out.messageId))
+                return false;
+            haveId = true;
+        } else if (field == 2 && type == WireFormatLite::WIRETYPE_LENGTH_DELIMITED) {
+            uint32_t length = 0;
+            const void* at = nullptr;
+            int available = 0;
+            if (!input.ReadVarint32(&length))
+                return false;
+            input.GetDirectBufferPointerInline(&at, &available);
+            if (available < 0 || length > uint32_t(available) || !input.Skip(int(length)))
+                return false;
+            out.data = static_cast<const uint8_t*>(at);
+            out.dataSize = length;
+            haveData = true;
+        } else if (field == 3 && type == WireFormatLite::WIRETYPE_VARINT) {
+            uint64_t flag = 0;
+            if (!input.ReadVarint64(&flag))
+                return false;
+            haveCompressed = true;
+        } else if (type == WireFormatLite::WIRETYPE_END_GROUP || !WireFormatLite::SkipField(&input, tag)) {
+            return false;
+        }
+    }
+}
+
+// The tunnelled message's data as the scripts read it (a 16-bit length and the bytes, under the
+// message id cut to 16 bits), written over the packet's own bytes: no parse into a string and no
+// second buffer. The data lies after its tag and length, so it moves towards the start.
+void rewriteTunnelled(WorldPacket& packet)
+{
+    TunnelFields fields;
+    if (!locateTunnelFields(packet.contents(), packet.size(), fields))
+        return;
+    const uint32_t length = fields.dataSize % 65536;
+    uint8_t* bytes = packet.contents();
+    std::memmove(bytes + 2, fields.data, length);
+    bytes[0] = uint8_t(length);
+    bytes[1] = uint8_t(length >> 8);
+    packet.resize(size_t(length) + 2);
+    packet.SetOpcode(fields.messageId & 0xFFFF);
+}
+
 } // namespace
 
 bool RewriteForScripts(WorldPacket& packet, c_auth_session_cert& storedCert)
@@ -102,14 +174,9 @@ bool RewriteForScripts(WorldPacket& packet, c_auth_session_cert& storedCert)
             writeCreateRoleResult(packet, result);
         return true;
     }
-    case MSG_TYPE_LUA_MESSAGE_TO_CLIENT: {
-        lua_message_msg message;
-        if (parse(packet, message)) {
-            packet.Initialize(message.message_id() & 0xFFFF);
-            writeBytes(packet, message.data());
-        }
+    case MSG_TYPE_LUA_MESSAGE_TO_CLIENT:
+        rewriteTunnelled(packet);
         return true;
-    }
     default:
         return false;
     }

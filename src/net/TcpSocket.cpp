@@ -205,7 +205,7 @@ bool TcpSocket::fill()
 {
     if (m_cursor < m_end)
         return true;
-    const size_t got = receiveSome(m_buffer, kBufferSize);
+    const size_t got = receiveSome(m_buffer.get(), kBufferSize);
     m_cursor = 0;
     m_end = got;
     return got > 0;
@@ -243,15 +243,15 @@ int TcpSocket::recvByte()
     return m_buffer[m_cursor++];
 }
 
-bool TcpSocket::recv(void* destination, size_t n)
+bool TcpSocket::recvSlow(void* destination, size_t n)
 {
     if (!requireOpen())
         return false;
     // Whole runs of the buffer at a time, and straight into the destination while it still wants
-    // a buffer's worth or more: the same bytes and the same failure points as fetching them one by one.
+    // kDirectReadSize bytes or more: the same bytes and the same failure points as fetching them one by one.
     uint8_t* out = static_cast<uint8_t*>(destination);
     while (n > 0) {
-        if (m_cursor == m_end && n >= kBufferSize) {
+        if (m_cursor == m_end && n >= kDirectReadSize) {
             const size_t got = receiveSome(out, n);
             if (got == 0)
                 return false;
@@ -262,7 +262,7 @@ bool TcpSocket::recv(void* destination, size_t n)
         if (!fill())
             return false;
         const size_t run = std::min(n, m_end - m_cursor);
-        std::memcpy(out, m_buffer + m_cursor, run);
+        std::memcpy(out, m_buffer.get() + m_cursor, run);
         m_cursor += run;
         out += run;
         n -= run;

@@ -3,10 +3,13 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 
-// One IPv4 TCP connection for the network worker: connect with a time-out, reads through a
-// 4096-byte receive buffer, whole-block sends. Every wait wakes at least every 100 ms so that
+// One IPv4 TCP connection for the network worker: connect with a time-out, reads through a 64 KB
+// receive buffer (one system call takes in as much as the kernel holds, up to 64 KB, and frames are
+// cut from it), whole-block sends. Every wait wakes at least every 100 ms so that
 // abort() from another thread ends it. Failures leave a short error text and never throw.
 class TcpSocket
 {
@@ -31,7 +34,15 @@ public:
     bool close(bool graceful);
 
     // Reads exactly n bytes.
-    bool recv(void* destination, size_t n);
+    bool recv(void* destination, size_t n)
+    {
+        if (n <= m_end - m_cursor && valid()) {  // the common case of small reads: all buffered
+            std::memcpy(destination, m_buffer.get() + m_cursor, n);
+            m_cursor += n;
+            return true;
+        }
+        return recvSlow(destination, n);
+    }
     // One byte 0 to 255, or -1.
     int recvByte();
     // One line without its line feed and one trailing carriage return (at most 1000000 bytes).
@@ -60,8 +71,12 @@ public:
     static void cleanup();
 
 private:
-    static const size_t kBufferSize = 4096;
+    static const size_t kBufferSize = 65536;
+    // A read of at least this many bytes that finds the buffer empty goes straight to its
+    // destination: no second copy of large frame data.
+    static const size_t kDirectReadSize = 4096;
 
+    bool recvSlow(void* destination, size_t n);
     // Makes sure at least one unread byte is in the buffer, waiting for the peer as needed.
     bool fill();
     // One system receive of up to `most` bytes, waiting in 100 ms steps; 0 on failure (error set).
@@ -76,7 +91,7 @@ private:
     const char* m_error = nullptr;
     int m_timeoutMs = 300000;
     std::atomic<bool> m_abort{false};  // set from any thread, read between waits
-    uint8_t m_buffer[kBufferSize];
+    std::unique_ptr<uint8_t[]> m_buffer{new uint8_t[kBufferSize]};
     size_t m_cursor = 0;  // next unread byte
     size_t m_end = 0;     // end of the received bytes
 };

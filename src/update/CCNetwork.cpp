@@ -8,6 +8,9 @@
 #include <system_error>
 #include <thread>
 
+#include "engine/files/FileUtils.h"
+#include "src/common/RuntimeServices.h"
+
 namespace {
 
 // Transfers whose threads are still running; libcurl's process-wide state is not ended under them.
@@ -143,6 +146,8 @@ bool CCNetwork::download(void* handle) {
     ok = fclose(file) == 0 && ok;
     // What a failed transfer left (part of a pack, an error page) is never kept.
     if (!ok) remove(m_fileName.c_str());
+    // A file appeared in the storage folder: reads that found its name absent look again.
+    if (RuntimeServices::Live()) engine::FileUtils::getInstance()->noteFoldersChanged();
     return ok;
 }
 

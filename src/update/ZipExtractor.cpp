@@ -1,10 +1,14 @@
 #include "src/update/ZipExtractor.h"
 
 #include "engine/base/Log.h"
+#include "engine/files/FileUtils.h"
+#include "src/common/RuntimeServices.h"
 #include "src/update/FolderUtil.h"
 
 #include <minizip/unzip.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -21,12 +25,18 @@ constexpr size_t kChunkSize = 256 * 1024;
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
 // Writes the current entry's bytes to path, never more than the size the archive declares, and checks
-// that exactly that many came and that the checksum held.
+// that exactly that many came and that the checksum held. The bytes go to a file beside path that
+// is renamed over it when whole: a file that is open or mapped (an archive being read) keeps its old
+// bytes until it is closed, and a failed entry leaves the old file as it was.
 bool writeEntry(unzFile archive, const std::string& path, unsigned long long declaredSize,
                 std::vector<char>& chunk) {
+    struct stat existing;
+    if (lstat(path.c_str(), &existing) == 0 && S_ISLNK(existing.st_mode)) return false;  // never replaced
     if (unzOpenCurrentFile(archive) != UNZ_OK) return false;
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-    bool ok = fd >= 0;
+    // A name of its own beside the target (made exclusively, so never an entry written before).
+    std::string part = path + ".XXXXXX";
+    int fd = mkostemp(&part[0], O_CLOEXEC);
+    bool ok = fd >= 0 && fchmod(fd, 0644) == 0;
     unsigned long long written = 0;
     while (ok) {
         int got = unzReadCurrentFile(archive, chunk.data(), static_cast<unsigned>(chunk.size()));
@@ -46,7 +56,8 @@ bool writeEntry(unzFile archive, const std::string& path, unsigned long long dec
     if (fd >= 0 && close(fd) != 0) ok = false;
     // Closing checks the CRC once the whole entry has been read.
     if (unzCloseCurrentFile(archive) != UNZ_OK) ok = false;
-    if (!ok && fd >= 0) FolderUtil::RemoveFile(path);
+    if (ok && rename(part.c_str(), path.c_str()) != 0) ok = false;
+    if (!ok && fd >= 0) FolderUtil::RemoveFile(part);
     return ok;
 }
 
@@ -105,5 +116,7 @@ bool ZipExtractor::ExtractAll(const std::string& zipPath, const std::string& fol
     }
     if (step != UNZ_END_OF_LIST_OF_FILE) ok = false;
     unzClose(archive);
+    // Files appeared in the folder: reads that found their names absent look again.
+    if (RuntimeServices::Live()) engine::FileUtils::getInstance()->noteFoldersChanged();
     return ok;
 }

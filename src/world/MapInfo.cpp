@@ -84,7 +84,13 @@ void MapInfo::Reset()
     m_pShadowLayer = m_pEffectsLayer = m_pLimitLayer = nullptr;
     m_iZoneColumns = m_iZoneRows = 0;
     m_fTileWidth = m_fTileHeight = 0.0f;
-    m_vZones.clear();
+    // The zone cells stay, with their lists' storage, for the next map (a large map has tens of
+    // thousands of them): only the cells regions were registered in hold ids, and those are emptied.
+    for (const std::vector<int>& cells : m_vRegionCells)
+    {
+        for (int cell : cells)
+            m_vZones[static_cast<size_t>(cell)].Initial();
+    }
     m_vRegions.clear();
     m_vRegionCells.clear();
     m_vRowRegions.clear();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "client.pb.h"
 #include "client_cmd_id.pb.h"
@@ -209,6 +210,59 @@ TEST(ScriptReplyRewriterTest, TunnelledScriptMessages)
     message.clear_compressed();
     expectPassedUnchanged(cmd_id::MSG_TYPE_LUA_MESSAGE_TO_CLIENT, message.SerializePartialAsString(), stored);
     expectPassedUnchanged(cmd_id::MSG_TYPE_LUA_MESSAGE_TO_CLIENT, "\xFF\xFF garbage", stored);
+}
+
+// The rewrite reads the tunnelled message from its wire bytes without the protobuf parser; on every
+// input it must give what parsing the message and writing its data would: the fields in any order,
+// repeated (the last wins), with unknown fields and groups between them, and every cut and every
+// flipped byte of such messages.
+TEST(ScriptReplyRewriterTest, TunnelledMessagesAreReadAsTheParserReadsThem)
+{
+    auto reference = [](const std::string& wire) {
+        WorldPacket packet = packetWith(cmd_id::MSG_TYPE_LUA_MESSAGE_TO_CLIENT, wire);
+        lua_message_msg message;
+        if (message.ParsePartialFromString(wire) && message.IsInitialized()) {
+            packet.Initialize(message.message_id() & 0xFFFF);
+            packet.WriteBinary(LuaString{message.data().data(), uint32_t(message.data().size())});
+        }
+        return packet;
+    };
+    lua_message_msg message;
+    message.set_message_id(0x12345678);
+    message.set_data(std::string(300, 'd'));
+    message.set_compressed(false);
+    const std::string plain = message.SerializeAsString();
+    const std::vector<std::string> wires = {
+        plain,
+        std::string("\x18\x01\x12\x02hi\x08\x07", 8),                  // fields backwards
+        std::string("\x08\x01\x12\x01" "a\x18\x00\x12\x02" "bc\x08\x02", 13),  // repeated: last wins
+        std::string("\x20\x05\x2a\x01z\x08\x01\x12\x00\x18\x01\x33\x38\x01\x34", 14),  // unknown field and group
+        std::string("\x0a\x01q\x08\x01\x12\x00\x18\x01", 9),           // field 1 with the wrong wire type
+        std::string("\x08\x01\x12\x00\x18\x01\x00", 7),                 // a zero tag
+        std::string("\x08\x01\x12\x00\x18\x01\x0c", 7),                 // an end-group tag
+        std::string("\x08\x01\x12\x05" "ab", 5),                           // data longer than the bytes
+        std::string("\x08\xff\xff\xff\xff\xff\x01\x12\x00\x18\x01", 11),  // a 64-bit id, cut to 32
+    };
+    std::vector<std::string> cases = wires;
+    for (const std::string& wire : wires) {
+        for (size_t cut = 0; cut < wire.size() && cut < 24; ++cut)
+            cases.push_back(wire.substr(0, cut));
+        for (size_t at = 0; at < wire.size() && at < 24; ++at) {
+            std::string flipped = wire;
+            flipped[at] = char(flipped[at] ^ 0x5A);
+            cases.push_back(flipped);
+        }
+    }
+    c_auth_session_cert stored;
+    for (const std::string& wire : cases) {
+        WorldPacket ours = packetWith(cmd_id::MSG_TYPE_LUA_MESSAGE_TO_CLIENT, wire);
+        ASSERT_TRUE(RewriteForScripts(ours, stored));
+        const WorldPacket theirs = reference(wire);
+        EXPECT_EQ(ours.GetOpcode(), theirs.GetOpcode()) << testing::PrintToString(wire);
+        EXPECT_EQ(dataOf(ours), dataOf(theirs)) << testing::PrintToString(wire);
+        EXPECT_EQ(ours.rPos(), theirs.rPos());
+        EXPECT_EQ(ours.wPos(), theirs.wPos());
+    }
 }
 
 TEST(ScriptReplyRewriterTest, OtherOpcodesNeverReachTheScripts)

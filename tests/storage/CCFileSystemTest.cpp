@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "engine/files/FileUtils.h"
 #include "src/storage/base/CCAloneFile.h"
 #include "src/storage/base/ICCFile.h"
 #include "src/storage/files/VFile.h"
@@ -52,6 +55,38 @@ TEST_F(FileLayerTest, FindFileModeChoosesDiskOrPackFirst) {
   EXPECT_EQ(Content(vfopen("only/in/pack.txt", "rb")), "packed only");
   EXPECT_EQ(CCf_SetFindFileMode(0), 0);
   EXPECT_EQ(Content(vfopen("ONLY\\in\\Pack.TXT", "rb")), "packed only");
+}
+
+// A name read disk-first from a pack is not looked for on the disk again until the folders may have
+// changed; then a loose file written since is found. Each event that moves the folder stamp on.
+TEST_F(FileLayerTest, NamesKnownAbsentAreLookedForAgainWhenTheFoldersChange) {
+  engine::FileUtils* files = engine::FileUtils::getInstance();
+  const std::vector<std::pair<const char*, std::function<void()>>> events = {
+      {"search paths set", [&] { files->setSearchPaths({dir_.path()}); }},
+      {"search path added", [&] { files->addSearchPath(dir_.path()); }},
+      {"work path added", [&] { files->addWorkPath(dir_.path().c_str()); }},
+      {"work paths removed", [&] { files->removeAllWorkPaths(); }},
+      {"cache purged", [&] { files->purgeCachedEntries(); }},
+      {"a writer's note", [&] { files->noteFoldersChanged(); }},
+      {"a file created through the layer", [&] { vfclose(CCf_CreateFile((dir_ / "other.txt").c_str())); }},
+      {"a file opened for writing", [&] { vfclose(CCf_OpenFile((dir_ / "other.txt").c_str(), "ab", false)); }},
+  };
+  int round = 0;
+  for (const auto& event : events) {
+    SCOPED_TRACE(event.first);
+    const std::string name = dir_ / ("late" + std::to_string(round++) + ".txt");
+    test_support::writeFile(dir_ / "late.pak", storage_test::RawPack({storage_test::Plain("assets/" + name, storage_test::ToBytes("pack"))}));
+    ASSERT_TRUE(storage_test::LoadPacks(dir_, {dir_ / "late.pak"}));
+    EXPECT_EQ(Content(vfopen(name.c_str(), "rb")), "pack");
+    test_support::writeFile(name, "disk");  // behind the layer's back
+    EXPECT_EQ(Content(vfopen(name.c_str(), "rb")), "pack");
+    event.second();
+    EXPECT_EQ(Content(vfopen(name.c_str(), "rb")), "disk");
+  }
+  // Names in no pack are never remembered; writes are never sent to a pack.
+  EXPECT_EQ(Content(vfopen((dir_ / "nowhere.txt").c_str(), "rb")), "<none>");
+  test_support::writeFile(dir_ / "nowhere.txt", "disk");
+  EXPECT_EQ(Content(vfopen((dir_ / "nowhere.txt").c_str(), "rb")), "disk");
 }
 
 TEST_F(FileLayerTest, ExistenceAsksTheDiskFirstThenThePacks) {

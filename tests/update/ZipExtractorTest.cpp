@@ -1,12 +1,18 @@
 #include "src/update/ZipExtractor.h"
 
+#include "src/storage/base/ICCFile.h"
+#include "src/storage/files/CCFileSystem.h"
+#include "src/storage/files/VFile.h"
+#include "tests/storage/StorageTestUtil.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/RuntimeFixture.h"
 #include "tests/support/TempFolder.h"
 #include "tests/update/support/ZipWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -132,6 +138,48 @@ TEST_F(ZipExtractorTest, ExistingLinksInTheFolderAreNotFollowed) {
     ASSERT_TRUE(writeZip(temp / "dir.zip", {{"d/x.txt", "new"}}));
     EXPECT_FALSE(ZipExtractor::ExtractAll(temp / "dir.zip", storage()));
     EXPECT_FALSE(fileExists(temp / "outdir/x.txt"));
+}
+
+// A name the file layer found only in a pack is looked for on the disk again once an update has
+// written into the folder, so the update's loose copy wins over the packed one.
+class ZipExtractorRuntimeTest : public RuntimeFixture {
+protected:
+    TempFolder temp;
+};
+
+TEST_F(ZipExtractorRuntimeTest, ALooseFileTheUpdateWritesIsFoundOverItsPackedCopy) {
+    const std::string name = temp / "storage/ui/a.txt";
+    test_support::writeFile(temp / "a.pak", storage_test::RawPack({storage_test::Plain("assets/" + name, storage_test::ToBytes("pack"))}));
+    ASSERT_TRUE(storage_test::LoadPacks(temp, {temp / "a.pak"}));
+    CCf_SetRootPath("assets/");
+    auto content = [&] {
+        ICCFile* file = vfopen(name.c_str(), "rb");
+        const char* data = file ? static_cast<const char*>(file->GetBuffer()) : nullptr;
+        const std::string text = data ? std::string(data, file->GetSize()) : "<none>";
+        vfclose(file);
+        return text;
+    };
+    EXPECT_EQ(content(), "pack");
+    EXPECT_EQ(content(), "pack");  // now known to be absent from the disk
+    ASSERT_TRUE(writeZip(temp / "update.zip", {{"ui/a.txt", "update"}}));
+    ASSERT_TRUE(ZipExtractor::ExtractAll(temp / "update.zip", temp / "storage/"));
+    EXPECT_EQ(content(), "update");
+}
+
+// Entries are written beside their targets first: an entry whose name is another's with a suffix
+// must not be lost to that, and nothing but the entries is left in the folder.
+TEST_F(ZipExtractorTest, EntriesWrittenBesideTheirTargetsLeaveOnlyTheEntries) {
+    ASSERT_TRUE(writeZip(zipPath(), {{"a.part", "first"}, {"a.XXXXXX", "second"}, {"a", "third"}}));
+    ASSERT_TRUE(ZipExtractor::ExtractAll(zipPath(), storage()));
+    EXPECT_EQ(readFile(storage() + "a.part"), "first");
+    EXPECT_EQ(readFile(storage() + "a.XXXXXX"), "second");
+    EXPECT_EQ(readFile(storage() + "a"), "third");
+    int entries = 0;
+    if (DIR* folder = opendir(storage().c_str())) {
+        while (dirent* entry = readdir(folder)) entries += entry->d_name[0] != '.';
+        closedir(folder);
+    }
+    EXPECT_EQ(entries, 3);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "src/storage/files/LooseMissCache.h"
 #include "src/storage/pack/XPackList.h"
 
 // The state of the file layer: the pack root path, the find-file mode and the pack list. The
@@ -22,12 +23,16 @@ class CCFileLayer {
   // Copies up to 1023 bytes of path (null: empty).
   void SetRootPath(const char* path);
 
+  // Names a disk-first read found only in the packs (locks of its own: any thread reads through it).
+  LooseMissCache& LooseMisses() { return m_LooseMisses; }
+
   int FindFileMode() const { return m_nFindFileMode; }
   // Any non-zero mode is 1 (packs first); returns the mode now in force.
   int SetFindFileMode(int mode);
 
  private:
   XPackList m_PackList;
+  LooseMissCache m_LooseMisses;
   char m_szRootPath[kPathBufferSize] = "";
   int m_nFindFileMode = 0;  // 0: disk first, 1: packs first
 };

@@ -36,6 +36,15 @@ bool MakePackName(const CCFileLayer& layer, char* out, const char* name) {
   return true;
 }
 
+// A file opened for writing may be one that a read just found absent: the live runtime's folder
+// stamp moves on.
+void NoteWrite() {
+  if (Layer()) engine::FileUtils::getInstance()->noteFoldersChanged();
+}
+
+// "r" and "rb": modes that can neither create nor change a file.
+bool IsReadOnly(const char* mode) { return mode && mode[0] == 'r' && !std::strchr(mode, '+'); }
+
 ICCFile* OpenFromDisk(const char* name, const char* mode) {
   CCAloneFile* file = new CCAloneFile();
   if (file->Open(name, mode)) return file;
@@ -77,17 +86,35 @@ char* CCf_GetFullPath(char* dst, const char* src) {
 
 ICCFile* CCf_OpenFile(const char* name, const char* mode, bool diskOnly) {
   if (!name || !*name) return nullptr;
-  const CCFileLayer* layer = diskOnly ? nullptr : Layer();
+  CCFileLayer* layer = diskOnly ? nullptr : Layer();
   const bool packFirst = layer && layer->FindFileMode() != 0;
   ICCFile* file = packFirst ? OpenFromPack(layer, name) : nullptr;
-  if (!file) file = OpenFromDisk(name, mode);
-  if (!file && !packFirst) file = OpenFromPack(layer, name);
+  if (file || packFirst) {
+    if (!file) file = OpenFromDisk(name, mode);
+  } else if (!IsReadOnly(mode) || !layer) {
+    file = OpenFromDisk(name, mode);
+    if (!file) file = OpenFromPack(layer, name);
+  } else {
+    // Disk first: a name the disk lacked and a pack served under the current folder stamp goes
+    // to the packs at once.
+    const uint64_t stamp = engine::FileUtils::getInstance()->folderStamp();
+    const bool knownAbsent = layer->LooseMisses().KnownAbsent(name, stamp);
+    if (!knownAbsent) file = OpenFromDisk(name, mode);
+    if (!file) {
+      file = OpenFromPack(layer, name);
+      if (file && !knownAbsent) layer->LooseMisses().NoteAbsent(name, stamp);
+    }
+  }
+  if (file && !IsReadOnly(mode)) NoteWrite();
   return file;
 }
 
 CCAloneFile* CCf_CreateFile(const char* name) {
   CCAloneFile* file = new CCAloneFile();
-  if (file->Create(name)) return file;
+  if (file->Create(name)) {
+    NoteWrite();
+    return file;
+  }
   delete file;
   return nullptr;
 }

@@ -4,6 +4,8 @@
 #include <zlib.h>
 #include <zstd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -165,3 +167,73 @@ TEST(TMXLayerData, DamagedDataFailsAndLeavesTheOutputAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// A plain reading of CSV layer data: ids separated by commas and white space, each below 2^32.
+bool referenceCsv(const std::string& text, std::vector<uint32_t>& ids) {
+    ids.clear();
+    size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == ',' || c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\v' || c == '\f') {
+            ++i;
+            continue;
+        }
+        if (c < '0' || c > '9') return false;
+        unsigned long long value = 0;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+            value = value * 10 + static_cast<unsigned>(text[i] - '0');
+            if (value > 0xFFFFFFFFull) return false;
+            ++i;
+        }
+        ids.push_back(static_cast<uint32_t>(value));
+    }
+    return true;
+}
+
+}  // namespace
+
+// Runs of one-digit ids are read eight bytes at a time: every byte that may break such a run (any
+// character at any place, near both ends, after long and short runs) must give what a plain reading
+// gives.
+TEST(TMXLayerData, CsvReadsAsAPlainReadingWouldAtEveryPlace) {
+    std::string base;
+    for (int i = 0; i < 40; ++i) base += std::to_string(i % 10) + (i % 16 == 15 ? ",\n" : ",");
+    base += "7";
+    const char replacements[] = {'0', '9', '/', ':', ',', ' ', '\n', 'x', '\x80', '\xB0', '\xC0', '\xFF', '\0'};
+    int checked = 0;
+    for (size_t at = 0; at < base.size(); ++at) {
+        for (const char r : replacements) {
+            std::string text = base;
+            text[at] = r;
+            for (const std::string& variant : {text, text.substr(0, at + 1), "12," + text}) {
+                std::vector<uint32_t> expected;
+                const bool readable = referenceCsv(variant, expected);
+                std::vector<uint32_t> out;
+                std::vector<uint8_t> flags;
+                // As many ids as the text has runs between separators, so that a damaged id is not
+                // told apart by the count alone.
+                size_t runs = 0;
+                for (size_t i = 0; i < variant.size(); ++i) {
+                    const bool separator = std::strchr(", \n\r\t\v\f", variant[i]) != nullptr && variant[i] != '\0';
+                    const bool before = i > 0 && (std::strchr(", \n\r\t\v\f", variant[i - 1]) == nullptr || variant[i - 1] == '\0');
+                    if (!separator && !before) ++runs;
+                }
+                const auto result = engine::decodeTMXLayerData(variant.data(), variant.size(), "csv", "",
+                                                               runs ? runs : 1, out, flags);
+                if (readable && !expected.empty() && expected.size() == runs) {
+                    ASSERT_EQ(result, engine::TMXDataResult::Ok) << testing::PrintToString(variant);
+                    std::vector<uint32_t> plain = expected;
+                    std::vector<uint8_t> plainFlags;
+                    engine::splitTMXFlags(plain, plainFlags);
+                    EXPECT_EQ(out, plain) << testing::PrintToString(variant);
+                } else {
+                    EXPECT_NE(result, engine::TMXDataResult::Ok) << testing::PrintToString(variant);
+                }
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 1000);
+}
