@@ -40,7 +40,7 @@ TEST(RuntimeTest, StartsInItsOrderAndStopsInReverse) {
     const std::vector<std::string> order = {
         "process flags", "file layer",      "file utilities", "file source seat", "platform bridge",
         "notification centre", "script engine", "script pack", "key-value store", "texture cache",
-        "sprite frame cache", "animation cache", "font cache", "armature data manager", "sprite data manager", "scene reader",
+        "sprite frame cache", "animation cache", "font cache", "armature data manager", "sprite data manager", "scene reader", "audio engine",
         "director",      "thread pool",     "network manager", "update manager", "actor registry",
         "current map"};
     EXPECT_EQ(servicesLogged(log, "runtime: started "), order);
