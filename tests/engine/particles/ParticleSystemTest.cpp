@@ -1,6 +1,7 @@
 // Particle systems over time: emission, lifetimes, duration, stop/reset, auto-remove, position types,
 // determinism, one drawing call a system, and making systems from files.
 #include "engine/particles/ParticleSystem.h"
+#include "engine/particles/ParticlePresets.h"
 
 #include <gtest/gtest.h>
 
@@ -240,6 +241,23 @@ TEST_F(ParticleSystemTest, MakesSystemsFromFilesWithNamedOrEmbeddedPictures) {
     EXPECT_TRUE(log.contains("damaged.plist refused"));
     EXPECT_EQ(ParticleSystem::create(folder / "fx/none.plist"), nullptr);
     EXPECT_TRUE(log.contains("cannot read"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ParticlePresetsTest, TheSunGlowsAdditivelyForEver) {
+    engine::ParticleSystem* sun = engine::ParticleSystem::createWithConfig(engine::sunParticleConfig(), nullptr);
+    ASSERT_NE(sun, nullptr);
+    EXPECT_EQ(sun->getBlendFunc(), engine::kBlendAdditive);
+    for (int i = 0; i < 300; ++i) sun->update(1.0f / 30.0f);
+    EXPECT_TRUE(sun->isActive());
+    EXPECT_GT(sun->getParticleCount(), 200u);
+    EXPECT_LE(sun->getParticleCount(), 350u);
+    EXPECT_EQ(engine::sunParticleConfig(0).maxParticles, 1);
+    EXPECT_EQ(engine::sunParticleConfig(1 << 20).maxParticles, engine::ParticleConfig::kMaxParticles);
+    engine::AutoreleasePool::getCurrent().clear();
 }
 
 }  // namespace
