@@ -65,3 +65,5 @@ void BM_ParticleFrame(benchmark::State& state) {
 BENCHMARK(BM_ParticleFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+BENCHMARK_MAIN();
