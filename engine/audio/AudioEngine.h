@@ -11,7 +11,8 @@ namespace engine {
 // file utilities (so from the library's packs too) and decoded by the mixer (WAV, OGG, MP3 and the other
 // kinds it knows). The device opens on the first call that needs it: on SDL's dummy driver when the host
 // says it runs headless (the default; setHeadless(false) before that asks for the real device), so
-// headless runs and tests go through the very same mixer calls. Each call is logged at debug level
+// headless runs and tests go through the very same mixer calls. Each call but the per-frame update is
+// logged at debug level
 // ("[debug] audio: " and the call), so a test can check what was asked; failures (a missing file, a file
 // the mixer cannot decode, no device) are a log line and a neutral result.
 //
