@@ -10,8 +10,10 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
+#include "engine/director/Director.h"
 #include "engine/files/FileUtils.h"
 #include "engine/nodes/Node.h"
+#include "engine/nodes/Scene.h"
 #include "engine/plist/PlistReader.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/TextureCache.h"
@@ -257,6 +259,37 @@ TEST(ParticlePresetsTest, TheSunGlowsAdditivelyForEver) {
     EXPECT_LE(sun->getParticleCount(), 350u);
     EXPECT_EQ(engine::sunParticleConfig(0).maxParticles, 1);
     EXPECT_EQ(engine::sunParticleConfig(1 << 20).maxParticles, engine::ParticleConfig::kMaxParticles);
+    engine::AutoreleasePool::getCurrent().clear();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ParticleSceneTest, ARunningSystemUpdatesWithTheDirectorAndRemovesItselfWhenDone) {
+    engine::Director* director = engine::Director::getInstance();
+    engine::Scene* scene = engine::Scene::create();
+    std::vector<Key> keys = with(fountainKeys(), "duration", real(0.3));
+    engine::ParticleSystem* system = engine::ParticleSystem::createWithConfig(
+        [&] {
+            const std::string text = particleFile(keys);
+            engine::PlistValue root;
+            std::string error;
+            engine::ParticleConfig c;
+            engine::PlistReader::parse(text.data(), text.size(), root, error);
+            engine::ParticleConfig::fromPlist(root, c, error);
+            return c;
+        }(),
+        nullptr);
+    ASSERT_NE(system, nullptr);
+    system->setAutoRemoveOnFinish(true);
+    scene->addChild(system);
+    director->runWithScene(scene);
+    for (int i = 0; i < 6; ++i) director->mainLoop(1.0f / 30.0f);
+    EXPECT_GT(system->getParticleCount(), 0u);
+    for (int i = 0; i < 60 && scene->getChildrenCount() > 0; ++i) director->mainLoop(1.0f / 30.0f);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+    engine::Director::destroyInstance();
     engine::AutoreleasePool::getCurrent().clear();
 }
 
