@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/audio/AudioEngine.h"
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
 #include "engine/files/FileUtils.h"
@@ -79,6 +80,10 @@ int HostSession::run() {
              m_options.height, static_cast<long long>(device->settings.nativeHeapSize),
              static_cast<long long>(device->settings.nativeHeapFreeSize), device->settings.phoneModel.c_str(),
              static_cast<int>(device->settings.language));
+
+    // Sound goes to the real device only when the run is shown in a window; headless runs mix on SDL's
+    // dummy driver through the same calls.
+    engine::AudioEngine::getInstance()->setHeadless(!m_options.window);
 
     engine::FileUtils* files = engine::FileUtils::getInstance();
     files->setDefaultResourceRootPath(std::filesystem::absolute(m_options.assetsDir).string());

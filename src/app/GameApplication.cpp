@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
 #include "engine/director/Director.h"
@@ -42,6 +43,7 @@ GameApplication::~GameApplication() {
     if (director->getFrameHookContext() == this) {
         director->setFrameHook(nullptr, nullptr);
     }
+    engine::AudioEngine::end();
     if (CThreadPool* pool = ThreadPool()) {
         pool->shutdown();
     }
@@ -138,6 +140,7 @@ void GameApplication::onTick(void* context) {
     if (update != nullptr && update->GetState() != UPDATE_STATE_FINISHED) {
         update->OnTick();
     }
+    engine::AudioEngine::getInstance()->update();
 }
 
 void GameApplication::LoadScripts() {
@@ -187,10 +190,14 @@ void GameApplication::DoFile(const char* path) {
 
 void GameApplication::applicationDidEnterBackground() {
     engine::Director::getInstance()->stopAnimation();
+    engine::AudioEngine::getInstance()->pauseBackgroundMusic();
+    engine::AudioEngine::getInstance()->pauseAllEffects();
 }
 
 void GameApplication::applicationWillEnterForeground() {
     engine::Director::getInstance()->startAnimation();
+    engine::AudioEngine::getInstance()->resumeBackgroundMusic();
+    engine::AudioEngine::getInstance()->resumeAllEffects();
     if (GamePlatformMgr::shared()->getNativeHeapFreeSize() <= kForegroundLowMemFree) {
         g_bIsLowMem = true;
     }

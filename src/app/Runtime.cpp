@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/armature/ArmatureDataManager.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/base/NotificationCenter.h"
 #include "engine/base/Scheduler.h"
@@ -98,6 +99,7 @@ const std::vector<Runtime::Service>& Runtime::Order() {
         EngineSingleton<engine::ArmatureDataManager>("armature data manager"),
         Owned(&RuntimeServices::spriteDataManager, "sprite data manager"),
         EngineSingleton<engine::SceneReader>("scene reader"),
+        EngineSingleton<engine::AudioEngine>("audio engine"),
         EngineSingleton<engine::ui::UIHelper>("UI helper"),
         EngineSingleton<engine::ui::UIActionManager>("UI action manager"),
         // The texture cache finishes its background loads on the director's scheduler.

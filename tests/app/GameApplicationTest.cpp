@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
 #include "engine/files/FileUtils.h"
@@ -223,14 +224,19 @@ TEST_F(GameApplicationTest, HookRunsWhilePausedButNotWhileInTheBackground) {
     director()->mainLoop(1.0f / 30);
     EXPECT_EQ(app->GetScriptQueueSize(), 17u);
 
+    engine::LogRecorder log;
     app->applicationDidEnterBackground();
     director()->mainLoop(1.0f / 30);
     director()->mainLoop(1.0f / 30);
     EXPECT_EQ(app->GetScriptQueueSize(), 17u);
+    EXPECT_TRUE(log.contains("[debug] audio: pauseBackgroundMusic"));
+    EXPECT_TRUE(log.contains("[debug] audio: pauseAllEffects"));
 
     app->applicationWillEnterForeground();
     director()->mainLoop(1.0f / 30);
     EXPECT_EQ(app->GetScriptQueueSize(), 7u);
+    EXPECT_TRUE(log.contains("[debug] audio: resumeBackgroundMusic"));
+    EXPECT_TRUE(log.contains("[debug] audio: resumeAllEffects"));
 }
 
 TEST_F(GameApplicationTest, ScriptListDialect) {

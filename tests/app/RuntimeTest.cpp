@@ -42,8 +42,8 @@ TEST(RuntimeTest, StartsInItsOrderAndStopsInReverse) {
         "process flags", "file layer",      "file utilities", "file source seat", "platform bridge",
         "notification centre", "script engine", "script pack", "key-value store", "texture cache",
         "sprite frame cache", "animation cache", "font cache", "armature data manager", "sprite data manager",
-        "scene reader", "UI helper", "UI action manager", "director", "armature hue loading", "thread pool",
-        "network manager", "update manager", "actor registry",
+        "scene reader", "audio engine", "UI helper", "UI action manager", "director", "armature hue loading",
+        "thread pool", "network manager", "update manager", "actor registry",
         "current map"};
     EXPECT_EQ(servicesLogged(log, "runtime: started "), order);
     const std::vector<std::string> reversed(order.rbegin(), order.rend());
