@@ -11,23 +11,36 @@ class GameApplication;
 // The one runtime of the library: owns every process-wide service, starts them in this fixed
 // order and stops them in the exact reverse order.
 //
-//    1. process flags       the g_ flags put back to their start values (nothing to stop)
-//    2. file layer          CCFileLayer: pack list, pack root path, find-file mode
-//    3. file utilities      engine::FileUtils
-//    4. file source seat    CCEngineFileSource seated in the file utilities
-//    5. platform bridge     HostBridge
-//    6. notification centre engine::NotificationCenter
-//    7. script engine       engine::LuaEngine
-//    8. script pack         LuaPack
-//    9. texture cache       engine::TextureCache
-//   10. scene reader        engine::SceneReader
-//   11. director            engine::Director (after the services its scenes use, so that its
-//                           scene graph is the first engine service to go)
-//   12. armature hue loading HueArmatureDataManager (its loader thread is joined at its stop)
-//   13. thread pool         CThreadPool
-//   14. network manager     ClientMgr (at shut-down its worker is stopped and joined first)
-//   15. update manager      AutoUpdateMgr
-//   16. current map         the slot CurrentMap reads (the map belongs to the map scene)
+//    1. process flags          the g_ flags put back to their start values (nothing to stop)
+//    2. file layer             CCFileLayer: pack list, pack root path, find-file mode
+//    3. file utilities         engine::FileUtils
+//    4. file source seat       CCEngineFileSource seated in the file utilities
+//    5. platform bridge        HostBridge
+//    6. notification centre    engine::NotificationCenter
+//    7. script engine          engine::LuaEngine
+//    8. script pack            LuaPack
+//    9. key-value store        engine::KeyValueStore
+//   10. texture cache          HueTextureCache in engine::TextureCache's place
+//   11. sprite frame cache     HueSpriteFrameCache in engine::SpriteFrameCache's place
+//   12. animation cache        engine::AnimationCache
+//   13. font cache             engine::FontCache
+//   14. armature data manager  engine::ArmatureDataManager
+//   15. sprite data manager    TesseraeSpriteManager
+//   16. scene reader           engine::SceneReader
+//   17. audio engine           engine::AudioEngine
+//   18. UI helper              engine::ui::UIHelper
+//   19. UI action manager      engine::ui::UIActionManager
+//   20. director               engine::Director (after the services its scenes use, so that its
+//                              scene graph is the first engine service to go); the texture cache
+//                              finishes its background loads on its scheduler
+//   21. armature hue loading   HueArmatureDataManager (its loader thread is joined at its stop)
+//   22. thread pool            CThreadPool (waits for its threads to leave when it goes)
+//   23. network manager        ClientMgr (at shut-down its worker is stopped and joined first)
+//   24. update manager         AutoUpdateMgr
+//   25. actor registry         ActorSystem
+//   26. current map            the slot CurrentMap reads (the map belongs to the map scene)
+//
+// The list is Runtime::Order() in Runtime.cpp, which tests/app/RuntimeTest.cpp pins.
 //
 // The log is below all of them: log_core and engine::log end in the engine log's one sink, which
 // the host (HostLog) or a test (engine::LogRecorder) fills and which works before the first start
