@@ -28,6 +28,8 @@ const int32_t kSmallHeapSize = 1023999;
 const int32_t kSmallHeapFree = 511999;
 const int32_t kLowMemFree = 204799;
 const int32_t kForegroundLowMemFree = 81919;
+// The platform event the scripts get when the application returns to the foreground.
+const int kForegroundEvent = 999;
 
 }  // namespace
 
@@ -191,6 +193,7 @@ void GameApplication::applicationDidEnterBackground() {
 
 void GameApplication::applicationWillEnterForeground() {
     engine::Director::getInstance()->startAnimation();
+    GamePlatformMgr::shared()->excuteScriptGPEventHandler(kForegroundEvent, {0});
     if (GamePlatformMgr::shared()->getNativeHeapFreeSize() <= kForegroundLowMemFree) {
         g_bIsLowMem = true;
     }

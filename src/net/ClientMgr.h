@@ -11,6 +11,7 @@
 #include "src/common/ThreadPool.h"
 #include "src/net/TcpSocket.h"
 #include "src/net/WorldPacket.h"
+#include "src/script/handlers/ScriptHandlerEntry.h"
 
 struct lua_State;
 
@@ -109,7 +110,7 @@ private:
 
     // Main thread only.
     c_auth_session_cert m_cert;
-    int m_handler = 0;
+    CCNetMsgScriptHandlerEntry* m_entry = nullptr;  // retained while registered
     ScriptType m_scriptType = SCRIPT_TYPE_NONE;
     ScriptPacketPusher m_pusher;
     std::function<std::string()> m_serverNameSource;
