@@ -16,7 +16,9 @@
 #include "src/common/ThreadPool.h"
 #include "src/net/ClientMgr.h"
 #include "src/platform/GamePlatformMgr.h"
+#include "src/script/LuaCMsgpack.h"
 #include "src/script/LuaPack.h"
+#include "src/script/bindings/BrambleBindings.h"
 #include "src/storage/tables/ZCsv.h"
 #include "src/update/AutoUpdateMgr.h"
 
@@ -90,6 +92,13 @@ bool GameApplication::applicationDidFinishLaunching() {
     if (LuaPack::installInto(stack)) {
         engine::log("scripts run from the script pack");
     }
+    // The library's binding module, then MessagePack. The engine's scene-file, web-socket and UI
+    // bindings come before these once they exist.
+    lua_State* L = stack->getLuaState();
+    const int top = lua_gettop(L);
+    tolua_Bramble_open(L);
+    luaopen_cmsgpack(L);
+    lua_settop(L, top);
 
     engine::FileUtils* files = engine::FileUtils::getInstance();
     engine::log("The most priority work path: %s", files->getMostPriorityWorkPaths().c_str());

@@ -24,14 +24,15 @@ namespace {
 const int kWorkerTimeoutMs = 50000;
 const int kWorkerWaitMs = 50;
 
-void pushLightPacket(lua_State* L, WorldPacket* packet)
+// A WorldPacket object when the binding module is open, else a light userdata.
+void pushLentPacket(lua_State* L, WorldPacket* packet)
 {
-    lua_pushlightuserdata(L, packet);
+    ScriptEventDispatch::PushLentObject(L, packet, "WorldPacket");
 }
 
 } // namespace
 
-ClientMgr::ClientMgr() : m_pusher(&pushLightPacket) {}
+ClientMgr::ClientMgr() : m_pusher(&pushLentPacket) {}
 
 ClientMgr::~ClientMgr()
 {
@@ -202,7 +203,7 @@ void ClientMgr::excuteScriptNetMsgHandler(WorldPacket* packet)
 
 void ClientMgr::setScriptPacketPusher(ScriptPacketPusher pusher)
 {
-    m_pusher = pusher ? pusher : &pushLightPacket;
+    m_pusher = pusher ? pusher : &pushLentPacket;
 }
 
 void ClientMgr::setServerNameSource(std::function<std::string()> source)

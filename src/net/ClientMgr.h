@@ -44,8 +44,8 @@ public:
         OPCODE_CLOSED = 10001,     // empty
     };
 
-    // How a packet is pushed onto the script stack for the handler. The binding module installs
-    // one that pushes a WorldPacket object; until then the packet goes as a light userdata.
+    // How a packet is pushed onto the script stack for the handler: by default a WorldPacket object
+    // of the binding module (a light userdata while the module is not open).
     using ScriptPacketPusher = void (*)(lua_State* L, WorldPacket* packet);
 
     ClientMgr();

@@ -36,23 +36,40 @@ void PushLentObject(lua_State* L, void* object, const char* typeName)
         lua_pushlightuserdata(L, object);
 }
 
-void DetachLentObject(lua_State* L, void* object)
+void DetachScriptObject(lua_State* L, int index)
 {
-    // tolua keeps one userdata per live pointer in "tolua_ubox"; empty it and drop it from the box,
-    // so a later object at the same address gets a fresh userdata.
-    luaL_getmetatable(L, "tolua_ubox");
-    if (!lua_istable(L, -1)) {
-        lua_pop(L, 1);
+    if (lua_type(L, index) != LUA_TUSERDATA)
         return;
+    index = index < 0 ? lua_gettop(L) + index + 1 : index;
+    void** box = static_cast<void**>(lua_touserdata(L, index));
+    void* object = *box;
+    if (!object)
+        return;
+    *box = nullptr;
+    // tolua keeps one userdata per live address in the class's "tolua_ubox" (or the registry's)
+    // and the collectors of script-owned objects in the registry's "tolua_gc".
+    if (lua_getmetatable(L, index)) {
+        lua_pushstring(L, "tolua_ubox");
+        lua_rawget(L, -2);
+        if (!lua_istable(L, -1)) {
+            lua_pop(L, 1);
+            lua_pushstring(L, "tolua_ubox");
+            lua_rawget(L, LUA_REGISTRYINDEX);
+        }
+        if (lua_istable(L, -1)) {
+            lua_pushlightuserdata(L, object);
+            lua_pushnil(L);
+            lua_rawset(L, -3);
+        }
+        lua_pop(L, 2);
     }
-    lua_pushlightuserdata(L, object);
-    lua_rawget(L, -2);
-    if (lua_isuserdata(L, -1))
-        *static_cast<void**>(lua_touserdata(L, -1)) = nullptr;
-    lua_pop(L, 1);
-    lua_pushlightuserdata(L, object);
-    lua_pushnil(L);
-    lua_rawset(L, -3);
+    lua_pushstring(L, "tolua_gc");
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_istable(L, -1)) {
+        lua_pushlightuserdata(L, object);
+        lua_pushnil(L);
+        lua_rawset(L, -3);
+    }
     lua_pop(L, 1);
 }
 
@@ -62,8 +79,11 @@ int executeNetMsg(CCNetMsgScriptHandlerEntry* entry, WorldPacket* packet, Packet
         return 0;
     lua_State* L = stack()->getLuaState();
     pusher(L, packet);
+    lua_pushvalue(L, -1);
+    lua_insert(L, -2);  // a copy stays below the call, to detach afterwards
     const int result = call(entry, 1);
-    DetachLentObject(L, packet);
+    DetachScriptObject(L, -1);
+    lua_pop(L, 1);
     return result;
 }
 

@@ -19,12 +19,16 @@ namespace ScriptEventDispatch {
 using PacketPusher = void (*)(lua_State* L, WorldPacket* packet);
 
 // Pushes the object as the tolua type typeName when the binding module registered it, else as a
-// light userdata. After the call the object is detached from its script value: a script that kept
-// it sees a freed object (the binding's invalid-self error) instead of dangling memory.
+// light userdata.
 void PushLentObject(lua_State* L, void* object, const char* typeName);
-void DetachLentObject(lua_State* L, void* object);
+// Cuts the object userdata at index from its native object: the userdata then holds null (the
+// bindings raise their invalid-self error on it) and tolua forgets the address, so neither a later
+// object at that address nor the collector reaches the old userdata. Used when a lent object's
+// call ends and when a script deletes an object.
+void DetachScriptObject(lua_State* L, int index);
 
-// One argument: the packet, lent for the call.
+// One argument: the packet, lent for the call and detached afterwards (a script that kept it
+// gets the invalid-self error instead of freed memory).
 int executeNetMsg(CCNetMsgScriptHandlerEntry* entry, WorldPacket* packet, PacketPusher pusher);
 // Two arguments: the integer id, then the name.
 int executeActorAnimEvent(CCAnimEventScriptHandlerEntry* entry, int id, const char* name);
