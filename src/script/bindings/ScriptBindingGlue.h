@@ -25,13 +25,29 @@ int bramble_tolua_toint(lua_State* L, int lo, lua_Number def);
 unsigned int bramble_tolua_touint(lua_State* L, int lo, lua_Number def);
 unsigned short bramble_tolua_touint16(lua_State* L, int lo, lua_Number def);
 
+// The script type name of each class the scripts can own.
+template <typename T>
+const char* bramble_script_type();
+class WorldPacket;
+struct LuaString;
+template <>
+inline const char* bramble_script_type<WorldPacket>() { return "WorldPacket"; }
+template <>
+inline const char* bramble_script_type<LuaString>() { return "LuaString"; }
+
 // Deleting an object from a script (delete, or the collector of new_local) detaches its userdata
-// first, so a later use of the same script value raises the invalid-self error.
+// first, so a later use of the same script value raises the invalid-self error. The object must be
+// the one the first argument holds, as that argument's type: tolua's collector is reachable from
+// scripts as Class[".collector"] and checks nothing itself.
 template <typename T>
 void bramble_tolua_delete(lua_State* L, T* object)
 {
-    if (lua_type(L, 1) == LUA_TUSERDATA && *static_cast<void**>(lua_touserdata(L, 1)) == static_cast<void*>(object))
-        ScriptEventDispatch::DetachScriptObject(L, 1);
+    tolua_Error error;
+    if (!object || lua_type(L, 1) != LUA_TUSERDATA ||
+        *static_cast<void**>(lua_touserdata(L, 1)) != static_cast<void*>(object) ||
+        !tolua_isusertype(L, 1, bramble_script_type<T>(), 0, &error))
+        return;
+    ScriptEventDispatch::DetachScriptObject(L, 1);
     delete object;
 }
 #undef Mtolua_delete
