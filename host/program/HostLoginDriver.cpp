@@ -70,7 +70,11 @@ void HostLoginDriver::start() {
 
 int HostLoginDriver::onPacket(lua_State* L) {
     auto* self = static_cast<HostLoginDriver*>(lua_touserdata(L, lua_upvalueindex(1)));
-    auto* packet = static_cast<WorldPacket*>(lua_touserdata(L, 1));
+    // A WorldPacket object of the binding module holds the packet's address; a light userdata is it.
+    void* value = lua_touserdata(L, 1);
+    if (value != nullptr && lua_type(L, 1) == LUA_TUSERDATA)
+        value = *static_cast<void**>(value);
+    auto* packet = static_cast<WorldPacket*>(value);
     if (self != nullptr && packet != nullptr) {
         self->handle(*packet);
     }

@@ -17,7 +17,9 @@
 #include "src/common/ThreadPool.h"
 #include "src/net/ClientMgr.h"
 #include "src/platform/GamePlatformMgr.h"
+#include "src/script/LuaCMsgpack.h"
 #include "src/script/LuaPack.h"
+#include "src/script/bindings/BrambleBindings.h"
 #include "src/storage/tables/ZCsv.h"
 #include "src/update/AutoUpdateMgr.h"
 
@@ -29,6 +31,8 @@ const int32_t kSmallHeapSize = 1023999;
 const int32_t kSmallHeapFree = 511999;
 const int32_t kLowMemFree = 204799;
 const int32_t kForegroundLowMemFree = 81919;
+// The platform event the scripts get when the application returns to the foreground.
+const int kForegroundEvent = 999;
 
 }  // namespace
 
@@ -90,6 +94,13 @@ bool GameApplication::applicationDidFinishLaunching() {
     if (LuaPack::installInto(stack)) {
         engine::log("scripts run from the script pack");
     }
+    // The library's binding module, then MessagePack. The engine's scene-file, web-socket and UI
+    // bindings come before these once they exist.
+    lua_State* L = stack->getLuaState();
+    const int top = lua_gettop(L);
+    tolua_Bramble_open(L);
+    luaopen_cmsgpack(L);
+    lua_settop(L, top);
 
     engine::FileUtils* files = engine::FileUtils::getInstance();
     engine::log("The most priority work path: %s", files->getMostPriorityWorkPaths().c_str());
@@ -198,6 +209,7 @@ void GameApplication::applicationWillEnterForeground() {
     engine::Director::getInstance()->startAnimation();
     engine::AudioEngine::getInstance()->resumeBackgroundMusic();
     engine::AudioEngine::getInstance()->resumeAllEffects();
+    GamePlatformMgr::shared()->excuteScriptGPEventHandler(kForegroundEvent, {0});
     if (GamePlatformMgr::shared()->getNativeHeapFreeSize() <= kForegroundLowMemFree) {
         g_bIsLowMem = true;
     }

@@ -15,6 +15,7 @@
 #include "src/net/PacketFrame.h"
 #include "src/net/ScriptNumber.h"
 #include "src/net/ScriptReplyRewriter.h"
+#include "src/script/handlers/ScriptEventDispatch.h"
 
 using namespace pb::client::cmd_id;
 
@@ -23,14 +24,15 @@ namespace {
 const int kWorkerTimeoutMs = 50000;
 const int kWorkerWaitMs = 50;
 
-void pushLightPacket(lua_State* L, WorldPacket* packet)
+// A WorldPacket object when the binding module is open, else a light userdata.
+void pushLentPacket(lua_State* L, WorldPacket* packet)
 {
-    lua_pushlightuserdata(L, packet);
+    ScriptEventDispatch::PushLentObject(L, packet, "WorldPacket");
 }
 
 } // namespace
 
-ClientMgr::ClientMgr() : m_pusher(&pushLightPacket) {}
+ClientMgr::ClientMgr() : m_pusher(&pushLentPacket) {}
 
 ClientMgr::~ClientMgr()
 {
@@ -198,33 +200,26 @@ void ClientMgr::SendPacketForLua(double messageId, const char* data, size_t leng
 
 void ClientMgr::registerScriptNetMsgHandler(int handler)
 {
-    if (handler == m_handler)
-        return;
-    unregisterScriptNetMsgHandler();
-    m_handler = handler;
-    m_scriptType = SCRIPT_TYPE_LUA;
+    ReplaceScriptHandler(m_entry, handler);
+    m_scriptType = m_entry ? SCRIPT_TYPE_LUA : SCRIPT_TYPE_NONE;
 }
 
 void ClientMgr::unregisterScriptNetMsgHandler()
 {
-    if (m_handler != 0)
-        engine::LuaEngine::getInstance()->getLuaStack()->removeHandler(m_handler);
-    m_handler = 0;
+    ReplaceScriptHandler(m_entry, 0);
     m_scriptType = SCRIPT_TYPE_NONE;
 }
 
 void ClientMgr::excuteScriptNetMsgHandler(WorldPacket* packet)
 {
-    if (!packet || m_handler == 0 || m_scriptType == SCRIPT_TYPE_NONE)
+    if (!packet || !m_entry || m_scriptType == SCRIPT_TYPE_NONE)
         return;
-    engine::LuaStack* stack = engine::LuaEngine::getInstance()->getLuaStack();
-    m_pusher(stack->getLuaState(), packet);
-    stack->executeHandler(m_handler, 1);
+    ScriptEventDispatch::executeNetMsg(m_entry, packet, m_pusher);
 }
 
 void ClientMgr::setScriptPacketPusher(ScriptPacketPusher pusher)
 {
-    m_pusher = pusher ? pusher : &pushLightPacket;
+    m_pusher = pusher ? pusher : &pushLentPacket;
 }
 
 void ClientMgr::setServerNameSource(std::function<std::string()> source)

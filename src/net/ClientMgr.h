@@ -12,6 +12,7 @@
 #include "src/common/ThreadPool.h"
 #include "src/net/TcpSocket.h"
 #include "src/net/WorldPacket.h"
+#include "src/script/handlers/ScriptHandlerEntry.h"
 
 struct lua_State;
 
@@ -44,8 +45,8 @@ public:
         OPCODE_CLOSED = 10001,     // empty
     };
 
-    // How a packet is pushed onto the script stack for the handler. The binding module installs
-    // one that pushes a WorldPacket object; until then the packet goes as a light userdata.
+    // How a packet is pushed onto the script stack for the handler: by default a WorldPacket object
+    // of the binding module (a light userdata while the module is not open).
     using ScriptPacketPusher = void (*)(lua_State* L, WorldPacket* packet);
 
     ClientMgr();
@@ -118,7 +119,7 @@ private:
 
     // Main thread only.
     c_auth_session_cert m_cert;
-    int m_handler = 0;
+    CCNetMsgScriptHandlerEntry* m_entry = nullptr;  // retained while registered
     ScriptType m_scriptType = SCRIPT_TYPE_NONE;
     ScriptPacketPusher m_pusher;
     std::function<std::string()> m_serverNameSource;

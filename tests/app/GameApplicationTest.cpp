@@ -12,6 +12,7 @@
 #include "engine/script/LuaEngine.h"
 #include "src/common/GlobalFlags.h"
 #include "src/common/ThreadPool.h"
+#include "src/platform/GamePlatformMgr.h"
 #include "src/platform/HostBridge.h"
 #include "src/update/AutoUpdateMgr.h"
 #include "tests/app/AppTestWorld.h"
@@ -115,6 +116,10 @@ TEST_F(GameApplicationTest, LaunchConfiguresTheViewAndStartsTheGameAfterItsFirst
     EXPECT_TRUE(g_bIsLowMem);
     EXPECT_TRUE(engine::FileUtils::getInstance()->isEnableWorkPaths());
     EXPECT_EQ(world.logLinesStartingWith("The most priority work path: ").size(), 1u);
+    // The binding module and MessagePack are open on the script host.
+    engine::LuaStack* stack = engine::LuaEngine::getInstance()->getLuaStack();
+    EXPECT_EQ(stack->executeString("return WorldPacket(7, 8):GetOpcode() == 7 and ActorAction.EMaxAction == 19 "
+                                   "and cmsgpack.unpack(cmsgpack.pack(5)) == 5"), 1);
 
     // The platform was asked exactly for the two heap figures.
     std::vector<std::string> asked;
@@ -172,6 +177,19 @@ TEST_F(GameApplicationTest, ForegroundSetsLowMemoryAtOrBelowItsOwnThreshold) {
     app->applicationWillEnterForeground();
     EXPECT_TRUE(g_bIsLowMem);  // never cleared here
     EXPECT_FALSE(g_bIsLowEndPhone);
+}
+
+TEST_F(GameApplicationTest, ForegroundSendsThePlatformEvent999WithAZero) {
+    createApp();
+    engine::LuaStack* stack = engine::LuaEngine::getInstance()->getLuaStack();
+    stack->executeString("seen = '' function onPlatform(...) seen = seen .. table.concat({...}, ',') .. ';' end");
+    lua_getglobal(stack->getLuaState(), "onPlatform");
+    GamePlatformMgr::shared()->registerScriptGPEventHandler(stack->registerHandler(-1));
+    lua_pop(stack->getLuaState(), 1);
+    app->applicationWillEnterForeground();
+    GamePlatformMgr::shared()->unregisterScriptGPEventHandler();
+    app->applicationWillEnterForeground();
+    EXPECT_EQ(stack->executeString("return seen == '999,0;' and 1 or 0"), 1);
 }
 
 TEST_F(GameApplicationTest, TwentyFiveListedScriptsAndTheStartUpPairRunOverThreeFrames) {
