@@ -10,21 +10,18 @@
 
 namespace {
 
-std::vector<uint8_t> bytesOf(const ByteBuffer& buffer)
-{
+std::vector<uint8_t> bytesOf(const ByteBuffer& buffer) {
     return std::vector<uint8_t>(buffer.contents(), buffer.contents() + buffer.size());
 }
 
-struct WriterCase
-{
+struct WriterCase {
     const char* name;
     void (WorldPacket::*writer)(double);
     double value;
     std::vector<uint8_t> stored;
 };
 
-TEST(WorldPacketTest, WritersConvertScriptNumbers)
-{
+TEST(WorldPacketTest, WritersConvertScriptNumbers) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const WriterCase cases[] = {
         {"WriteShort -1 two's complement", &WorldPacket::WriteShort, -1, {0xFF, 0xFF}},
@@ -51,8 +48,7 @@ TEST(WorldPacketTest, WritersConvertScriptNumbers)
     }
 }
 
-TEST(WorldPacketTest, ReadersReturnStoredBitsAndPastTheEndReadsZero)
-{
+TEST(WorldPacketTest, ReadersReturnStoredBitsAndPastTheEndReadsZero) {
     WorldPacket packet;
     packet.WriteShort(-1);
     packet.WriteBool(true);
@@ -81,8 +77,7 @@ TEST(WorldPacketTest, ReadersReturnStoredBitsAndPastTheEndReadsZero)
     EXPECT_EQ(threeLeft.rPos(), 4u);
 }
 
-TEST(WorldPacketTest, StringsAndBinaries)
-{
+TEST(WorldPacketTest, StringsAndBinaries) {
     WorldPacket packet;
     packet.WriteString("ab\0cd");  // a C text ends at its first zero byte
     packet.WriteString(nullptr);
@@ -91,8 +86,8 @@ TEST(WorldPacketTest, StringsAndBinaries)
     packet.WriteBinary(LuaString{blob, 3});
     packet.AppendBinary(blob, 65536 + 2);  // the length is cut to 16 bits
     packet.WriteBuff(LuaString{"zz", 2});
-    EXPECT_EQ(bytesOf(packet), (std::vector<uint8_t>{2, 0, 'a', 'b', 0, 0, 3, 0, 'x', 0, 'y', 3, 0, 'x', 0, 'y',
-                                                     2, 0, 'x', 0, 'z', 'z'}));
+    EXPECT_EQ(bytesOf(packet), (std::vector<uint8_t>{2, 0, 'a', 'b', 0,   0, 3, 0,   'x', 0,   'y',
+                                                     3, 0, 'x', 0,   'y', 2, 0, 'x', 0,   'z', 'z'}));
 
     EXPECT_EQ(packet.ReadString(), "ab");
     EXPECT_EQ(packet.ReadString(), "");
@@ -106,8 +101,18 @@ TEST(WorldPacketTest, StringsAndBinaries)
     EXPECT_EQ(static_cast<const void*>(storage.str), static_cast<const void*>(packet.contents()));
 }
 
-TEST(WorldPacketTest, ShortStringIsZeroFilledAndPositionAdvances)
-{
+// A script may append a packet to itself; growing the storage must not read the bytes from where they were.
+TEST(WorldPacketTest, APacketAppendedToItselfKeepsItsBytes) {
+    WorldPacket packet(0x0102, 16);
+    packet.WriteBuff(LuaString{"abc", 3});
+    packet.AppendPacketData(packet);
+    EXPECT_EQ(bytesOf(packet), (std::vector<uint8_t>{'a', 'b', 'c', 'a', 'b', 'c'}));
+    packet.AppendPacket(packet);
+    EXPECT_EQ(bytesOf(packet),
+              (std::vector<uint8_t>{'a', 'b', 'c', 'a', 'b', 'c', 8, 0, 0, 0, 2, 1, 'a', 'b', 'c', 'a', 'b', 'c'}));
+}
+
+TEST(WorldPacketTest, ShortStringIsZeroFilledAndPositionAdvances) {
     WorldPacket packet;
     packet.WriteUShort(5);
     packet.WriteByte('a');
@@ -115,8 +120,7 @@ TEST(WorldPacketTest, ShortStringIsZeroFilledAndPositionAdvances)
     EXPECT_EQ(packet.rPos(), 7u);
 }
 
-TEST(WorldPacketTest, UnsafeReadBinaryCopiesAtMostTheGivenSize)
-{
+TEST(WorldPacketTest, UnsafeReadBinaryCopiesAtMostTheGivenSize) {
     WorldPacket packet;
     packet.WriteString("abcdef");
     packet.WriteByte(9);
@@ -128,8 +132,7 @@ TEST(WorldPacketTest, UnsafeReadBinaryCopiesAtMostTheGivenSize)
     EXPECT_EQ(packet.ReadByte(), 9u);
 }
 
-TEST(WorldPacketTest, PutOverwritesInsideTheDataOnly)
-{
+TEST(WorldPacketTest, PutOverwritesInsideTheDataOnly) {
     WorldPacket packet;
     packet.WriteUInt(0);
     packet.PutShort(1, -1);
@@ -145,8 +148,7 @@ TEST(WorldPacketTest, PutOverwritesInsideTheDataOnly)
     EXPECT_EQ(log.lines().size(), 2u);
 }
 
-TEST(WorldPacketTest, InitializeKeepsCapacityAndCopyKeepsEverything)
-{
+TEST(WorldPacketTest, InitializeKeepsCapacityAndCopyKeepsEverything) {
     WorldPacket packet(0x1234, 64);
     packet.WriteUInt(7);
     packet.ReadByte();
@@ -165,8 +167,7 @@ TEST(WorldPacketTest, InitializeKeepsCapacityAndCopyKeepsEverything)
     EXPECT_EQ(packet.GetOpcode(), 0);
 }
 
-TEST(WorldPacketTest, NestedPacketsRoundTrip)
-{
+TEST(WorldPacketTest, NestedPacketsRoundTrip) {
     WorldPacket inner(0x0203, 16);
     inner.WriteString("hi");
     WorldPacket outer(9, 64);
@@ -194,8 +195,7 @@ TEST(WorldPacketTest, NestedPacketsRoundTrip)
     EXPECT_EQ(bytesOf(joined), (std::vector<uint8_t>{0xEF, 0xBE, 0xEF, 0xBE}));
 }
 
-TEST(WorldPacketTest, NestedPacketWithBadSizeLeavesTargetAlone)
-{
+TEST(WorldPacketTest, NestedPacketWithBadSizeLeavesTargetAlone) {
     for (double announced : {0.0, 1.0, double(0x00A00000)}) {
         WorldPacket outer;
         outer.WriteUInt(announced);
@@ -209,8 +209,7 @@ TEST(WorldPacketTest, NestedPacketWithBadSizeLeavesTargetAlone)
     }
 }
 
-TEST(WorldPacketTest, NestedPacketShortDataIsZeroFilledAndSelfTargetWorks)
-{
+TEST(WorldPacketTest, NestedPacketShortDataIsZeroFilledAndSelfTargetWorks) {
     WorldPacket outer;
     outer.WriteUInt(6);
     outer.WriteUShort(0x31);
@@ -229,4 +228,4 @@ TEST(WorldPacketTest, NestedPacketShortDataIsZeroFilledAndSelfTargetWorks)
     EXPECT_EQ(bytesOf(self), (std::vector<uint8_t>{0x02, 0x01}));
 }
 
-} // namespace
+}  // namespace
