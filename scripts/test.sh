@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with AddressSanitizer and UndefinedBehaviorSanitizer
 # (clang, so the libFuzzer targets build too) and runs every test, fuzz runs included, through CTest;
-# then builds the programs whose code runs threads with ThreadSanitizer and runs them again.
+# then builds the programs whose code runs threads with ThreadSanitizer and runs them again. First it
+# checks that every C and C++ file is laid out as .clang-format says.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
+bash "$root/scripts/check-format.sh"
 build=${BRAMBLE_TEST_BUILD:-$root/build/test}
 jobs=$(nproc)
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \

@@ -3,31 +3,28 @@
 // visual side does nothing). The figure is the frame's share of the 33.3 ms budget at 30 frames a
 // second (counter x_frame). The literal walker runs the same walks for comparison. An actor that
 // arrives is sent back along its path, as a script would from its "moveFinish".
-#include "bench/world/BenchMap.h"
-#include "tests/actor/LiteralWalk.h"
-#include "tests/world/RandomMap.h"
-
-#include "src/actor/StateActor.h"
-#include "src/actor/StateManager.h"
-#include "src/world/CPath.h"
-
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <memory>
 #include <vector>
 
-namespace
-{
+#include "bench/world/BenchMap.h"
+#include "src/actor/StateActor.h"
+#include "src/actor/StateManager.h"
+#include "src/world/CPath.h"
+#include "tests/actor/LiteralWalk.h"
+#include "tests/world/RandomMap.h"
+
+namespace {
 using Legs = std::vector<std::pair<fVector2, fVector2>>;
 
 const int kActors = 1000;
-const float kTick = 0.028f;                 // the map scene's actor tick
-const double kFrameBudget = 1.0 / 30.0;     // seconds
+const float kTick = 0.028f;              // the map scene's actor tick
+const double kFrameBudget = 1.0 / 30.0;  // seconds
 
 // An actor without a visual: the calls the state machine makes of it cost what the calls cost.
-class BenchActor : public StateActor
-{
+class BenchActor : public StateActor {
 public:
     void PlayAnim(ELogicAnim) override { ++plays; }
     void SetBoneZOrder(const char*, int) override {}
@@ -39,25 +36,21 @@ public:
     int events = 0;
 };
 
-struct Walk
-{
+struct Walk {
     Legs legs;
     int speed;
     int type;
 };
 
-Legs Reversed(const Legs& legs)
-{
+Legs Reversed(const Legs& legs) {
     Legs back;
-    for (auto it = legs.rbegin(); it != legs.rend(); ++it)
-        back.emplace_back(it->second, it->first);
+    for (auto it = legs.rbegin(); it != legs.rend(); ++it) back.emplace_back(it->second, it->first);
     return back;
 }
 
 // The walks: paths between spread-out points of a 3072-unit map with 200 obstacles; one actor in ten
 // is a player's own (it raises the path events).
-const std::vector<Walk>& Walks()
-{
+const std::vector<Walk>& Walks() {
     static const std::vector<Walk> walks = [] {
         RandomMapShape shape;
         shape.seed = 6130;
@@ -65,14 +58,12 @@ const std::vector<Walk>& Walks()
         BenchMap map(random.Tmx());
         CPath path;
         std::vector<Walk> all;
-        for (const auto& q : random.Queries(kActors))
-        {
+        for (const auto& q : random.Queries(kActors)) {
             Walk walk;
             walk.speed = 80 + static_cast<int>(all.size() * 37 % 170);
             walk.type = all.size() % 10 == 0 ? 1 : 16;
             if (path.CreateMovePath(q.first, q.second) && !path.GetPath().empty())
-                for (const CPath::PathUnit& u : path.GetPath())
-                    walk.legs.emplace_back(u.from, u.to);
+                for (const CPath::PathUnit& u : path.GetPath()) walk.legs.emplace_back(u.from, u.to);
             else
                 walk.legs.emplace_back(q.first, q.second);
             all.push_back(walk);
@@ -82,24 +73,20 @@ const std::vector<Walk>& Walks()
     return walks;
 }
 
-void StartWalk(StateActor& actor, const Legs& legs)
-{
+void StartWalk(StateActor& actor, const Legs& legs) {
     actor.GetPath().ClearPath();
-    for (const auto& leg : legs)
-        actor.GetPath().AddLinePath(leg.first, leg.second);
+    for (const auto& leg : legs) actor.GetPath().AddLinePath(leg.first, leg.second);
     actor.SetPathIndex(0);
     actor.SetCurActionState(ActorAction::EMoveAction, 1.0f, false, false);
     actor.SetCurMovementState(ActorMovement::EMoveMovement);
 }
 
-void BM_ActorFrame(benchmark::State& state)
-{
+void BM_ActorFrame(benchmark::State& state) {
     const std::vector<Walk>& walks = Walks();
     std::vector<std::unique_ptr<BenchActor>> actors;
     std::vector<bool> back(walks.size(), false);
     std::vector<Legs> reversed;
-    for (const Walk& walk : walks)
-    {
+    for (const Walk& walk : walks) {
         actors.emplace_back(new BenchActor);
         BenchActor& a = *actors.back();
         a.SetType(walk.type);
@@ -110,15 +97,12 @@ void BM_ActorFrame(benchmark::State& state)
         reversed.push_back(Reversed(walk.legs));
     }
     double total = 0.0;
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        for (size_t i = 0; i < actors.size(); ++i)
-        {
+        for (size_t i = 0; i < actors.size(); ++i) {
             BenchActor& a = *actors[i];
             a.GetStateManager()->Tick(&a, kTick);
-            if (a.GetStateManager()->GetCurMovementState() == ActorMovement::EIdleMovement)
-            {
+            if (a.GetStateManager()->GetCurMovementState() == ActorMovement::EIdleMovement) {
                 back[i] = !back[i];
                 StartWalk(a, back[i] ? reversed[i] : walks[i].legs);
             }
@@ -128,8 +112,7 @@ void BM_ActorFrame(benchmark::State& state)
         total += seconds;
     }
     int events = 0;
-    for (const auto& a : actors)
-        events += a->events;
+    for (const auto& a : actors) events += a->events;
     state.counters["x_frame"] = total / static_cast<double>(state.iterations()) / kFrameBudget;
     state.counters["us_per_frame"] = total / static_cast<double>(state.iterations()) * 1e6;
     state.counters["events"] = events;
@@ -137,27 +120,22 @@ void BM_ActorFrame(benchmark::State& state)
 BENCHMARK(BM_ActorFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The same walks by the literal walker.
-void BM_LiteralFrame(benchmark::State& state)
-{
+void BM_LiteralFrame(benchmark::State& state) {
     const std::vector<Walk>& walks = Walks();
     std::vector<LiteralWalker> walkers;
     std::vector<bool> back(walks.size(), false);
     std::vector<Legs> reversed;
-    for (const Walk& walk : walks)
-    {
+    for (const Walk& walk : walks) {
         walkers.emplace_back(walk.legs.front().first, -1, walk.type, walk.speed, false);
         walkers.back().Start(walk.legs);
         reversed.push_back(Reversed(walk.legs));
     }
     double total = 0.0;
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        for (size_t i = 0; i < walkers.size(); ++i)
-        {
+        for (size_t i = 0; i < walkers.size(); ++i) {
             walkers[i].Tick(kTick);
-            if (walkers[i].Movement() == 0)
-            {
+            if (walkers[i].Movement() == 0) {
                 back[i] = !back[i];
                 walkers[i].Start(back[i] ? reversed[i] : walks[i].legs);
             }
@@ -170,6 +148,6 @@ void BM_LiteralFrame(benchmark::State& state)
     state.counters["us_per_frame"] = total / static_cast<double>(state.iterations()) * 1e6;
 }
 BENCHMARK(BM_LiteralFrame)->UseManualTime()->Unit(benchmark::kMicrosecond);
-}
+}  // namespace
 
 BENCHMARK_MAIN();

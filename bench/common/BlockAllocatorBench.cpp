@@ -13,63 +13,51 @@
 
 namespace {
 
-struct Payload
-{
+struct Payload {
     int32_t values[30];
 };
 
-struct PooledObject : public BlockAllocator<PooledObject, 20, 4>
-{
+struct PooledObject : public BlockAllocator<PooledObject, 20, 4> {
     Payload payload;
 };
 
-struct PooledPolicy
-{
+struct PooledPolicy {
     static void* make() { return new PooledObject; }
     static void destroy(void* p) { delete static_cast<PooledObject*>(p); }
 };
 
-struct MallocPolicy
-{
+struct MallocPolicy {
     static void* make() { return std::malloc(sizeof(PooledObject)); }
     static void destroy(void* p) { std::free(p); }
 };
 
 const size_t kLive = 1000;
 
-std::vector<uint32_t> victimSequence()
-{
+std::vector<uint32_t> victimSequence() {
     std::mt19937 rng(7);
     std::vector<uint32_t> order(1 << 14);
-    for (uint32_t& v : order)
-        v = rng() % kLive;
+    for (uint32_t& v : order) v = rng() % kLive;
     return order;
 }
 
 // A population of kLive objects of one policy, warmed up by one pass of the pattern.
 template <class Policy>
-struct Population
-{
+struct Population {
     std::vector<void*> live;
     size_t step = 0;
 
-    explicit Population(const std::vector<uint32_t>& order) : live(kLive)
-    {
-        for (void*& p : live)
-            p = Policy::make();
+    explicit Population(const std::vector<uint32_t>& order) : live(kLive) {
+        for (void*& p : live) p = Policy::make();
         for (uint32_t victim : order) {
             Policy::destroy(live[victim]);
             live[victim] = Policy::make();
         }
     }
-    ~Population()
-    {
-        for (void* p : live)
-            Policy::destroy(p);
+    ~Population() {
+        for (void* p : live) Policy::destroy(p);
     }
     // kBatch replacements along the pattern.
-    void replace(const std::vector<uint32_t>& order)
-    {
+    void replace(const std::vector<uint32_t>& order) {
         for (int i = 0; i < kBatch; ++i) {
             const uint32_t victim = order[step++ & (order.size() - 1)];
             Policy::destroy(live[victim]);
@@ -81,8 +69,7 @@ struct Population
     static constexpr int kBatch = 256;
 };
 
-double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
-{
+double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
 }
 
@@ -90,8 +77,7 @@ double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_cloc
 // the reported time is that of our 256, the counter x_malloc our time over malloc's. Only our
 // loop counts its heap allocations (system_allocs_per_op): the counting hook costs malloc a few
 // nanoseconds, which must not slow the anchor.
-void BM_ReplaceOne(benchmark::State& state)
-{
+void BM_ReplaceOne(benchmark::State& state) {
     const std::vector<uint32_t> order = victimSequence();
     Population<PooledPolicy> ours(order);
     Population<MallocPolicy> theirs(order);
@@ -120,4 +106,4 @@ void BM_ReplaceOne(benchmark::State& state)
 
 BENCHMARK(BM_ReplaceOne)->UseManualTime();
 
-} // namespace
+}  // namespace

@@ -2,7 +2,6 @@
 // typed reads, against libcsv splitting the same bytes into fields. Run with
 // GLIBC_TUNABLES=glibc.cpu.x86_rep_movsb_threshold=100000000 (the table copy is a large memcpy).
 #include <benchmark/benchmark.h>
-
 #include <csv.h>
 
 #include <chrono>
@@ -14,29 +13,27 @@
 namespace {
 
 // id, name, model, hp, speed, scale, hue, flags, ai, description, radius
-std::string actorTable()
-{
+std::string actorTable() {
     std::string text = "#id,name,model,hp,speed,scale,hue,flags,ai,desc,radius\r\n";
     char row[512];
     for (int i = 0; i < 5000; ++i) {
         snprintf(row, sizeof row,
-                 "%d,actor_%d,model/npc_%03d.barmature,%d,%d.%02d,%d.%d,%d,0x%x,ai_%s,\"A \"\"quoted\"\" line, number %d\",%d.5\r\n",
-                 10000 + i, i, i % 300, 100 + i * 7, 1 + i % 9, i % 100, 1 + i % 2, i % 10, (i % 361) - 180,
-                 i * 13, (i % 3) ? "walk" : "guard", i, 10 + i % 40);
+                 "%d,actor_%d,model/npc_%03d.barmature,%d,%d.%02d,%d.%d,%d,0x%x,ai_%s,\"A \"\"quoted\"\" line, number "
+                 "%d\",%d.5\r\n",
+                 10000 + i, i, i % 300, 100 + i * 7, 1 + i % 9, i % 100, 1 + i % 2, i % 10, (i % 361) - 180, i * 13,
+                 (i % 3) ? "walk" : "guard", i, 10 + i % 40);
         text += row;
     }
     return text;
 }
 
-const std::string& table()
-{
+const std::string& table() {
     static const std::string text = actorTable();
     return text;
 }
 
 // ZCsv's typed reads of the whole table.
-long ZCsvRead(const std::string& text)
-{
+long ZCsvRead(const std::string& text) {
     char name[64], model[128], ai[32], desc[256];
     ZCsv csv(reinterpret_cast<const unsigned char*>(text.data()), text.size(), "actorinfo.csv");
     long sum = 0;
@@ -64,29 +61,25 @@ long ZCsvRead(const std::string& text)
     return rows;
 }
 
-struct FieldCount
-{
+struct FieldCount {
     size_t fields = 0;
     size_t bytes = 0;
     size_t rows = 0;
 };
 
-void onField(void* data, size_t length, void* context)
-{
+void onField(void* data, size_t length, void* context) {
     FieldCount* count = static_cast<FieldCount*>(context);
     ++count->fields;
     count->bytes += length;
     benchmark::DoNotOptimize(data);
 }
 
-void onRow(int, void* context)
-{
+void onRow(int, void* context) {
     ++static_cast<FieldCount*>(context)->rows;
 }
 
 // The anchor: libcsv splitting the same bytes into fields.
-size_t LibcsvSplit(const std::string& text)
-{
+size_t LibcsvSplit(const std::string& text) {
     csv_parser parser;
     csv_init(&parser, CSV_APPEND_NULL);
     FieldCount count;
@@ -97,14 +90,12 @@ size_t LibcsvSplit(const std::string& text)
     return count.rows;
 }
 
-double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
-{
+double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
 }
 
 // Both in every iteration; the reported time is ZCsv's, the counter x_libcsv its time over libcsv's.
-void BM_ZCsvTypedReads(benchmark::State& state)
-{
+void BM_ZCsvTypedReads(benchmark::State& state) {
     const std::string& text = table();
     double ours = 0, anchor = 0;
     for (auto _ : state) {
@@ -127,6 +118,6 @@ void BM_ZCsvTypedReads(benchmark::State& state)
 
 BENCHMARK(BM_ZCsvTypedReads)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

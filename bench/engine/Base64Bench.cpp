@@ -14,8 +14,7 @@ namespace {
 
 constexpr size_t kBytes = 1 << 20;
 
-const std::vector<unsigned char>& Bytes()
-{
+const std::vector<unsigned char>& Bytes() {
     static const std::vector<unsigned char> bytes = [] {
         std::vector<unsigned char> b(kBytes);
         std::mt19937 random(64);
@@ -25,13 +24,11 @@ const std::vector<unsigned char>& Bytes()
     return bytes;
 }
 
-double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
-{
+double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
 }
 
-void BM_Base64Encode1MB(benchmark::State& state)
-{
+void BM_Base64Encode1MB(benchmark::State& state) {
     const std::vector<unsigned char>& bytes = Bytes();
     std::vector<unsigned char> theirs(kBytes / 3 * 4 + 8);
     double ours = 0, anchor = 0;
@@ -49,8 +46,7 @@ void BM_Base64Encode1MB(benchmark::State& state)
     state.counters["x_openssl"] = anchor > 0 ? ours / anchor : 0;
 }
 
-void BM_Base64Decode1MB(benchmark::State& state)
-{
+void BM_Base64Decode1MB(benchmark::State& state) {
     const std::string text = engine::base64Encode(Bytes().data(), Bytes().size());
     std::vector<unsigned char> out;
     std::vector<unsigned char> theirs(kBytes + 8);

@@ -1,14 +1,13 @@
-#include "engine/files/FileUtils.h"
-
-#include "tests/support/FileBytes.h"
-#include "tests/support/TempFolder.h"
-
 #include <benchmark/benchmark.h>
 
 #include <map>
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "engine/files/FileUtils.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 

@@ -17,8 +17,7 @@ namespace {
 
 constexpr int kRecords = 10000;
 
-std::string Folder()
-{
+std::string Folder() {
     return access("/dev/shm", W_OK) == 0 ? "/dev/shm/" : "/tmp/";
 }
 
@@ -27,32 +26,29 @@ struct RawStore {
     sqlite3_stmt* put = nullptr;
     sqlite3_stmt* get = nullptr;
 
-    explicit RawStore(const std::string& path)
-    {
+    explicit RawStore(const std::string& path) {
         sqlite3_open(path.c_str(), &db);
-        sqlite3_exec(db,
-                     "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
-                     "CREATE TABLE IF NOT EXISTS t (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value BLOB NOT NULL);",
-                     nullptr, nullptr, nullptr);
+        sqlite3_exec(
+            db,
+            "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
+            "CREATE TABLE IF NOT EXISTS t (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value BLOB NOT NULL);",
+            nullptr, nullptr, nullptr);
         sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO t (key, kind, value) VALUES (?1, 2, ?2)", -1, &put, nullptr);
         sqlite3_prepare_v2(db, "SELECT value FROM t WHERE key = ?1", -1, &get, nullptr);
     }
-    ~RawStore()
-    {
+    ~RawStore() {
         sqlite3_finalize(put);
         sqlite3_finalize(get);
         sqlite3_close(db);
     }
-    void write(const std::string& key, int value)
-    {
+    void write(const std::string& key, int value) {
         const std::string text = std::to_string(value);
         sqlite3_bind_text(put, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
         sqlite3_bind_blob(put, 2, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
         sqlite3_step(put);
         sqlite3_reset(put);
     }
-    int read(const std::string& key)
-    {
+    int read(const std::string& key) {
         sqlite3_bind_text(get, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
         int value = 0;
         if (sqlite3_step(get) == SQLITE_ROW) {
@@ -64,8 +60,7 @@ struct RawStore {
     }
 };
 
-const std::vector<std::string>& Keys()
-{
+const std::vector<std::string>& Keys() {
     static const std::vector<std::string> keys = [] {
         std::vector<std::string> k;
         for (int i = 0; i < kRecords; ++i) k.push_back("role_head_" + std::to_string(i));
@@ -74,14 +69,12 @@ const std::vector<std::string>& Keys()
     return keys;
 }
 
-double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
-{
+double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
 }
 
 template <bool kWrite>
-void BM_Store10000(benchmark::State& state)
-{
+void BM_Store10000(benchmark::State& state) {
     const std::string ours = Folder() + "bramble-kv-bench-" + std::to_string(getpid()) + ".db";
     const std::string theirs = ours + ".raw";
     engine::KeyValueStore store;

@@ -1,9 +1,9 @@
-#include "engine/base/Scheduler.h"
-
 #include <benchmark/benchmark.h>
 
 #include <functional>
 #include <vector>
+
+#include "engine/base/Scheduler.h"
 
 namespace {
 

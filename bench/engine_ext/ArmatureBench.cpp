@@ -32,7 +32,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double seconds(Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); }
+double seconds(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double>(to - from).count();
+}
 
 // A hero-like armature of `boneCount` bones (a tree: bone i hangs on bone (i - 1) / 2), one sprite display
 // a bone, and `movementCount` movements that key every bone five times, with a few events, easings and
@@ -115,8 +117,10 @@ std::string compact(const std::string& json) {
         const char c = json[i];
         if (inString) {
             out += c;
-            if (c == '\\' && i + 1 < json.size()) out += json[++i];
-            else if (c == '"') inString = false;
+            if (c == '\\' && i + 1 < json.size())
+                out += json[++i];
+            else if (c == '"')
+                inString = false;
         } else if (c == '"') {
             inString = true;
             out += c;
@@ -170,7 +174,7 @@ void BM_ArmatureFrame(benchmark::State& state) {
     std::vector<engine::Armature*> armatures;
     for (int i = 0; i < kArmatures; ++i) {
         engine::Armature* armature = engine::Armature::create("hero");
-        armature->getAnimation()->playWithIndex(1 + i % 2, 0);  // the looping ones
+        armature->getAnimation()->playWithIndex(1 + i % 2, 0);                  // the looping ones
         armature->getAnimation()->update(kFrame * static_cast<float>(i % 24));  // spread over the movement
         scene->addChild(armature);
         armatures.push_back(armature);
@@ -179,8 +183,9 @@ void BM_ArmatureFrame(benchmark::State& state) {
     for (int i = 0; i < kArmatures * kBones; ++i) {
         engine::Sprite* sprite = engine::Sprite::createWithTexture(texture);
         scene->addChild(sprite);
-        sprite->runAction(engine::RepeatForever::create(engine::Sequence::create(
-            engine::MoveBy::create(0.4f, engine::Vec2(10.0f, 4.0f)), engine::MoveBy::create(0.4f, engine::Vec2(-10.0f, -4.0f)))));
+        sprite->runAction(engine::RepeatForever::create(
+            engine::Sequence::create(engine::MoveBy::create(0.4f, engine::Vec2(10.0f, 4.0f)),
+                                     engine::MoveBy::create(0.4f, engine::Vec2(-10.0f, -4.0f)))));
     }
     scene->onEnter();
     engine::ActionManager* actions = director->getActionManager();

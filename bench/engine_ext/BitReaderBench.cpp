@@ -22,8 +22,7 @@ struct Encoded {
 };
 
 // Values the sprite and armature files hold: mostly small offsets and sizes, some ids and fixed-point floats.
-const Encoded& Values()
-{
+const Encoded& Values() {
     static const Encoded encoded = [] {
         std::mt19937 random(7);
         BitWriter writer;
@@ -31,8 +30,9 @@ const Encoded& Values()
         google::protobuf::uint8* out = varints.data();
         for (int i = 0; i < kValues; ++i) {
             const int kind = static_cast<int>(random() % 10);
-            const int value = kind < 7 ? static_cast<int>(random() % 512) - 256
-                                       : kind < 9 ? static_cast<int>(random() % 100000) : static_cast<int>(random() % 20000000) - 10000000;
+            const int value = kind < 7   ? static_cast<int>(random() % 512) - 256
+                              : kind < 9 ? static_cast<int>(random() % 100000)
+                                         : static_cast<int>(random() % 20000000) - 10000000;
             writer.WriteInt(value);
             out = google::protobuf::io::CodedOutputStream::WriteVarint32ToArray(
                 google::protobuf::internal::WireFormatLite::ZigZagEncode32(value), out);
@@ -44,8 +44,7 @@ const Encoded& Values()
 }
 
 template <class Reader>
-int64_t ReadAll(const std::vector<unsigned char>& bytes)
-{
+int64_t ReadAll(const std::vector<unsigned char>& bytes) {
     Reader reader(bytes.data(), bytes.size());
     int64_t sum = 0;
     int value = 0;
@@ -56,8 +55,7 @@ int64_t ReadAll(const std::vector<unsigned char>& bytes)
     return sum;
 }
 
-int64_t ParsePacked(const std::vector<unsigned char>& bytes)
-{
+int64_t ParsePacked(const std::vector<unsigned char>& bytes) {
     google::protobuf::io::CodedInputStream input(bytes.data(), static_cast<int>(bytes.size()));
     int64_t sum = 0;
     for (int i = 0; i < kValues; ++i) {
@@ -69,8 +67,7 @@ int64_t ParsePacked(const std::vector<unsigned char>& bytes)
 }
 
 template <class Reader>
-void BM_LoadInt(benchmark::State& state)
-{
+void BM_LoadInt(benchmark::State& state) {
     const Encoded& values = Values();
     double ours = 0, anchor = 0;
     for (auto _ : state) {

@@ -24,8 +24,8 @@ constexpr int kHue = 120;
 // (partly transparent) edges.
 std::vector<unsigned char> SpriteSheet() {
     std::vector<unsigned char> rgba(size_t(kSide) * kSide * 4, 0);
-    const unsigned char palette[6][3] = {{180, 60, 40}, {60, 140, 70}, {70, 90, 170}, {200, 170, 60},
-                                         {140, 80, 150}, {120, 100, 80}};
+    const unsigned char palette[6][3] = {{180, 60, 40},  {60, 140, 70},  {70, 90, 170},
+                                         {200, 170, 60}, {140, 80, 150}, {120, 100, 80}};
     uint32_t seed = 7;
     for (int cy = 0; cy < kSide / kCell; ++cy) {
         for (int cx = 0; cx < kSide / kCell; ++cx) {
@@ -39,7 +39,8 @@ std::vector<unsigned char> SpriteSheet() {
                     if (d >= 1.0f) continue;
                     unsigned char* px = &rgba[(size_t(cy * kCell + y) * kSide + size_t(cx * kCell + x)) * 4];
                     float shade = 1.0f - 0.2f * std::floor((dx + dy + 1.5f) * 1.5f);  // flat bands
-                    const float highlight = std::fmax(0.0f, 0.5f - std::sqrt((dx + 0.4f) * (dx + 0.4f) + (dy + 0.4f) * (dy + 0.4f)));
+                    const float highlight =
+                        std::fmax(0.0f, 0.5f - std::sqrt((dx + 0.4f) * (dx + 0.4f) + (dy + 0.4f) * (dy + 0.4f)));
                     if (d > 0.92f) shade = 0.25f;  // outline
                     for (int c = 0; c < 3; ++c)
                         px[c] = static_cast<unsigned char>(std::fmin(255.0f, base[c] * shade + 255.0f * highlight));

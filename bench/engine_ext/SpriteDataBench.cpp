@@ -21,8 +21,7 @@ namespace {
 
 // A monster-sized sprite scaled up: 4 images, 2000 modules, 20000 frames of 2 to 10 parts, 6000
 // animations of 4 to 12 steps: about 2 MB.
-std::vector<unsigned char> LargeSprite()
-{
+std::vector<unsigned char> LargeSprite() {
     std::mt19937 random(2);
     BitWriter w;
     w.WriteString("bench/large");
@@ -58,8 +57,7 @@ std::vector<unsigned char> LargeSprite()
     return w.GetBytes();
 }
 
-std::vector<unsigned char> ReadAll(const std::string& path)
-{
+std::vector<unsigned char> ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     std::vector<unsigned char> bytes(static_cast<size_t>(in.tellg()));
     in.seekg(0);
@@ -67,13 +65,11 @@ std::vector<unsigned char> ReadAll(const std::string& path)
     return bytes;
 }
 
-double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
-{
+double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
 }
 
-void BM_LoadLargeSprite(benchmark::State& state)
-{
+void BM_LoadLargeSprite(benchmark::State& state) {
     static test_support::TempFolder folder("sprite-bench");
     const std::vector<unsigned char> bytes = LargeSprite();
     std::string json, reason;

@@ -1,12 +1,11 @@
 // Reading a 300-widget binary layout into widgets beside RapidJSON parsing the same layout's JSON form
 // into a DOM, measured in the same loop so the x_rapidjson counter is the ratio of the two.
 #include <benchmark/benchmark.h>
+#include <rapidjson/document.h>
 
 #include <chrono>
 #include <string>
 #include <vector>
-
-#include <rapidjson/document.h>
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
@@ -33,8 +32,9 @@ std::string layoutJson() {
         R"({"classname":"Slider","options":{"name":"s","percent":70,"length":100}})",
         R"({"classname":"Label","options":{"name":"t","text":"","fontSize":10}})",
         R"({"classname":"TextField","options":{"name":"f","placeHolder":"","maxLengthEnable":true,"maxLength":8}})"};
-    std::string json = R"({"version":"1.2.0.0","textures":[],"designWidth":960,"designHeight":640,)"
-                       R"("widgetTree":{"classname":"Panel","options":{"name":"root","width":960,"height":640},"children":[)";
+    std::string json =
+        R"({"version":"1.2.0.0","textures":[],"designWidth":960,"designHeight":640,)"
+        R"("widgetTree":{"classname":"Panel","options":{"name":"root","width":960,"height":640},"children":[)";
     std::string actions;
     for (int p = 0; p < 20; ++p) {
         if (p) json += ",";
@@ -46,8 +46,9 @@ std::string layoutJson() {
         }
         json += "]}";
         if (p) actions += ",";
-        actions += R"({"ActionTag":)" + std::to_string(p + 1) +
-                   R"(,"actionframelist":[{"frameid":0,"positionx":0,"positiony":0},{"frameid":10,"positionx":50,"positiony":0,"opacity":0}]})";
+        actions +=
+            R"({"ActionTag":)" + std::to_string(p + 1) +
+            R"(,"actionframelist":[{"frameid":0,"positionx":0,"positiony":0},{"frameid":10,"positionx":50,"positiony":0,"opacity":0}]})";
     }
     json += R"(]},"animation":{"actionlist":[{"name":"in","unittime":0.1,"actionnodelist":[)" + actions + "]}]}}";
     return json;

@@ -16,8 +16,7 @@
 
 namespace {
 
-std::string tunnelFrames(int count, size_t dataSize)
-{
+std::string tunnelFrames(int count, size_t dataSize) {
     pb::client::lua_message_msg message;
     message.set_message_id(77);
     message.set_data(std::string(dataSize, 'd'));
@@ -32,8 +31,7 @@ std::string tunnelFrames(int count, size_t dataSize)
     return std::string(stream.bytes.begin(), stream.bytes.end());
 }
 
-double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
-{
+double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
 }
 
@@ -42,8 +40,7 @@ double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_cloc
 // a queued packet of the same size from a bare queue: the anchor. Reported: us_per_event, onTick's
 // time per event, and x_pop_free, its time over the anchor's. The iteration count is the number of
 // events sent less the connect event's one.
-void BM_OnTickPerEvent(benchmark::State& state)
-{
+void BM_OnTickPerEvent(benchmark::State& state) {
     const size_t size = size_t(state.range(0));
     const int events = int(state.max_iterations) + 1;
     LocalListener listener;
@@ -54,8 +51,7 @@ void BM_OnTickPerEvent(benchmark::State& state)
     listener.accept();
     listener.sendBytes(tunnelFrames(events, size));
     FastQueue<IOCmd, Mutex, 32> queue;
-    for (int i = 0; i < events; ++i)
-        queue.push(IOCmd{0, new WorldPacket(52, size)});
+    for (int i = 0; i < events; ++i) queue.push(IOCmd{0, new WorldPacket(52, size)});
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     mgr.onTick();  // the connect event
     double ours = 0, anchor = 0;
@@ -73,15 +69,13 @@ void BM_OnTickPerEvent(benchmark::State& state)
     }
     pool.stop(&mgr);
     IOCmd rest{0, nullptr};
-    while (queue.pop(rest))
-        delete static_cast<WorldPacket*>(rest.payload);
+    while (queue.pop(rest)) delete static_cast<WorldPacket*>(rest.payload);
     state.counters["us_per_event"] = ours * 1e6 / double(state.iterations());
     state.counters["x_pop_free"] = anchor > 0 ? ours / anchor : 0;
 }
 
 // Frames a burst of N packets takes to reach the handler, reported per packet (1 means N frames).
-void BM_BurstFrames(benchmark::State& state)
-{
+void BM_BurstFrames(benchmark::State& state) {
     const int count = int(state.range(0));
     LocalListener listener;
     Runtime runtime;  // the harness drives the runtime's connection manager
@@ -105,7 +99,7 @@ void BM_BurstFrames(benchmark::State& state)
     state.counters["frames_per_packet"] = frames / packets;
 }
 
-} // namespace
+}  // namespace
 
 // Fewer events of the larger sizes, so that a burst stays within a few megabytes.
 BENCHMARK(BM_OnTickPerEvent)->Arg(32)->Iterations(19999)->UseManualTime();

@@ -3,7 +3,6 @@
 // real socket, against a bare 64 KB recv loop taking the same bytes; and the socket buffer read in
 // whole runs against the same read one byte at a time.
 #include <benchmark/benchmark.h>
-
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -11,16 +10,15 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/net/LoopbackFeed.h"
 #include "client.pb.h"
 #include "src/net/PacketFrame.h"
 #include "src/net/ScriptReplyRewriter.h"
-#include "bench/net/LoopbackFeed.h"
 #include "tests/net/MemoryStream.h"
 
 namespace {
 
-std::string tunnelPayload(size_t dataSize)
-{
+std::string tunnelPayload(size_t dataSize) {
     pb::client::lua_message_msg message;
     message.set_message_id(1234);
     message.set_data(std::string(dataSize, 'p'));
@@ -28,8 +26,7 @@ std::string tunnelPayload(size_t dataSize)
     return message.SerializeAsString();
 }
 
-std::string tunnelFrame(size_t dataSize)
-{
+std::string tunnelFrame(size_t dataSize) {
     const std::string payload = tunnelPayload(dataSize);
     WorldPacket packet(52, payload.size());
     packet.append(payload.data(), payload.size());
@@ -39,31 +36,25 @@ std::string tunnelFrame(size_t dataSize)
 }
 
 // Frames of one size back to back, about 256 KB of them, for the feeding peer.
-std::string frameBlock(size_t dataSize)
-{
+std::string frameBlock(size_t dataSize) {
     const std::string frame = tunnelFrame(dataSize);
     std::string block;
-    while (block.size() < 262144)
-        block += frame;
+    while (block.size() < 262144) block += frame;
     return block;
 }
 
-double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
-{
+double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
 }
 
 // The same frames from memory: the network's own work on bytes the socket buffer already holds.
-struct RepeatingStream
-{
+struct RepeatingStream {
     std::string block;
     size_t cursor = 0;
-    bool recv(void* destination, size_t n)
-    {
+    bool recv(void* destination, size_t n) {
         uint8_t* out = static_cast<uint8_t*>(destination);
         while (n > 0) {
-            if (cursor == block.size())
-                cursor = 0;
+            if (cursor == block.size()) cursor = 0;
             const size_t run = std::min(n, block.size() - cursor);
             std::memcpy(out, block.data() + cursor, run);
             cursor += run;
@@ -78,8 +69,7 @@ struct RepeatingStream
 // main thread handed back), and onTick on the main thread rewrites it for the scripts. The anchor,
 // in the same iteration: protobuf-lite's parse of the same message plus two copies of its payload
 // (into the parse buffer, out of the parsed string). Counter x_lite: our time over the anchor's.
-void BM_TunnelFrameFromBuffer(benchmark::State& state)
-{
+void BM_TunnelFrameFromBuffer(benchmark::State& state) {
     const size_t size = size_t(state.range(0));
     RepeatingStream stream{frameBlock(size)};
     const std::string payload = tunnelPayload(size);
@@ -116,8 +106,7 @@ void BM_TunnelFrameFromBuffer(benchmark::State& state)
 // Frames through a real socket over 127.0.0.1: the worker's ReadFrame on its TcpSocket, beside a
 // bare loop of 64 KB recv calls on a second connection fed the same bytes, alternating in each
 // iteration; one iteration takes 64 KB of frames (at least one). Counter x_bare_recv.
-void BM_TunnelFrameThroughSocket(benchmark::State& state)
-{
+void BM_TunnelFrameThroughSocket(benchmark::State& state) {
     const size_t size = size_t(state.range(0));
     const size_t frameBytes = tunnelFrame(size).size();
     const size_t payloadBytes = tunnelPayload(size).size();
@@ -159,8 +148,7 @@ void BM_TunnelFrameThroughSocket(benchmark::State& state)
 
 const int64_t kLargeFrame = 61440;
 
-void BM_SocketReadRuns(benchmark::State& state)
-{
+void BM_SocketReadRuns(benchmark::State& state) {
     LoopbackFeed feed(frameBlock(size_t(kLargeFrame)));
     std::vector<uint8_t> frame(tunnelFrame(size_t(kLargeFrame)).size());
     for (auto _ : state) {
@@ -173,8 +161,7 @@ void BM_SocketReadRuns(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(frame.size()));
 }
 
-void BM_SocketReadByteByByte(benchmark::State& state)
-{
+void BM_SocketReadByteByByte(benchmark::State& state) {
     LoopbackFeed feed(frameBlock(size_t(kLargeFrame)));
     std::vector<uint8_t> frame(tunnelFrame(size_t(kLargeFrame)).size());
     for (auto _ : state) {
@@ -191,7 +178,7 @@ void BM_SocketReadByteByByte(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(frame.size()));
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(BM_TunnelFrameFromBuffer)->Arg(32)->Arg(512)->Arg(8192)->Arg(kLargeFrame)->UseManualTime();
 BENCHMARK(BM_TunnelFrameThroughSocket)->Arg(32)->Arg(512)->Arg(8192)->Arg(kLargeFrame)->UseManualTime();

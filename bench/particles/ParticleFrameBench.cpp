@@ -38,7 +38,8 @@ engine::ParticleConfig thousandParticles() {
 }
 
 void BM_ParticleFrame(benchmark::State& state) {
-    engine::Texture2D* dot = engine::Texture2D::createWithImage(engine::Image(16, 16, engine::Color4B(255, 255, 255, 255)));
+    engine::Texture2D* dot =
+        engine::Texture2D::createWithImage(engine::Image(16, 16, engine::Color4B(255, 255, 255, 255)));
     dot->retain();
     engine::ParticleSystem* system = engine::ParticleSystem::createWithConfig(thousandParticles(), dot);
     system->retain();

@@ -3,7 +3,6 @@
 // same sprites). Both draw the same picture; the side-by-side benchmark times both in one run, reports
 // the ratio ours/SDL and how far the pictures differ.
 #include <SDL.h>
-
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -37,8 +36,10 @@ engine::Image spritePicture() {
             const float dx = x + 0.5f - kSide / 2.0f, dy = y + 0.5f - kSide / 2.0f;
             const float r = std::sqrt(dx * dx + dy * dy);
             const float edge = std::min(1.0f, std::max(0.0f, (kSide / 2.0f - r) / 6.0f));
-            image.setPixel(x, y, engine::Color4B(static_cast<unsigned char>(60 + x * 3), static_cast<unsigned char>(40 + y * 3),
-                                                 static_cast<unsigned char>(200 - x - y), static_cast<unsigned char>(230 * edge)));
+            image.setPixel(
+                x, y,
+                engine::Color4B(static_cast<unsigned char>(60 + x * 3), static_cast<unsigned char>(40 + y * 3),
+                                static_cast<unsigned char>(200 - x - y), static_cast<unsigned char>(230 * edge)));
         }
     }
     return image;

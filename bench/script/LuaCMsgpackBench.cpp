@@ -1,14 +1,14 @@
 // cmsgpack.pack and unpack of a table of about 10 KB of records, beside msgpack-c packing the same
 // records from C++ and unpacking them into its object tree.
-#include "src/script/LuaCMsgpack.h"
-
 #include <benchmark/benchmark.h>
-#include <lua.hpp>
 #include <msgpack.h>
 
 #include <chrono>
+#include <lua.hpp>
 #include <string>
 #include <vector>
+
+#include "src/script/LuaCMsgpack.h"
 
 namespace {
 
@@ -21,8 +21,7 @@ struct Record {
     int tags[3];
 };
 
-std::vector<Record> Records()
-{
+std::vector<Record> Records() {
     std::vector<Record> records;
     for (int i = 0; i < kRecords; ++i)
         records.push_back({i * 37, "item " + std::to_string(i), i * 1.25 + 0.1, {i, i + 1, -i}});
@@ -38,8 +37,7 @@ const char* const kBuildTable = R"(
     records = t
 )";
 
-void packRecords(msgpack_packer* packer, const std::vector<Record>& records)
-{
+void packRecords(msgpack_packer* packer, const std::vector<Record>& records) {
     msgpack_pack_array(packer, records.size());
     for (const Record& r : records) {
         msgpack_pack_map(packer, 4);
@@ -56,18 +54,15 @@ void packRecords(msgpack_packer* packer, const std::vector<Record>& records)
         msgpack_pack_str(packer, 4);
         msgpack_pack_str_body(packer, "tags", 4);
         msgpack_pack_array(packer, 3);
-        for (int tag : r.tags)
-            msgpack_pack_int64(packer, tag);
+        for (int tag : r.tags) msgpack_pack_int64(packer, tag);
     }
 }
 
-double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
-{
+double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
 }
 
-void BM_CmsgpackRoundTrip10KB(benchmark::State& state)
-{
+void BM_CmsgpackRoundTrip10KB(benchmark::State& state) {
     lua_State* L = luaL_newstate();
     luaL_openlibs(L);
     lua_pushcfunction(L, luaopen_cmsgpack);

@@ -1,15 +1,5 @@
 // Running a packed script against loading and calling the same plain text, and parsing an index of
 // 2000 entries against a bare split of the same bytes into the same map.
-#include "src/script/LuaPack.h"
-#include "src/script/LuaPackCipher.h"
-#include "src/script/LuaPackIndex.h"
-
-#include "engine/files/FileUtils.h"
-#include "src/app/Runtime.h"
-
-#include "tests/support/FileBytes.h"
-#include "tests/support/TempFolder.h"
-
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -19,15 +9,22 @@
 #include <string>
 #include <vector>
 
+#include "engine/files/FileUtils.h"
+#include "src/app/Runtime.h"
+#include "src/script/LuaPack.h"
+#include "src/script/LuaPackCipher.h"
+#include "src/script/LuaPackIndex.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/TempFolder.h"
+
 namespace {
 
 // A script of about `size` bytes: table rows that compile to many constants and run quickly.
-std::string makeScript(size_t size)
-{
+std::string makeScript(size_t size) {
     std::string text = "T = {}\n";
     for (int i = 0; text.size() < size; ++i) {
-        text += "T[" + std::to_string(i) + "] = { name = 'item " + std::to_string(i) + "', value = " +
-                std::to_string(i * 7) + ", list = { 1, 2, 3 } }\n";
+        text += "T[" + std::to_string(i) + "] = { name = 'item " + std::to_string(i) +
+                "', value = " + std::to_string(i * 7) + ", list = { 1, 2, 3 } }\n";
     }
     return text;
 }
@@ -40,8 +37,7 @@ struct Scripts {
     std::string small = makeScript(10 << 10);
     test_support::TempFolder folder{"bench-script"};
 
-    Scripts()
-    {
+    Scripts() {
         const std::string& dir = folder.path();
         std::string index = "big.lua,0," + std::to_string(big.size()) + "\n";
         index += "small.lua," + std::to_string(big.size()) + "," + std::to_string(small.size()) + "\n";
@@ -59,22 +55,19 @@ struct Scripts {
     }
 };
 
-const Scripts& scripts()
-{
+const Scripts& scripts() {
     static const Scripts instance;
     return instance;
 }
 
-double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
-{
+double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
 }
 
 // Ours and the anchor one after the other in every iteration; the counter `counter` is our time
 // over the anchor's in the same run.
 template <class Ours, class Anchor>
-void Alternate(benchmark::State& state, const char* counter, Ours ours, Anchor anchor)
-{
+void Alternate(benchmark::State& state, const char* counter, Ours ours, Anchor anchor) {
     double oursSeconds = 0, anchorSeconds = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -95,8 +88,7 @@ void Alternate(benchmark::State& state, const char* counter, Ours ours, Anchor a
 
 // Running the packed script (found, read, unscrambled, loaded, run) beside loading and running the
 // same plain text from memory, each in a Lua state of its own. Counter x_plain_text.
-void runPackBesidePlain(benchmark::State& state, const char* name, const std::string& text)
-{
+void runPackBesidePlain(benchmark::State& state, const char* name, const std::string& text) {
     scripts();
     lua_State* ours = luaL_newstate();
     lua_State* theirs = luaL_newstate();
@@ -119,16 +111,20 @@ void runPackBesidePlain(benchmark::State& state, const char* name, const std::st
     lua_close(theirs);
 }
 
-void BM_Pack1MB(benchmark::State& state) { runPackBesidePlain(state, "big", scripts().big); }
-void BM_Pack10KB(benchmark::State& state) { runPackBesidePlain(state, "small", scripts().small); }
+void BM_Pack1MB(benchmark::State& state) {
+    runPackBesidePlain(state, "big", scripts().big);
+}
+void BM_Pack10KB(benchmark::State& state) {
+    runPackBesidePlain(state, "small", scripts().small);
+}
 
-std::string makeIndex(int entries)
-{
+std::string makeIndex(int entries) {
     std::string text;
     int offset = 0;
     for (int i = 0; i < entries; ++i) {
         const int length = 500 + i % 3000;
-        text += "scripts/module/part_" + std::to_string(i) + ".lua," + std::to_string(offset) + "," + std::to_string(length) + "\n";
+        text += "scripts/module/part_" + std::to_string(i) + ".lua," + std::to_string(offset) + "," +
+                std::to_string(length) + "\n";
         offset += length;
     }
     return text;
@@ -136,8 +132,7 @@ std::string makeIndex(int entries)
 
 // Parsing an index of 2000 entries beside the anchor: the same lines split at "," and "\n" with
 // strtol, into the same map. Counter x_split.
-void BM_ParseIndex2000(benchmark::State& state)
-{
+void BM_ParseIndex2000(benchmark::State& state) {
     const std::string text = makeIndex(2000);
     Alternate(
         state, "x_split",
@@ -162,7 +157,7 @@ void BM_ParseIndex2000(benchmark::State& state)
         });
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(BM_Pack1MB)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Pack10KB)->UseManualTime()->Unit(benchmark::kMicrosecond);

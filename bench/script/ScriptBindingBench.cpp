@@ -1,20 +1,18 @@
 // A bound method call (WorldPacket:WriteInt) beside a plain lua_CFunction doing the same native
 // work, both called 1000 times from one Lua loop.
-#include "src/script/bindings/BrambleBindings.h"
-
 #include <benchmark/benchmark.h>
-#include <lua.hpp>
 
 #include <chrono>
+#include <lua.hpp>
 
 #include "engine/script/LuaEngine.h"
 #include "src/net/WorldPacket.h"
+#include "src/script/bindings/BrambleBindings.h"
 
 namespace {
 
 // The same work without the generated checks: the packet from its userdata, the number, the write.
-int plainWriteInt(lua_State* L)
-{
+int plainWriteInt(lua_State* L) {
     WorldPacket* packet = *static_cast<WorldPacket**>(lua_touserdata(L, 1));
     packet->WriteInt(luaL_checknumber(L, 2));
     return 0;
@@ -23,13 +21,11 @@ int plainWriteInt(lua_State* L)
 const char* const kBound = "local p = ... for i = 1, 1000 do p:WriteInt(i) end p:Initialize(0)";
 const char* const kPlain = "local p = ... local w = plainWriteInt for i = 1, 1000 do w(p, i) end p:Initialize(0)";
 
-double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b)
-{
+double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
 }
 
-void BM_BoundWriteInt(benchmark::State& state)
-{
+void BM_BoundWriteInt(benchmark::State& state) {
     lua_State* L = engine::LuaEngine::getInstance()->getLuaStack()->getLuaState();
     tolua_Bramble_open(L);
     lua_settop(L, 0);

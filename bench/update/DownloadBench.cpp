@@ -1,13 +1,6 @@
 // Downloading a 50 MB pack from the reference update service over loopback: the transfer worker side
 // by side with the curl command-line tool fetching the same file, each download checked against the
 // pack's digest.
-#include "engine/base/AutoreleasePool.h"
-#include "src/update/CCNetwork.h"
-#include "tests/support/ChildProcess.h"
-#include "tests/support/FileBytes.h"
-#include "tests/support/TempFolder.h"
-#include "tests/update/support/UpdateTools.h"
-
 #include <benchmark/benchmark.h>
 #include <openssl/sha.h>
 
@@ -16,6 +9,13 @@
 #include <cstdio>
 #include <random>
 #include <thread>
+
+#include "engine/base/AutoreleasePool.h"
+#include "src/update/CCNetwork.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/TempFolder.h"
+#include "tests/update/support/UpdateTools.h"
 
 namespace {
 
@@ -32,7 +32,9 @@ public:
 TempFolder* g_temp = nullptr;
 UpdateServerProcess* g_server = nullptr;
 
-std::string packUrl() { return g_server->baseUrl() + "data-1-0-6.zip"; }
+std::string packUrl() {
+    return g_server->baseUrl() + "data-1-0-6.zip";
+}
 
 std::string g_digest;  // SHA-256 of the served pack
 
@@ -42,7 +44,9 @@ std::string sha256(const std::string& bytes) {
     return std::string(reinterpret_cast<const char*>(digest), sizeof digest);
 }
 
-bool fetchedWhole(const std::string& path) { return sha256(test_support::readFile(path)) == g_digest; }
+bool fetchedWhole(const std::string& path) {
+    return sha256(test_support::readFile(path)) == g_digest;
+}
 
 double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();

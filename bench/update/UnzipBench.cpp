@@ -1,13 +1,6 @@
 // Unpacking an update pack of 2000 files: the zip extraction side by side with Info-ZIP's unzip and
 // with Python's zipfile (timed inside the interpreter) extracting the same archive.
-#include "src/update/FolderUtil.h"
-#include "src/update/ZipExtractor.h"
-#include "tests/support/ChildProcess.h"
-#include "tests/support/TempFolder.h"
-#include "tests/update/support/UpdateTools.h"
-
 #include <benchmark/benchmark.h>
-
 #include <sys/stat.h>
 
 #include <chrono>
@@ -15,6 +8,12 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "src/update/FolderUtil.h"
+#include "src/update/ZipExtractor.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempFolder.h"
+#include "tests/update/support/UpdateTools.h"
 
 namespace {
 
@@ -25,7 +24,9 @@ constexpr int kFiles = 2000;
 TempFolder* g_temp = nullptr;
 std::vector<long> g_sizes;  // of the source files, by number
 
-std::string zipPath() { return *g_temp / "pack.zip"; }
+std::string zipPath() {
+    return *g_temp / "pack.zip";
+}
 
 double Seconds(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();

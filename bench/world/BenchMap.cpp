@@ -2,12 +2,10 @@
 
 #include "src/world/CurrentMap.h"
 
-namespace
-{
+namespace {
 // The benchmarks keep several maps at once; they share one runtime, made with the first and stopped
 // with the last.
-std::shared_ptr<Runtime> SharedRuntime()
-{
+std::shared_ptr<Runtime> SharedRuntime() {
     static std::weak_ptr<Runtime> shared;
     std::shared_ptr<Runtime> runtime = shared.lock();
     if (!runtime) {
@@ -16,13 +14,11 @@ std::shared_ptr<Runtime> SharedRuntime()
     }
     return runtime;
 }
-} // namespace
+}  // namespace
 
 BenchMap::BenchMap(const std::string& tmx, const std::map<std::string, std::string>& beside)
-    : m_runtime(SharedRuntime()), m_folder("world-bench")
-{
-    for (const auto& file : beside)
-        m_folder.write(file.first, file.second);
+    : m_runtime(SharedRuntime()), m_folder("world-bench") {
+    for (const auto& file : beside) m_folder.write(file.first, file.second);
     m_templ.m_iId = 1;
     m_templ.m_iMapKind = MAP_KIND_TILE_MAP;
     m_templ.m_strMapFile = m_folder.write("map.tmx", tmx);
@@ -30,13 +26,11 @@ BenchMap::BenchMap(const std::string& tmx, const std::map<std::string, std::stri
     CurrentMap::Set(&map);
 }
 
-BenchMap::~BenchMap()
-{
+BenchMap::~BenchMap() {
     CurrentMap::Set(nullptr);
 }
 
-void BenchMap::Reload()
-{
+void BenchMap::Reload() {
     map.Initial(&m_templ);
     m_pool.clear();
 }

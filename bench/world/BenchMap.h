@@ -1,20 +1,19 @@
 #pragma once
 
+#include <map>
+#include <memory>
+#include <string>
+
 #include "engine/base/AutoreleasePool.h"
 #include "src/app/Runtime.h"
 #include "src/world/MapInfo.h"
 #include "src/world/MapTemplInfo.h"
 #include "tests/support/TempFolder.h"
 
-#include <map>
-#include <memory>
-#include <string>
-
 // A map loaded from TMX text through a scratch file, made the current map of the runtime that the
 // benchmark's maps share. `beside` holds the files the map refers to (tilesets, templates), by name
 // relative to it.
-class BenchMap
-{
+class BenchMap {
     std::shared_ptr<Runtime> m_runtime;  // first: held until everything below has gone
 
 public:

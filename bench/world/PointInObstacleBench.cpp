@@ -1,16 +1,15 @@
 // The point-in-obstacle test per call on a map 6144 units across with 200 eight-edged obstacles, side by
 // side with the literal version (gathered id list, every edge tested).
-#include "BenchMap.h"
-#include "tests/world/ReferencePathFinder.h"
-#include "tests/world/RandomMap.h"
-
-#include "src/world/CPath.h"
-
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <memory>
 #include <vector>
+
+#include "BenchMap.h"
+#include "src/world/CPath.h"
+#include "tests/world/RandomMap.h"
+#include "tests/world/ReferencePathFinder.h"
 
 namespace {
 
@@ -58,14 +57,16 @@ void BM_PointInObstacleCPath(benchmark::State& state) {
         const auto start = std::chrono::steady_clock::now();
         for (size_t k = 0; k < kBatch; ++k) hits += CPath::IsPointInUnreachRegion(f.points[(i + k) & 2047]) ? 1 : 0;
         const auto middle = std::chrono::steady_clock::now();
-        for (size_t k = 0; k < kBatch; ++k) literalHits += literal.IsPointInUnreachRegion(f.points[(i + k) & 2047]) ? 1 : 0;
+        for (size_t k = 0; k < kBatch; ++k)
+            literalHits += literal.IsPointInUnreachRegion(f.points[(i + k) & 2047]) ? 1 : 0;
         const auto end = std::chrono::steady_clock::now();
         i += kBatch;
         ours += Seconds(start, middle);
         anchor += Seconds(middle, end);
         state.SetIterationTime(Seconds(start, middle));
     }
-    if (hits != literalHits || f.mismatches != 0) state.SkipWithError("the path finder and the literal version disagree");
+    if (hits != literalHits || f.mismatches != 0)
+        state.SkipWithError("the path finder and the literal version disagree");
     state.SetItemsProcessed(state.iterations() * kBatch);
     state.counters["mismatches"] = f.mismatches;
     state.counters["x_literal"] = anchor > 0 ? ours / anchor : 0;

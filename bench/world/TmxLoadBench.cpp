@@ -4,19 +4,18 @@
 //   in a file of its own.
 // Each is measured as the tile-map node alone and as the whole map set-up (MapInfo::Initial), in the
 // same loop as the XML parser on the same bytes.
-#include "BenchMap.h"
-#include "tests/world/RandomMap.h"
-
-#include "engine/base/AutoreleasePool.h"
-#include "engine/tilemap/TMXTiledMap.h"
-
 #include <benchmark/benchmark.h>
-#include <pugixml.hpp>
 
 #include <chrono>
 #include <map>
 #include <memory>
+#include <pugixml.hpp>
 #include <string>
+
+#include "BenchMap.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/tilemap/TMXTiledMap.h"
+#include "tests/world/RandomMap.h"
 
 namespace {
 
@@ -83,7 +82,8 @@ struct MapFiles {
 MapFiles& EditorFiles() {
     static MapFiles files = [] {
         MapFiles made;
-        made.bench = std::make_unique<BenchMap>(EditorMapText(), std::map<std::string, std::string>{{"markers.tsx", kTileset}});
+        made.bench =
+            std::make_unique<BenchMap>(EditorMapText(), std::map<std::string, std::string>{{"markers.tsx", kTileset}});
         made.tileset = made.bench->Path().substr(0, made.bench->Path().rfind('/') + 1) + "markers.tsx";
         return made;
     }();

@@ -1,12 +1,6 @@
 // The way-point stage on maps 6144 units across with 200 eight-edged obstacles: the graph search side by
 // side with a textbook binary-heap Dijkstra and with the literal quadratic loop, and the step that
 // connects start and end to every node side by side with the plain scan over all regions.
-#include "BenchMap.h"
-#include "tests/world/ReferencePathFinder.h"
-#include "tests/world/RandomMap.h"
-
-#include "src/world/CPath.h"
-
 #include <benchmark/benchmark.h>
 
 #include <cfloat>
@@ -16,6 +10,11 @@
 #include <memory>
 #include <queue>
 #include <vector>
+
+#include "BenchMap.h"
+#include "src/world/CPath.h"
+#include "tests/world/RandomMap.h"
+#include "tests/world/ReferencePathFinder.h"
 
 namespace {
 

@@ -10,7 +10,7 @@ namespace {
 
 constexpr float kPi = 3.14159265358979323846f;
 constexpr float kHalfPi = kPi / 2.0f;
-constexpr float kBack = 1.70158f;            // the classic 10% overshoot
+constexpr float kBack = 1.70158f;  // the classic 10% overshoot
 constexpr float kBackInOut = kBack * 1.525f;
 
 bool refuseNull(const ActionInterval* action, const char* name) {
@@ -151,14 +151,20 @@ float backInOut(float t) {
 
 // The curves with a parameter: the class, the class its reverse uses, the curve, the parameter and the
 // reverse's parameter.
-#define ENGINE_EASE_DEFINE_WITH(Name, Reverse, curve, parameter, reversed)                       \
-    Name* Name::create(ActionInterval* action, float value) {                                    \
-        if (refuseNull(action, #Name)) return nullptr;                                           \
-        return autoreleased(new Name(action, value));                                            \
-    }                                                                                            \
-    Name* Name::clone() const { return create(inner_->clone(), parameter); }                     \
-    ActionEase* Name::reverse() const { return Reverse::create(inner_->reverse(), reversed); }   \
-    float Name::ease(float t) const { return easing::curve(t, parameter); }
+#define ENGINE_EASE_DEFINE_WITH(Name, Reverse, curve, parameter, reversed) \
+    Name* Name::create(ActionInterval* action, float value) {              \
+        if (refuseNull(action, #Name)) return nullptr;                     \
+        return autoreleased(new Name(action, value));                      \
+    }                                                                      \
+    Name* Name::clone() const {                                            \
+        return create(inner_->clone(), parameter);                         \
+    }                                                                      \
+    ActionEase* Name::reverse() const {                                    \
+        return Reverse::create(inner_->reverse(), reversed);               \
+    }                                                                      \
+    float Name::ease(float t) const {                                      \
+        return easing::curve(t, parameter);                                \
+    }
 
 ENGINE_EASE_DEFINE_WITH(EaseIn, EaseIn, rateIn, rate_, 1.0f / rate_)
 ENGINE_EASE_DEFINE_WITH(EaseOut, EaseOut, rateOut, rate_, 1.0f / rate_)
@@ -168,14 +174,20 @@ ENGINE_EASE_DEFINE_WITH(EaseElasticOut, EaseElasticIn, elasticOut, period_, peri
 ENGINE_EASE_DEFINE_WITH(EaseElasticInOut, EaseElasticInOut, elasticInOut, period_, period_)
 
 // The curves without a parameter: the class, the class its reverse uses, and the curve.
-#define ENGINE_EASE_DEFINE(Name, Reverse, curve)                                          \
-    Name* Name::create(ActionInterval* action) {                                          \
-        if (refuseNull(action, #Name)) return nullptr;                                    \
-        return autoreleased(new Name(action));                                            \
-    }                                                                                     \
-    Name* Name::clone() const { return create(inner_->clone()); }                         \
-    ActionEase* Name::reverse() const { return Reverse::create(inner_->reverse()); }      \
-    float Name::ease(float t) const { return easing::curve(t); }
+#define ENGINE_EASE_DEFINE(Name, Reverse, curve)       \
+    Name* Name::create(ActionInterval* action) {       \
+        if (refuseNull(action, #Name)) return nullptr; \
+        return autoreleased(new Name(action));         \
+    }                                                  \
+    Name* Name::clone() const {                        \
+        return create(inner_->clone());                \
+    }                                                  \
+    ActionEase* Name::reverse() const {                \
+        return Reverse::create(inner_->reverse());     \
+    }                                                  \
+    float Name::ease(float t) const {                  \
+        return easing::curve(t);                       \
+    }
 
 ENGINE_EASE_DEFINE(EaseSineIn, EaseSineOut, sineIn)
 ENGINE_EASE_DEFINE(EaseSineOut, EaseSineIn, sineOut)

@@ -60,16 +60,16 @@ protected:
 };
 
 // A curve class with a parameter: its name, its base and the creator's parameter.
-#define ENGINE_EASE_ACTION_WITH(Name, Base, parameter)                       \
-    class Name : public Base {                                               \
-    public:                                                                  \
-        static Name* create(ActionInterval* action, parameter);              \
-        Name* clone() const override;                                        \
-        ActionEase* reverse() const override;                                \
-        float ease(float t) const override;                                  \
-                                                                             \
-    private:                                                                 \
-        Name(ActionInterval* action, float value) : Base(action, value) {}   \
+#define ENGINE_EASE_ACTION_WITH(Name, Base, parameter)                     \
+    class Name : public Base {                                             \
+    public:                                                                \
+        static Name* create(ActionInterval* action, parameter);            \
+        Name* clone() const override;                                      \
+        ActionEase* reverse() const override;                              \
+        float ease(float t) const override;                                \
+                                                                           \
+    private:                                                               \
+        Name(ActionInterval* action, float value) : Base(action, value) {} \
     };
 
 ENGINE_EASE_ACTION_WITH(EaseIn, EaseRateAction, float rate)
@@ -93,16 +93,16 @@ ENGINE_EASE_ACTION_WITH(EaseElasticIn, EaseElastic, float period = kEaseElasticP
 ENGINE_EASE_ACTION_WITH(EaseElasticOut, EaseElastic, float period = kEaseElasticPeriod)
 ENGINE_EASE_ACTION_WITH(EaseElasticInOut, EaseElastic, float period = kEaseElasticPeriod)
 
-#define ENGINE_EASE_ACTION(Name)                                          \
-    class Name : public ActionEase {                                      \
-    public:                                                               \
-        static Name* create(ActionInterval* action);                      \
-        Name* clone() const override;                                     \
-        ActionEase* reverse() const override;                             \
-        float ease(float t) const override;                               \
-                                                                          \
-    private:                                                              \
-        explicit Name(ActionInterval* action) : ActionEase(action) {}     \
+#define ENGINE_EASE_ACTION(Name)                                      \
+    class Name : public ActionEase {                                  \
+    public:                                                           \
+        static Name* create(ActionInterval* action);                  \
+        Name* clone() const override;                                 \
+        ActionEase* reverse() const override;                         \
+        float ease(float t) const override;                           \
+                                                                      \
+    private:                                                          \
+        explicit Name(ActionInterval* action) : ActionEase(action) {} \
     };
 
 ENGINE_EASE_ACTION(EaseSineIn)

@@ -7,8 +7,8 @@
 namespace engine {
 
 struct ActionManager::Entry {
-    Action* action = nullptr;           // retained
-    unsigned long long bornInFrame = 0; // serial of the update that added it, 0 when added outside one
+    Action* action = nullptr;            // retained
+    unsigned long long bornInFrame = 0;  // serial of the update that added it, 0 when added outside one
     bool removed = false;
 };
 

@@ -43,8 +43,8 @@ private:
     Animation* animation_;
     std::vector<float> frameStarts_;  // fraction of one loop at which each frame is shown, taken at start
     FrameShown frameShown_;
-    Sprite* sprite_ = nullptr;                 // the target as a sprite
-    SpriteFrame* originalFrame_ = nullptr;     // retained while running, with the restore flag
+    Sprite* sprite_ = nullptr;              // the target as a sprite
+    SpriteFrame* originalFrame_ = nullptr;  // retained while running, with the restore flag
     size_t nextFrame_ = 0;
     unsigned int loop_ = 0;
 };

@@ -16,13 +16,17 @@ constexpr int kMaxArmatureNesting = 4;
 
 }  // namespace
 
-Armature* Armature::create(const std::string& name) { return create(name, nullptr, 0); }
+Armature* Armature::create(const std::string& name) {
+    return create(name, nullptr, 0);
+}
 
 Armature* Armature::create(const std::string& name, Bone* parentBone) {
     return create(name, parentBone, parentBone && parentBone->getArmature() ? parentBone->getArmature()->getHue() : 0);
 }
 
-Armature* Armature::create(const std::string& name, int hue) { return create(name, nullptr, hue); }
+Armature* Armature::create(const std::string& name, int hue) {
+    return create(name, nullptr, hue);
+}
 
 Armature* Armature::create(const std::string& name, Bone* parentBone, int hue) {
     Armature* armature = new Armature();
@@ -84,8 +88,10 @@ bool Armature::initWithName(const std::string& name, Bone* parentBone, int hue) 
         if (state[bone] == 2) return;
         state[bone] = 1;
         Bone* parent = bone->getParentBone();
-        if (parent && state[parent] == 1) bone->setParentBone(nullptr);
-        else if (parent) place(parent);
+        if (parent && state[parent] == 1)
+            bone->setParentBone(nullptr);
+        else if (parent)
+            place(parent);
         state[bone] = 2;
         bones_.push_back(bone);
     };

@@ -17,7 +17,9 @@ namespace {
 // Passes a single update may finish with their events; beyond that the rest is skipped silently.
 constexpr int kMaxLoopsPerUpdate = 64;
 
-float lerp(float from, float to, float t) { return from + (to - from) * t; }
+float lerp(float from, float to, float t) {
+    return from + (to - from) * t;
+}
 // Colour channels: what the data holds is brought to 0..255 first.
 int lerp(int from, int to, float t) {
     const int a = std::clamp(from, 0, 255), b = std::clamp(to, 0, 255);
@@ -76,17 +78,18 @@ void ArmatureAnimation::play(const std::string& name, int durationTo, int durati
         return;
     }
     movement_ = movement;
-    const int tween = durationTween >= 0                ? durationTween
+    const int tween = durationTween >= 0            ? durationTween
                       : movement->durationTween > 0 ? movement->durationTween
                                                     : movement->duration;
     loop_ = loop < 0 ? movement->loop : loop > 0;
     tweenEasing_ = tweenEasing >= kArmatureOwnEasing ? movement->tweenEasing
-                   : tweenEasing < -1                 ? static_cast<int>(TweenType::Linear)
-                                                      : tweenEasing;
+                   : tweenEasing < -1                ? static_cast<int>(TweenType::Linear)
+                                                     : tweenEasing;
     singleFrame_ = movement->duration <= 1;
     passStart_ = windowStart_;
     passEnd_ = windowEnd_;
-    passFrames_ = passEnd_ > passStart_ ? static_cast<float>(tween) / (passEnd_ - passStart_) : static_cast<float>(tween);
+    passFrames_ =
+        passEnd_ > passStart_ ? static_cast<float>(tween) / (passEnd_ - passStart_) : static_cast<float>(tween);
     frame_ = passStart_ * passFrames_;
     blendFrames_ = static_cast<float>(durationTo < 0 ? movement->durationTo : durationTo);
     blendElapsed_ = 0.0f;
@@ -144,8 +147,9 @@ float ArmatureAnimation::bonePercent(const Track& track, float percent) const {
 
 BaseData ArmatureAnimation::sampleBone(const Track& track, float keyFrame, int& displayIndex, int& zOrder) const {
     const std::vector<FrameData>& frames = track.data->frames;
-    auto after = std::upper_bound(frames.begin(), frames.end(), keyFrame,
-                                  [](float k, const FrameData& frame) { return k < static_cast<float>(frame.frameID); });
+    auto after = std::upper_bound(frames.begin(), frames.end(), keyFrame, [](float k, const FrameData& frame) {
+        return k < static_cast<float>(frame.frameID);
+    });
     const size_t i = after == frames.begin() ? 0 : static_cast<size_t>(after - frames.begin()) - 1;
     const FrameData& frame = frames[i];
     displayIndex = frame.displayIndex;
@@ -199,7 +203,8 @@ void ArmatureAnimation::raiseFrameEvents(float fromPercent, float toPercent, boo
         }
     }
     std::stable_sort(pending.begin(), pending.end(), [](const Pending& a, const Pending& b) { return a.at < b.at; });
-    for (const Pending& p : pending) events_.push_back(Event{false, MovementEventType::Start, p.bone, p.frame->event, p.frame->frameID});
+    for (const Pending& p : pending)
+        events_.push_back(Event{false, MovementEventType::Start, p.bone, p.frame->event, p.frame->frameID});
 }
 
 void ArmatureAnimation::queueMovementEvent(MovementEventType type) {
@@ -240,8 +245,10 @@ void ArmatureAnimation::advance(float frames) {
         }
         queueMovementEvent(MovementEventType::LoopComplete);
         float over = frame_ - passEnd_ * passFrames_;
-        if (passLength <= 0.0f) over = 0.0f;
-        else if (loops >= kMaxLoopsPerUpdate) over = std::fmod(over, passLength);
+        if (passLength <= 0.0f)
+            over = 0.0f;
+        else if (loops >= kMaxLoopsPerUpdate)
+            over = std::fmod(over, passLength);
         frame_ = passStart_ * passFrames_ + over;
         from = passStart_;
         raiseFrameEvents(from, from, true);

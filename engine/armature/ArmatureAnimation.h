@@ -135,7 +135,7 @@ private:
     float passFrames_ = 0.0f;  // the stretched length of a whole movement, in frames
     float passStart_ = 0.0f;   // the window, fixed at play
     float passEnd_ = 1.0f;
-    float frame_ = 0.0f;       // where the movement stands, in frames of passFrames_
+    float frame_ = 0.0f;  // where the movement stands, in frames of passFrames_
 };
 
 }  // namespace engine

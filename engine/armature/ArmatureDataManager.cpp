@@ -20,8 +20,7 @@ auto findData(const Map& map, const std::string& name) -> decltype(map.begin()->
 
 template <typename Map>
 void eraseFromFile(Map& map, const std::string& file) {
-    for (auto it = map.begin(); it != map.end();)
-        it = it->second.configFile == file ? map.erase(it) : std::next(it);
+    for (auto it = map.begin(); it != map.end();) it = it->second.configFile == file ? map.erase(it) : std::next(it);
 }
 
 std::string extensionOf(const std::string& file) {

@@ -74,28 +74,28 @@ DisplayData readDisplay(const Value& object, const ArmatureReadOptions& options)
     DisplayData display;
     display.displayType = integer(object, "displayType", 0);
     switch (display.displayType) {
-    case static_cast<int>(DisplayType::Sprite): {
-        display.displayName = text(object, "name");
-        const Value* skins = member(object, "skin_data");
-        if (skins && skins->IsArray() && !skins->Empty() && (*skins)[0].IsObject()) {
-            const Value& skin = (*skins)[0];
-            display.skinData.x = number(skin, "x", 0.0f) * options.positionScale;
-            display.skinData.y = number(skin, "y", 0.0f) * options.positionScale;
-            display.skinData.scaleX = number(skin, "cX", 1.0f);
-            display.skinData.scaleY = number(skin, "cY", 1.0f);
-            display.skinData.skewX = number(skin, "kX", 0.0f);
-            display.skinData.skewY = number(skin, "kY", 0.0f);
+        case static_cast<int>(DisplayType::Sprite): {
+            display.displayName = text(object, "name");
+            const Value* skins = member(object, "skin_data");
+            if (skins && skins->IsArray() && !skins->Empty() && (*skins)[0].IsObject()) {
+                const Value& skin = (*skins)[0];
+                display.skinData.x = number(skin, "x", 0.0f) * options.positionScale;
+                display.skinData.y = number(skin, "y", 0.0f) * options.positionScale;
+                display.skinData.scaleX = number(skin, "cX", 1.0f);
+                display.skinData.scaleY = number(skin, "cY", 1.0f);
+                display.skinData.skewX = number(skin, "kX", 0.0f);
+                display.skinData.skewY = number(skin, "kY", 0.0f);
+            }
+            break;
         }
-        break;
-    }
-    case static_cast<int>(DisplayType::Armature):
-        display.displayName = text(object, "name");
-        break;
-    case static_cast<int>(DisplayType::Particle):
-        display.plist = options.fileFolder + text(object, "plist");
-        break;
-    default:
-        break;
+        case static_cast<int>(DisplayType::Armature):
+            display.displayName = text(object, "name");
+            break;
+        case static_cast<int>(DisplayType::Particle):
+            display.plist = options.fileFolder + text(object, "plist");
+            break;
+        default:
+            break;
     }
     return display;
 }

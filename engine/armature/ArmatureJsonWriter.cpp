@@ -3,10 +3,10 @@
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
-#include "engine/armature/ArmatureVersion.h"
-
 #include <cstdio>
 #include <cstdlib>
+
+#include "engine/armature/ArmatureVersion.h"
 
 namespace engine {
 
@@ -14,7 +14,9 @@ namespace {
 
 using Writer = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
 
-void key(Writer& w, const char* name) { w.Key(name); }
+void key(Writer& w, const char* name) {
+    w.Key(name);
+}
 // The shortest decimal that reads back (through double, as the reader reads) as the same float, so
 // an export's 0.5 or 0.01 stays as written.
 void number(Writer& w, const char* name, float value) {

@@ -96,7 +96,8 @@ bool ArmatureXmlReader::read(const char* text, size_t length, const ArmatureRead
             readNode(boneNode, options.positionScale, bone);
             bone.name = boneNode.attribute("name").as_string();
             bone.parentName = boneNode.attribute("parent").as_string();
-            for (pugi::xml_node display : boneNode.children("d")) bone.displays.push_back(readDisplay(display, options));
+            for (pugi::xml_node display : boneNode.children("d"))
+                bone.displays.push_back(readDisplay(display, options));
             armature->bones.push_back(std::move(bone));
         }
         out.armatures.push_back(std::move(armature));

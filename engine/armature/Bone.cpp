@@ -10,10 +10,14 @@ namespace engine {
 
 namespace {
 
-unsigned char channel(int value) { return static_cast<unsigned char>(std::clamp(value, 0, 255)); }
+unsigned char channel(int value) {
+    return static_cast<unsigned char>(std::clamp(value, 0, 255));
+}
 
 // Product of two 0..255 channels.
-int mix(int a, int b) { return std::clamp(a, 0, 255) * std::clamp(b, 0, 255) / 255; }
+int mix(int a, int b) {
+    return std::clamp(a, 0, 255) * std::clamp(b, 0, 255) / 255;
+}
 
 }  // namespace
 
@@ -45,8 +49,8 @@ bool Bone::initWithData(const BoneData& data, Armature* armature) {
         } else {
             // Sprites, and display types this system does not know, which show as empty sprites.
             const bool sprite = display.displayType == static_cast<int>(DisplayType::Sprite);
-            node = Skin::create(sprite ? armature->skinFrameName(display.displayName) : std::string(),
-                                display.skinData);
+            node =
+                Skin::create(sprite ? armature->skinFrameName(display.displayName) : std::string(), display.skinData);
         }
         addDisplay(node ? node : Node::create(), static_cast<int>(i));
     }
@@ -75,7 +79,8 @@ void Bone::addDisplay(Node* display, int index) {
 }
 
 Node* Bone::getDisplay(int index) const {
-    return index >= 0 && static_cast<size_t>(index) < displays_.size() ? displays_[static_cast<size_t>(index)] : nullptr;
+    return index >= 0 && static_cast<size_t>(index) < displays_.size() ? displays_[static_cast<size_t>(index)]
+                                                                       : nullptr;
 }
 
 void Bone::changeDisplayWithIndex(int index, bool force) {

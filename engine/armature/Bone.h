@@ -67,9 +67,9 @@ private:
     void applyColor();
 
     BoneData data_;
-    Armature* armature_ = nullptr;  // the owner, not retained
-    Bone* parentBone_ = nullptr;    // a sibling, not retained
-    std::vector<Node*> displays_;   // children of this bone; null for empty slots
+    Armature* armature_ = nullptr;             // the owner, not retained
+    Bone* parentBone_ = nullptr;               // a sibling, not retained
+    std::vector<Node*> displays_;              // children of this bone; null for empty slots
     std::vector<Armature*> displayArmatures_;  // the displays that are armatures, else null
     int displayIndex_ = -1;
     bool ignoreMovementBoneData_ = false;

@@ -25,8 +25,8 @@ struct TextureData {
     std::vector<ContourData> contours;
 
     bool operator==(const TextureData& o) const {
-        return name == o.name && width == o.width && height == o.height && pivotX == o.pivotX &&
-               pivotY == o.pivotY && contours == o.contours;
+        return name == o.name && width == o.width && height == o.height && pivotX == o.pivotX && pivotY == o.pivotY &&
+               contours == o.contours;
     }
 };
 

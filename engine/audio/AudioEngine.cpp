@@ -17,9 +17,13 @@ std::unique_ptr<AudioEngine>& instanceSlot() {
     return instance;
 }
 
-int mixerVolume(float volume) { return static_cast<int>(std::min(1.0f, std::max(0.0f, volume)) * MIX_MAX_VOLUME + 0.5f); }
+int mixerVolume(float volume) {
+    return static_cast<int>(std::min(1.0f, std::max(0.0f, volume)) * MIX_MAX_VOLUME + 0.5f);
+}
 
-float clampVolume(float volume) { return volume != volume ? 0.0f : std::min(1.0f, std::max(0.0f, volume)); }
+float clampVolume(float volume) {
+    return volume != volume ? 0.0f : std::min(1.0f, std::max(0.0f, volume));
+}
 
 bool readFile(const std::string& file, std::vector<unsigned char>& out) {
     if (file.empty() || !FileUtils::getInstance()->getFileData(file, out) || out.empty()) {
@@ -53,7 +57,9 @@ AudioEngine* AudioEngine::getInstance() {
     return slot.get();
 }
 
-void AudioEngine::destroyInstance() { instanceSlot().reset(); }
+void AudioEngine::destroyInstance() {
+    instanceSlot().reset();
+}
 
 AudioEngine::~AudioEngine() {
     if (!open_) return;
@@ -146,9 +152,13 @@ void AudioEngine::rewindBackgroundMusic() {
     if (open_ && music_ && Mix_PlayingMusic()) Mix_RewindMusic();
 }
 
-bool AudioEngine::willPlayBackgroundMusic() const { return open_ && music_ != nullptr; }
+bool AudioEngine::willPlayBackgroundMusic() const {
+    return open_ && music_ != nullptr;
+}
 
-bool AudioEngine::isBackgroundMusicPlaying() const { return open_ && Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0; }
+bool AudioEngine::isBackgroundMusicPlaying() const {
+    return open_ && Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
+}
 
 void AudioEngine::setBackgroundMusicVolume(float volume) {
     musicVolume_ = clampVolume(volume);

@@ -9,8 +9,7 @@ namespace {
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 // Each byte's 6-bit value, or 64 for a byte outside the alphabet.
-constexpr std::array<unsigned char, 256> makeValues()
-{
+constexpr std::array<unsigned char, 256> makeValues() {
     std::array<unsigned char, 256> values{};
     for (auto& v : values) v = 64;
     for (unsigned char i = 0; i < 64; ++i) values[static_cast<unsigned char>(kAlphabet[i])] = i;
@@ -21,8 +20,7 @@ constexpr std::array<unsigned char, 256> kValues = makeValues();
 
 }  // namespace
 
-std::string base64Encode(const unsigned char* data, size_t length)
-{
+std::string base64Encode(const unsigned char* data, size_t length) {
     std::string text((length + 2) / 3 * 4, '=');
     char* out = &text[0];
     size_t i = 0;
@@ -42,8 +40,7 @@ std::string base64Encode(const unsigned char* data, size_t length)
     return text;
 }
 
-size_t base64Decode(const char* text, size_t length, std::vector<unsigned char>& out)
-{
+size_t base64Decode(const char* text, size_t length, std::vector<unsigned char>& out) {
     const auto* in = reinterpret_cast<const unsigned char*>(text);
     const size_t start = out.size();
     out.resize(start + length / 4 * 3 + 2);

@@ -16,8 +16,8 @@ AffineTransform AffineTransform::make(float a, float b, float c, float d, float 
 }
 
 AffineTransform AffineTransform::then(const AffineTransform& o) const {
-    return make(o.a * a + o.c * b, o.b * a + o.d * b, o.a * c + o.c * d, o.b * c + o.d * d,
-                o.a * tx + o.c * ty + o.tx, o.b * tx + o.d * ty + o.ty);
+    return make(o.a * a + o.c * b, o.b * a + o.d * b, o.a * c + o.c * d, o.b * c + o.d * d, o.a * tx + o.c * ty + o.tx,
+                o.b * tx + o.d * ty + o.ty);
 }
 
 AffineTransform AffineTransform::inverted() const {

@@ -1,8 +1,9 @@
 #include "engine/base/Log.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 namespace engine {
 

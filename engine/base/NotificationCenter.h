@@ -28,8 +28,7 @@ public:
     // Adding the same target, name and selector again does nothing.
     void addObserver(Ref* target, SEL_CallFuncO selector, const std::string& name, Ref* sender = nullptr);
     // Each call adds an observer (callbacks cannot be compared).
-    void addObserver(Ref* target, const NotificationCallback& callback, const std::string& name,
-                     Ref* sender = nullptr);
+    void addObserver(Ref* target, const NotificationCallback& callback, const std::string& name, Ref* sender = nullptr);
     // Removes every observer of `target` for `name`.
     void removeObserver(Ref* target, const std::string& name);
     // Removes every observer of `target`; returns how many were removed.

@@ -63,8 +63,7 @@ Scheduler::TargetSteps* Scheduler::findOrAddTarget(Ref* target, bool paused) {
     return entry;
 }
 
-Scheduler::Step* Scheduler::findStep(const TargetSteps* entry, SEL_SCHEDULE selector,
-                                     const std::string* key) const {
+Scheduler::Step* Scheduler::findStep(const TargetSteps* entry, SEL_SCHEDULE selector, const std::string* key) const {
     if (!entry) return nullptr;
     for (const auto& step : entry->steps) {
         if (step->removed) continue;
@@ -75,8 +74,8 @@ Scheduler::Step* Scheduler::findStep(const TargetSteps* entry, SEL_SCHEDULE sele
     return nullptr;
 }
 
-void Scheduler::addStep(Ref* target, SEL_SCHEDULE selector, const ScheduleCallback* callback,
-                        const std::string* key, float interval, unsigned int repeat, float delay, bool paused) {
+void Scheduler::addStep(Ref* target, SEL_SCHEDULE selector, const ScheduleCallback* callback, const std::string* key,
+                        float interval, unsigned int repeat, float delay, bool paused) {
     if (!target || (!selector && !(callback && *callback))) {
         log("Scheduler::schedule: missing target or callback");
         return;

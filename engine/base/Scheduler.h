@@ -49,16 +49,14 @@ public:
     // (and repeat and delay). The paused flag applies when the target has nothing scheduled yet; after that
     // the target's own paused state holds (pauseTarget and resumeTarget change it).
     void schedule(SEL_SCHEDULE selector, Ref* target, float interval, bool paused);
-    void schedule(SEL_SCHEDULE selector, Ref* target, float interval, unsigned int repeat, float delay,
-                  bool paused);
+    void schedule(SEL_SCHEDULE selector, Ref* target, float interval, unsigned int repeat, float delay, bool paused);
     void unschedule(SEL_SCHEDULE selector, Ref* target);
     bool isScheduled(SEL_SCHEDULE selector, Ref* target) const;
 
     // Steps on a target keyed by a name, for callbacks that are not member functions.
-    void schedule(const ScheduleCallback& callback, Ref* target, float interval, bool paused,
-                  const std::string& key);
-    void schedule(const ScheduleCallback& callback, Ref* target, float interval, unsigned int repeat,
-                  float delay, bool paused, const std::string& key);
+    void schedule(const ScheduleCallback& callback, Ref* target, float interval, bool paused, const std::string& key);
+    void schedule(const ScheduleCallback& callback, Ref* target, float interval, unsigned int repeat, float delay,
+                  bool paused, const std::string& key);
     void unschedule(const std::string& key, Ref* target);
     bool isScheduled(const std::string& key, Ref* target) const;
 

@@ -1,16 +1,16 @@
 #include "engine/director/Application.h"
 
+#include <utility>
+
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
-
-#include <utility>
 
 namespace engine {
 
 namespace {
 Application* instance = nullptr;
 std::function<int()> languageSource;
-}
+}  // namespace
 
 Application::Application() {
     if (instance) log("Application: a second application object replaces the first as the instance");

@@ -144,7 +144,7 @@ private:
     KeypadDispatcher* keypadDispatcher_ = nullptr;
     AccelerometerDispatcher* accelerometerDispatcher_ = nullptr;
     IMEDispatcher* imeDispatcher_ = nullptr;
-    std::vector<Scene*> scenes_;  // retained
+    std::vector<Scene*> scenes_;     // retained
     Scene* runningScene_ = nullptr;  // retained
     Scene* nextScene_ = nullptr;     // held by the stack
     bool sendCleanupToScene_ = false;

@@ -12,7 +12,7 @@ namespace engine {
 namespace {
 
 FileUtils* instance = nullptr;
-std::mutex instanceMutex;  // guards `instance`
+std::mutex instanceMutex;                  // guards `instance`
 std::atomic<uint64_t> lastFolderStamp{0};  // the source of FileUtils::folderStamp() values
 
 bool endsWithSeparator(const std::string& path) {
@@ -194,8 +194,7 @@ void FileUtils::removeAllWorkPaths() {
     workPaths_.clear();
 }
 
-std::string FileUtils::pathInFolder(const std::string& folder, const std::string& resolution,
-                                    const std::string& name) {
+std::string FileUtils::pathInFolder(const std::string& folder, const std::string& resolution, const std::string& name) {
     size_t slash = name.find_last_of('/');
     if (slash == std::string::npos) return folder + resolution + name;
     return folder + name.substr(0, slash + 1) + resolution + name.substr(slash + 1);

@@ -118,8 +118,7 @@ private:
     std::string rootedLocked(const std::string& path) const;
     void ensureDefaultRootLocked();
     std::string newFilenameLocked(const std::string& name) const;
-    static std::string pathInFolder(const std::string& folder, const std::string& resolution,
-                                    const std::string& name);
+    static std::string pathInFolder(const std::string& folder, const std::string& resolution, const std::string& name);
 
     mutable std::mutex mutex_;  // guards every field below
     FileSource* source_ = nullptr;

@@ -1,10 +1,10 @@
 #include "engine/image/JpegDecoder.h"
 
+#include <jpeglib.h>
+
 #include <csetjmp>
 #include <cstdio>
 #include <vector>
-
-#include <jpeglib.h>
 
 #include "engine/base/Log.h"
 #include "engine/image/ImageSize.h"

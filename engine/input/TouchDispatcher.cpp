@@ -65,10 +65,18 @@ void TouchDispatcher::dispatch(TouchPhase phase, const std::vector<Touch*>& touc
         if (!remaining.empty()) {
             standard_.walk([phase, &remaining](StandardList::Entry& entry) {
                 switch (phase) {
-                    case TouchPhase::Began: entry.delegate->onTouchesBegan(remaining); break;
-                    case TouchPhase::Moved: entry.delegate->onTouchesMoved(remaining); break;
-                    case TouchPhase::Ended: entry.delegate->onTouchesEnded(remaining); break;
-                    case TouchPhase::Cancelled: entry.delegate->onTouchesCancelled(remaining); break;
+                    case TouchPhase::Began:
+                        entry.delegate->onTouchesBegan(remaining);
+                        break;
+                    case TouchPhase::Moved:
+                        entry.delegate->onTouchesMoved(remaining);
+                        break;
+                    case TouchPhase::Ended:
+                        entry.delegate->onTouchesEnded(remaining);
+                        break;
+                    case TouchPhase::Cancelled:
+                        entry.delegate->onTouchesCancelled(remaining);
+                        break;
                 }
                 return false;
             });
@@ -100,10 +108,17 @@ bool TouchDispatcher::dispatchTargeted(TouchPhase phase, Touch* touch) {
                 touch->release();
             }
             switch (phase) {
-                case TouchPhase::Moved: entry.delegate->onTouchMoved(touch); break;
-                case TouchPhase::Ended: entry.delegate->onTouchEnded(touch); break;
-                case TouchPhase::Cancelled: entry.delegate->onTouchCancelled(touch); break;
-                case TouchPhase::Began: break;
+                case TouchPhase::Moved:
+                    entry.delegate->onTouchMoved(touch);
+                    break;
+                case TouchPhase::Ended:
+                    entry.delegate->onTouchEnded(touch);
+                    break;
+                case TouchPhase::Cancelled:
+                    entry.delegate->onTouchCancelled(touch);
+                    break;
+                case TouchPhase::Began:
+                    break;
             }
             touch->release();
         }

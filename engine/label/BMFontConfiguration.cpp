@@ -128,14 +128,13 @@ bool BMFontConfiguration::parse(const std::string& text, const std::string& sour
             }
         } else if (line.tag == "char") {
             long id = 0, x = 0, y = 0, width = 0, height = 0, xOffset = 0, yOffset = 0, xAdvance = 0, page = 0;
-            const bool valid = haveCommon && readInt(line, "id", 0, kMaxCodePoint, id) &&
-                               readOptionalInt(line, "x", 0, c, x) && readOptionalInt(line, "y", 0, c, y) &&
-                               readOptionalInt(line, "width", 0, c, width) &&
-                               readOptionalInt(line, "height", 0, c, height) &&
-                               readOptionalInt(line, "xoffset", -c, c, xOffset) &&
-                               readOptionalInt(line, "yoffset", -c, c, yOffset) &&
-                               readOptionalInt(line, "xadvance", -c, c, xAdvance) &&
-                               readOptionalInt(line, "page", 0, static_cast<long>(pages_.size()) - 1, page);
+            const bool valid =
+                haveCommon && readInt(line, "id", 0, kMaxCodePoint, id) && readOptionalInt(line, "x", 0, c, x) &&
+                readOptionalInt(line, "y", 0, c, y) && readOptionalInt(line, "width", 0, c, width) &&
+                readOptionalInt(line, "height", 0, c, height) && readOptionalInt(line, "xoffset", -c, c, xOffset) &&
+                readOptionalInt(line, "yoffset", -c, c, yOffset) &&
+                readOptionalInt(line, "xadvance", -c, c, xAdvance) &&
+                readOptionalInt(line, "page", 0, static_cast<long>(pages_.size()) - 1, page);
             if (!valid) {
                 problem = "a char line with a missing or out-of-range value";
             } else if (chars_.size() >= kMaxChars) {
@@ -174,8 +173,7 @@ bool BMFontConfiguration::parse(const std::string& text, const std::string& sour
         }
     }
     if (problem) {
-        log("bitmap font: %s is not a usable font descriptor (%s, line %zu)", sourceName.c_str(), problem,
-            lineNumber);
+        log("bitmap font: %s is not a usable font descriptor (%s, line %zu)", sourceName.c_str(), problem, lineNumber);
         clear();
         return false;
     }

@@ -57,9 +57,9 @@ private:
     using AtlasKey = std::tuple<std::string, int, int>;  // full path, pixel size, outline
     std::shared_ptr<FreeTypeLibrary> library_ = std::make_shared<FreeTypeLibrary>();
     std::string defaultFontFile_ = kDefaultFontFile;
-    std::map<AtlasKey, FontAtlas*> atlases_;                                   // retained
+    std::map<AtlasKey, FontAtlas*> atlases_;                                              // retained
     std::map<std::string, std::shared_ptr<const std::vector<unsigned char>>> fontBytes_;  // by full path
-    std::map<std::string, BMFontConfiguration*> bmFonts_;                      // retained, by full path
+    std::map<std::string, BMFontConfiguration*> bmFonts_;                                 // retained, by full path
     std::set<std::string> reportedMissing_;  // font names already logged as falling back
 };
 

@@ -34,7 +34,8 @@ void GlyphLabel::draw(DrawContext* context, const AffineTransform& nodeToWorld) 
     if (!context) return;
     const GlyphQuads& quads = getQuads();
     if (quads.empty()) return;
-    quads.draw(context, [this](int slot) { return textureOf(slot); }, nodeToWorld);
+    quads.draw(
+        context, [this](int slot) { return textureOf(slot); }, nodeToWorld);
 }
 
 }  // namespace engine

@@ -7,8 +7,8 @@
 
 namespace engine {
 
-LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& charMapFile, int itemWidth,
-                               int itemHeight, unsigned int startCharMap) {
+LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
+                               unsigned int startCharMap) {
     LabelAtlas* label = new LabelAtlas();
     return autoreleasedIf(label, label->initWithString(text, charMapFile, itemWidth, itemHeight, startCharMap));
 }
@@ -17,8 +17,8 @@ LabelAtlas::~LabelAtlas() {
     safeRelease(texture_);
 }
 
-bool LabelAtlas::initWithString(const std::string& text, const std::string& charMapFile, int itemWidth,
-                                int itemHeight, unsigned int startCharMap) {
+bool LabelAtlas::initWithString(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
+                                unsigned int startCharMap) {
     if (!Node::init()) return false;
     if (itemWidth <= 0 || itemHeight <= 0) {
         log("LabelAtlas: item size %dx%d of %s is not usable", itemWidth, itemHeight, charMapFile.c_str());
@@ -40,8 +40,8 @@ bool LabelAtlas::initWithString(const std::string& text, const std::string& char
 void LabelAtlas::setString(const std::string& text) {
     text_ = text;
     codePoints_ = decodeUtf8(text);
-    setContentSize(Size(static_cast<float>(codePoints_.size()) * static_cast<float>(itemWidth_),
-                        static_cast<float>(itemHeight_)));
+    setContentSize(
+        Size(static_cast<float>(codePoints_.size()) * static_cast<float>(itemWidth_), static_cast<float>(itemHeight_)));
     contentChanged();
 }
 

@@ -28,8 +28,8 @@ LabelTTF* LabelTTF::create() {
     return create("", FontCache::getInstance()->getDefaultFontFile(), 12.0f);
 }
 
-LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName, float fontSize,
-                           const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
+LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName, float fontSize, const Size& dimensions,
+                           TextHAlignment hAlignment, TextVAlignment vAlignment) {
     LabelTTF* label = new LabelTTF();
     return autoreleasedIf(label, label->initWithString(text, fontName, fontSize, dimensions, hAlignment, vAlignment));
 }

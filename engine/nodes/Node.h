@@ -19,15 +19,15 @@ constexpr int kNodeTagInvalid = -1;
 enum class NodeEvent { Enter, EnterTransitionDidFinish, ExitTransitionDidStart, Exit, Cleanup };
 
 // Makes `static T* create()` that builds, initialises and autoreleases a T (null when init fails).
-#define ENGINE_CREATE_FUNC(T)      \
-    static T* create() {           \
-        T* made = new T();         \
-        if (made->init()) {        \
-            made->autorelease();   \
-            return made;           \
-        }                          \
-        made->release();           \
-        return nullptr;            \
+#define ENGINE_CREATE_FUNC(T)    \
+    static T* create() {         \
+        T* made = new T();       \
+        if (made->init()) {      \
+            made->autorelease(); \
+            return made;         \
+        }                        \
+        made->release();         \
+        return nullptr;          \
     }
 
 // A node of the scene graph: a transform (position, anchor point, content size, scale, rotation), a

@@ -31,9 +31,9 @@ public:
 // scheduler and no action manager (their scheduling and action calls are logged and ignored), a zero
 // size and no input.
 struct NodeEnvironment {
-    Scheduler* scheduler = nullptr;          // not retained here; each node retains the one it took
-    ActionRunner* actionRunner = nullptr;    // likewise
-    std::function<Size()> winSizeSource;     // the director's drawing size, asked when a layer is made
+    Scheduler* scheduler = nullptr;        // not retained here; each node retains the one it took
+    ActionRunner* actionRunner = nullptr;  // likewise
+    std::function<Size()> winSizeSource;   // the director's drawing size, asked when a layer is made
     // The director's, not retained here; null without a director.
     TouchDispatcher* touchDispatcher = nullptr;
     KeypadDispatcher* keypadDispatcher = nullptr;

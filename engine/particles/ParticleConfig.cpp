@@ -126,17 +126,38 @@ bool decodeEmbeddedImage(const std::string& text, std::vector<unsigned char>& ou
 
 bool blendFactorFor(int gl, BlendFactor& out) {
     switch (gl) {
-        case 0: out = BlendFactor::Zero; return true;
-        case 1: out = BlendFactor::One; return true;
-        case 0x300: out = BlendFactor::SrcColor; return true;
-        case 0x301: out = BlendFactor::OneMinusSrcColor; return true;
-        case 0x302: out = BlendFactor::SrcAlpha; return true;
-        case 0x303: out = BlendFactor::OneMinusSrcAlpha; return true;
-        case 0x304: out = BlendFactor::DstAlpha; return true;
-        case 0x305: out = BlendFactor::OneMinusDstAlpha; return true;
-        case 0x306: out = BlendFactor::DstColor; return true;
-        case 0x307: out = BlendFactor::OneMinusDstColor; return true;
-        default: return false;
+        case 0:
+            out = BlendFactor::Zero;
+            return true;
+        case 1:
+            out = BlendFactor::One;
+            return true;
+        case 0x300:
+            out = BlendFactor::SrcColor;
+            return true;
+        case 0x301:
+            out = BlendFactor::OneMinusSrcColor;
+            return true;
+        case 0x302:
+            out = BlendFactor::SrcAlpha;
+            return true;
+        case 0x303:
+            out = BlendFactor::OneMinusSrcAlpha;
+            return true;
+        case 0x304:
+            out = BlendFactor::DstAlpha;
+            return true;
+        case 0x305:
+            out = BlendFactor::OneMinusDstAlpha;
+            return true;
+        case 0x306:
+            out = BlendFactor::DstColor;
+            return true;
+        case 0x307:
+            out = BlendFactor::OneMinusDstColor;
+            return true;
+        default:
+            return false;
     }
 }
 

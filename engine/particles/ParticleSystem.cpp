@@ -17,7 +17,9 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr float kDegToRad = kPi / 180.0f;
 
-float clamp01(float v) { return std::min(1.0f, std::max(0.0f, v)); }
+float clamp01(float v) {
+    return std::min(1.0f, std::max(0.0f, v));
+}
 
 ParticleColor varyColor(const ParticleColor& base, const ParticleColor& variance, ParticleRandom& random) {
     ParticleColor c;
@@ -28,7 +30,9 @@ ParticleColor varyColor(const ParticleColor& base, const ParticleColor& variance
     return c;
 }
 
-unsigned char channel(float v) { return static_cast<unsigned char>(clamp01(v) * 255.0f + 0.5f); }
+unsigned char channel(float v) {
+    return static_cast<unsigned char>(clamp01(v) * 255.0f + 0.5f);
+}
 
 std::string directoryOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
@@ -37,8 +41,7 @@ std::string directoryOf(const std::string& path) {
 
 // The texture a particle file names or embeds. False when the embedded picture is damaged; true with
 // null when the file has no usable picture at all.
-bool textureFor(const ParticleConfig& config, const std::string& directory, const std::string& name,
-                Texture2D*& out) {
+bool textureFor(const ParticleConfig& config, const std::string& directory, const std::string& name, Texture2D*& out) {
     out = nullptr;
     if (!config.textureFileName.empty()) {
         const std::string path =
@@ -119,9 +122,12 @@ bool ParticleSystem::initWithConfig(const ParticleConfig& config, Texture2D* tex
     indices_.resize(static_cast<size_t>(config.maxParticles) * 6);
     for (size_t i = 0; i < static_cast<size_t>(config.maxParticles); ++i) {
         const unsigned short base = static_cast<unsigned short>(i * 4);
-        const unsigned short quad[6] = {base, static_cast<unsigned short>(base + 1),
-                                        static_cast<unsigned short>(base + 2), static_cast<unsigned short>(base + 2),
-                                        static_cast<unsigned short>(base + 1), static_cast<unsigned short>(base + 3)};
+        const unsigned short quad[6] = {base,
+                                        static_cast<unsigned short>(base + 1),
+                                        static_cast<unsigned short>(base + 2),
+                                        static_cast<unsigned short>(base + 2),
+                                        static_cast<unsigned short>(base + 1),
+                                        static_cast<unsigned short>(base + 3)};
         std::copy(quad, quad + 6, indices_.begin() + static_cast<std::ptrdiff_t>(i * 6));
     }
     return true;
@@ -158,9 +164,12 @@ void ParticleSystem::onExit() {
 
 Vec2 ParticleSystem::referencePoint() const {
     switch (positionType_) {
-        case ParticlePositionType::Free: return nodeToWorldTransform().apply(Vec2(0.0f, 0.0f));
-        case ParticlePositionType::Relative: return getPosition();
-        case ParticlePositionType::Grouped: break;
+        case ParticlePositionType::Free:
+            return nodeToWorldTransform().apply(Vec2(0.0f, 0.0f));
+        case ParticlePositionType::Relative:
+            return getPosition();
+        case ParticlePositionType::Grouped:
+            break;
     }
     return Vec2(0.0f, 0.0f);
 }
@@ -279,9 +288,14 @@ void ParticleSystem::draw(DrawContext* context, const AffineTransform& nodeToWor
         const Particle& p = particles_[i];
         Vec2 centre = p.pos;
         switch (positionType_) {
-            case ParticlePositionType::Free: centre = centre + worldToNode.apply(p.startPos); break;
-            case ParticlePositionType::Relative: centre = centre + (p.startPos - here); break;
-            case ParticlePositionType::Grouped: break;
+            case ParticlePositionType::Free:
+                centre = centre + worldToNode.apply(p.startPos);
+                break;
+            case ParticlePositionType::Relative:
+                centre = centre + (p.startPos - here);
+                break;
+            case ParticlePositionType::Grouped:
+                break;
         }
         const float alpha = clamp01(p.color.a);
         const float scale = premultiplyColours ? alpha : 1.0f;

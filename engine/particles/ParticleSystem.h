@@ -75,8 +75,8 @@ protected:
 
 private:
     struct Particle {
-        Vec2 pos;           // from the birth point
-        Vec2 startPos;      // the birth point's reference (see ParticlePositionType)
+        Vec2 pos;       // from the birth point
+        Vec2 startPos;  // the birth point's reference (see ParticlePositionType)
         ParticleColor color;
         ParticleColor deltaColor;
         float size = 0.0f;
@@ -109,8 +109,8 @@ private:
     float emitCounter_ = 0.0f;
     ParticleRandom random_;
     std::vector<Particle> particles_;
-    std::vector<Vertex> vertices_;          // rebuilt each draw
-    std::vector<unsigned short> indices_;   // six a particle, made once
+    std::vector<Vertex> vertices_;         // rebuilt each draw
+    std::vector<unsigned short> indices_;  // six a particle, made once
 };
 
 }  // namespace engine

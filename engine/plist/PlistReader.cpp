@@ -3,10 +3,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <pugixml.hpp>
 #include <set>
 #include <utility>
-
-#include <pugixml.hpp>
 
 namespace engine {
 

@@ -79,13 +79,20 @@ const PlistValue* PlistValue::find(const std::string& key) const {
 bool PlistValue::operator==(const PlistValue& o) const {
     if (type_ != o.type_) return false;
     switch (type_) {
-        case Type::None: return true;
-        case Type::String: return string_ == o.string_;
-        case Type::Integer: return integer_ == o.integer_;
-        case Type::Real: return real_ == o.real_;
-        case Type::Boolean: return boolean_ == o.boolean_;
-        case Type::Array: return array_ == o.array_;
-        case Type::Dictionary: return dictionary_ == o.dictionary_;
+        case Type::None:
+            return true;
+        case Type::String:
+            return string_ == o.string_;
+        case Type::Integer:
+            return integer_ == o.integer_;
+        case Type::Real:
+            return real_ == o.real_;
+        case Type::Boolean:
+            return boolean_ == o.boolean_;
+        case Type::Array:
+            return array_ == o.array_;
+        case Type::Dictionary:
+            return dictionary_ == o.dictionary_;
     }
     return false;
 }

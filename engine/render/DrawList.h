@@ -46,8 +46,7 @@ public:
     size_t getTriangleCount() const { return indices_.size() / 3; }
 
 private:
-    DrawCommand& commandFor(const Texture2D* texture, const BlendFunc& blend, Sampling sampling,
-                            size_t vertexCount);
+    DrawCommand& commandFor(const Texture2D* texture, const BlendFunc& blend, Sampling sampling, size_t vertexCount);
 
     RenderBackend* backend_ = nullptr;
     std::vector<DrawCommand> commands_;

@@ -59,8 +59,13 @@ struct Plane {
 struct PlaneSolver {
     double x0, y0, ex1, ey1, ex2, ey2, det;
     PlaneSolver(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c)
-        : x0(a.x), y0(a.y), ex1(double(b.x) - a.x), ey1(double(b.y) - a.y), ex2(double(c.x) - a.x),
-          ey2(double(c.y) - a.y), det(ex1 * ey2 - ex2 * ey1) {}
+        : x0(a.x),
+          y0(a.y),
+          ex1(double(b.x) - a.x),
+          ey1(double(b.y) - a.y),
+          ex2(double(c.x) - a.x),
+          ey2(double(c.y) - a.y),
+          det(ex1 * ey2 - ex2 * ey1) {}
     Plane solve(double f0, double f1, double f2) const {
         Plane p;
         const double d1 = f1 - f0, d2 = f2 - f0;
@@ -153,13 +158,14 @@ struct TriangleShader {
                 for (int ch = 0; ch < 3; ++ch) colors[i][ch] = div255(colors[i][ch] * k.a);
             }
         }
-        uniformColor = std::equal(colors[0], colors[0] + 4, colors[1]) && std::equal(colors[0], colors[0] + 4, colors[2]);
+        uniformColor =
+            std::equal(colors[0], colors[0] + 4, colors[1]) && std::equal(colors[0], colors[0] + 4, colors[2]);
         for (int ch = 0; ch < 4; ++ch) {
             color[ch] = colors[0][ch];
             channel[ch] = solver.solve(colors[0][ch], colors[1][ch], colors[2][ch]);
         }
-        whiteColor = uniformColor && colors[0][0] == 255 && colors[0][1] == 255 && colors[0][2] == 255 &&
-                     colors[0][3] == 255;
+        whiteColor =
+            uniformColor && colors[0][0] == 255 && colors[0][1] == 255 && colors[0][2] == 255 && colors[0][3] == 255;
         // A transparent source over what is there changes nothing.
         if (uniformColor && colors[0][3] == 0 && blend.kind != SpanBlend::Kind::General &&
             (blend.premultiplySource || (colors[0][0] | colors[0][1] | colors[0][2]) == 0)) {
@@ -168,8 +174,7 @@ struct TriangleShader {
 
         if (texels) {
             u = solver.solve(double(a.u) * texels->width, double(b.u) * texels->width, double(c.u) * texels->width);
-            v = solver.solve(double(a.v) * texels->height, double(b.v) * texels->height,
-                             double(c.v) * texels->height);
+            v = solver.solve(double(a.v) * texels->height, double(b.v) * texels->height, double(c.v) * texels->height);
             // One texel a pixel to the right and one row a pixel down (or up), to within 1/512 texel
             // across the whole shape.
             const double tolerance = 1.0 / (512.0 * double(box.right - box.left + 1 + box.bottom - box.top + 1));
@@ -451,7 +456,8 @@ bool SoftwareRasterizer::fillQuad(const RasterVertex& a, const RasterVertex& b, 
     const bool alignedSecond = a.x == b.x && b.y == c.y && c.x == d.x && d.y == a.y;
     if (!alignedFirst && !alignedSecond) return false;
     // Texture coordinates and colours must be affine over the rectangle, as they are over each half.
-    if (std::fabs(double(a.u) + c.u - b.u - d.u) > 1e-6 || std::fabs(double(a.v) + c.v - b.v - d.v) > 1e-6) return false;
+    if (std::fabs(double(a.u) + c.u - b.u - d.u) > 1e-6 || std::fabs(double(a.v) + c.v - b.v - d.v) > 1e-6)
+        return false;
     const Color4B& ka = a.color;
     const Color4B& kb = b.color;
     const Color4B& kc = c.color;

@@ -47,8 +47,8 @@ public:
     explicit SoftwareRasterizer(const RasterTarget& target) : target_(target) {}
 
     // `texels` null draws the vertex colours alone.
-    void fillTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c,
-                      const RasterTexels* texels, const BlendFunc& blend, Sampling sampling);
+    void fillTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c, const RasterTexels* texels,
+                      const BlendFunc& blend, Sampling sampling);
     // The quad a-b-c-d (the triangles a-b-c and a-c-d) in one pass when it is an axis-aligned rectangle
     // with texture coordinates and colours affine over it, drawing exactly the pixels the two triangles
     // would. False, with nothing drawn, for any other quad (the caller draws its triangles).

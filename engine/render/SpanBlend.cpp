@@ -13,16 +13,26 @@ namespace {
 
 unsigned factorValue(BlendFactor factor, int channel, const unsigned char* s, const unsigned char* d) {
     switch (factor) {
-        case BlendFactor::Zero: return 0;
-        case BlendFactor::One: return 255;
-        case BlendFactor::SrcAlpha: return s[3];
-        case BlendFactor::OneMinusSrcAlpha: return 255u - s[3];
-        case BlendFactor::DstColor: return d[channel];
-        case BlendFactor::OneMinusDstColor: return 255u - d[channel];
-        case BlendFactor::SrcColor: return s[channel];
-        case BlendFactor::OneMinusSrcColor: return 255u - s[channel];
-        case BlendFactor::DstAlpha: return d[3];
-        case BlendFactor::OneMinusDstAlpha: return 255u - d[3];
+        case BlendFactor::Zero:
+            return 0;
+        case BlendFactor::One:
+            return 255;
+        case BlendFactor::SrcAlpha:
+            return s[3];
+        case BlendFactor::OneMinusSrcAlpha:
+            return 255u - s[3];
+        case BlendFactor::DstColor:
+            return d[channel];
+        case BlendFactor::OneMinusDstColor:
+            return 255u - d[channel];
+        case BlendFactor::SrcColor:
+            return s[channel];
+        case BlendFactor::OneMinusSrcColor:
+            return 255u - s[channel];
+        case BlendFactor::DstAlpha:
+            return d[3];
+        case BlendFactor::OneMinusDstAlpha:
+            return 255u - d[3];
     }
     return 0;
 }
@@ -101,9 +111,15 @@ SpanBlend SpanBlend::of(const BlendFunc& func) {
 
 void SpanBlend::apply(unsigned char* d, const unsigned char* s, int count) const {
     switch (kind) {
-        case Kind::Over: blendOver(d, s, count); break;
-        case Kind::Add: blendAdd(d, s, count); break;
-        case Kind::General: blendGeneral(d, s, count, func); break;
+        case Kind::Over:
+            blendOver(d, s, count);
+            break;
+        case Kind::Add:
+            blendAdd(d, s, count);
+            break;
+        case Kind::General:
+            blendGeneral(d, s, count, func);
+            break;
     }
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <string>
+
 #include "engine/base/Ref.h"
 #include "engine/scene_reader/SceneNodeInfo.h"
-
-#include <string>
 
 namespace engine {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/nodes/Node.h"
-
 #include <string>
 #include <vector>
+
+#include "engine/nodes/Node.h"
 
 namespace engine {
 

@@ -1,12 +1,12 @@
 #include "engine/scene_reader/SceneNodeInfo.h"
 
-#include "engine/base/Log.h"
-
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
 #include <cfloat>
 #include <string>
+
+#include "engine/base/Log.h"
 
 namespace engine {
 

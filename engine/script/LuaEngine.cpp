@@ -6,17 +6,14 @@ namespace {
 LuaEngine* instance = nullptr;  // main thread only
 }
 
-LuaEngine* LuaEngine::getInstance()
-{
-    if (!instance)
-        instance = new LuaEngine();
+LuaEngine* LuaEngine::getInstance() {
+    if (!instance) instance = new LuaEngine();
     return instance;
 }
 
-void LuaEngine::destroyInstance()
-{
+void LuaEngine::destroyInstance() {
     delete instance;
     instance = nullptr;
 }
 
-} // namespace engine
+}  // namespace engine

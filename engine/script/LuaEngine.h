@@ -18,4 +18,4 @@ private:
     LuaStack stack_;
 };
 
-} // namespace engine
+}  // namespace engine

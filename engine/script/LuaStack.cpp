@@ -1,9 +1,9 @@
 #include "engine/script/LuaStack.h"
 
+#include <cstring>
+
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
-
-#include <cstring>
 
 namespace engine {
 
@@ -14,16 +14,14 @@ const char* const kHandlerTable = "engine.handlers";
 // Set in every object metatable whose __gc releases the engine object.
 const char* const kReleaseMark = "__engine_release";
 
-void logError(lua_State* L, const char* what)
-{
+void logError(lua_State* L, const char* what) {
     const char* message = lua_tostring(L, -1);
     log("[LUA ERROR] %s: %s", what, message ? message : "(error object is not a string)");
 }
 
 // The plain file loader: "a/b.lua" names a file as it stands, "a.b" the file "a/b.lua". Lua errors
 // unwind without running destructors, so the names live on the Lua stack, not in C++ strings.
-int loadPlainFile(lua_State* L)
-{
+int loadPlainFile(lua_State* L) {
     const char* name = luaL_checkstring(L, 1);
     const size_t length = std::strlen(name);
     if (length >= 4 && std::strcmp(name + length - 4, ".lua") == 0) {
@@ -35,8 +33,7 @@ int loadPlainFile(lua_State* L)
     }
     const char* file = lua_tostring(L, -1);
     const int status = luaL_loadfile(L, file);
-    if (status == 0)
-        return 1;
+    if (status == 0) return 1;
     if (status == LUA_ERRFILE) {
         lua_pushfstring(L, "\n\tno file '%s'", file);
         return 1;
@@ -46,8 +43,7 @@ int loadPlainFile(lua_State* L)
 
 // The scripts' print: its arguments through tostring, separated by tabs, as one line of the
 // engine's log, so what the scripts print joins every other line in the one sink.
-int printToLog(lua_State* L)
-{
+int printToLog(lua_State* L) {
     const int count = lua_gettop(L);
     luaL_Buffer line;
     luaL_buffinit(L, &line);
@@ -55,10 +51,8 @@ int printToLog(lua_State* L)
         lua_getglobal(L, "tostring");
         lua_pushvalue(L, i);
         lua_call(L, 1, 1);
-        if (!lua_isstring(L, -1))
-            return luaL_error(L, "'tostring' must return a string to 'print'");
-        if (i > 1)
-            luaL_addchar(&line, '\t');
+        if (!lua_isstring(L, -1)) return luaL_error(L, "'tostring' must return a string to 'print'");
+        if (i > 1) luaL_addchar(&line, '\t');
         luaL_addvalue(&line);
     }
     luaL_pushresult(&line);
@@ -67,8 +61,7 @@ int printToLog(lua_State* L)
 }
 
 // __gc of object userdata: runs the metatable's earlier __gc (upvalue 1, if any), then releases.
-int releaseObject(lua_State* L)
-{
+int releaseObject(lua_State* L) {
     Ref** box = static_cast<Ref**>(lua_touserdata(L, 1));
     if (lua_isfunction(L, lua_upvalueindex(1))) {
         lua_pushvalue(L, lua_upvalueindex(1));
@@ -83,14 +76,12 @@ int releaseObject(lua_State* L)
 }
 
 // Leaves the metatable registered under typeName on the stack, making sure its __gc releases.
-void pushObjectMetatable(lua_State* L, const char* typeName)
-{
+void pushObjectMetatable(lua_State* L, const char* typeName) {
     luaL_newmetatable(L, typeName);
     lua_getfield(L, -1, kReleaseMark);
     const bool marked = lua_toboolean(L, -1) != 0;
     lua_pop(L, 1);
-    if (marked)
-        return;
+    if (marked) return;
     lua_getfield(L, -1, "__gc");
     lua_pushcclosure(L, releaseObject, 1);
     lua_setfield(L, -2, "__gc");
@@ -99,17 +90,15 @@ void pushObjectMetatable(lua_State* L, const char* typeName)
 }
 
 // Pushes package.loaders.
-void pushLoaders(lua_State* L)
-{
+void pushLoaders(lua_State* L) {
     lua_getglobal(L, "package");
     lua_getfield(L, -1, "loaders");
     lua_remove(L, -2);
 }
 
-} // namespace
+}  // namespace
 
-LuaStack::LuaStack() : state_(luaL_newstate())
-{
+LuaStack::LuaStack() : state_(luaL_newstate()) {
     luaL_openlibs(state_);
     lua_register(state_, "print", printToLog);
     lua_newtable(state_);
@@ -117,13 +106,11 @@ LuaStack::LuaStack() : state_(luaL_newstate())
     addLuaLoader(loadPlainFile);
 }
 
-LuaStack::~LuaStack()
-{
+LuaStack::~LuaStack() {
     lua_close(state_);
 }
 
-int LuaStack::executeString(const char* code)
-{
+int LuaStack::executeString(const char* code) {
     if (luaL_loadbuffer(state_, code, std::strlen(code), "[string]") != 0) {
         logError(state_, "executeString");
         lua_pop(state_, 1);
@@ -132,14 +119,12 @@ int LuaStack::executeString(const char* code)
     return executeFunction(0);
 }
 
-int LuaStack::executeScriptFile(const char* path)
-{
+int LuaStack::executeScriptFile(const char* path) {
     const int top = lua_gettop(state_);
     int result = 0;
     if (fileRunner_ != nullptr) {
         result = fileRunner_(state_, path) != 0 ? 1 : 0;
-        if (result != 0 && lua_gettop(state_) > top)
-            logError(state_, path);
+        if (result != 0 && lua_gettop(state_) > top) logError(state_, path);
     } else {
         // require is called directly, so no path can change the code that runs.
         lua_getglobal(state_, "require");
@@ -153,28 +138,23 @@ int LuaStack::executeScriptFile(const char* path)
     return result;
 }
 
-void LuaStack::pushInt(int value)
-{
+void LuaStack::pushInt(int value) {
     lua_pushinteger(state_, value);
 }
 
-void LuaStack::pushString(const char* value)
-{
+void LuaStack::pushString(const char* value) {
     lua_pushstring(state_, value);
 }
 
-void LuaStack::pushNil()
-{
+void LuaStack::pushNil() {
     lua_pushnil(state_);
 }
 
-void LuaStack::pushBoolean(bool value)
-{
+void LuaStack::pushBoolean(bool value) {
     lua_pushboolean(state_, value ? 1 : 0);
 }
 
-void LuaStack::pushObject(Ref* object, const char* typeName)
-{
+void LuaStack::pushObject(Ref* object, const char* typeName) {
     if (object == nullptr) {
         lua_pushnil(state_);
         return;
@@ -186,8 +166,7 @@ void LuaStack::pushObject(Ref* object, const char* typeName)
     lua_setmetatable(state_, -2);
 }
 
-int LuaStack::executeFunction(int numArgs)
-{
+int LuaStack::executeFunction(int numArgs) {
     const int functionIndex = lua_gettop(state_) - numArgs;
     if (functionIndex < 1 || !lua_isfunction(state_, functionIndex)) {
         log("[LUA ERROR] executeFunction: no function below %d arguments", numArgs);
@@ -208,8 +187,7 @@ int LuaStack::executeFunction(int numArgs)
     return result;
 }
 
-int LuaStack::registerHandler(int stackIndex)
-{
+int LuaStack::registerHandler(int stackIndex) {
     if (!lua_isfunction(state_, stackIndex)) {
         log("[LUA ERROR] registerHandler: the value at %d is not a function", stackIndex);
         return 0;
@@ -223,16 +201,14 @@ int LuaStack::registerHandler(int stackIndex)
     return id;
 }
 
-void LuaStack::removeHandler(int id)
-{
+void LuaStack::removeHandler(int id) {
     lua_getfield(state_, LUA_REGISTRYINDEX, kHandlerTable);
     lua_pushnil(state_);
     lua_rawseti(state_, -2, id);
     lua_pop(state_, 1);
 }
 
-int LuaStack::executeHandler(int id, int numArgs)
-{
+int LuaStack::executeHandler(int id, int numArgs) {
     lua_getfield(state_, LUA_REGISTRYINDEX, kHandlerTable);
     lua_rawgeti(state_, -1, id);
     lua_remove(state_, -2);
@@ -245,8 +221,7 @@ int LuaStack::executeHandler(int id, int numArgs)
     return executeFunction(numArgs);
 }
 
-void LuaStack::addLuaLoader(lua_CFunction loader)
-{
+void LuaStack::addLuaLoader(lua_CFunction loader) {
     pushLoaders(state_);
     // Shift every loader from the second on up by one, then put the new one second.
     for (int i = static_cast<int>(lua_objlen(state_, -1)); i >= 2; --i) {
@@ -258,8 +233,7 @@ void LuaStack::addLuaLoader(lua_CFunction loader)
     lua_pop(state_, 1);
 }
 
-void LuaStack::setScriptFileRunner(ScriptFileRunner runner, lua_CFunction moduleLoader)
-{
+void LuaStack::setScriptFileRunner(ScriptFileRunner runner, lua_CFunction moduleLoader) {
     fileRunner_ = runner;
     pushLoaders(state_);
     const int count = static_cast<int>(lua_objlen(state_, -1));
@@ -276,4 +250,4 @@ void LuaStack::setScriptFileRunner(ScriptFileRunner runner, lua_CFunction module
     lua_pop(state_, 1);
 }
 
-} // namespace engine
+}  // namespace engine

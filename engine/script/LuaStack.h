@@ -1,7 +1,6 @@
 #pragma once
 
 #include <lua.hpp>
-
 #include <string>
 
 namespace engine {
@@ -62,4 +61,4 @@ private:
     int nextHandlerId_ = 1;
 };
 
-} // namespace engine
+}  // namespace engine

@@ -85,7 +85,8 @@ private:
         out = fallback;
         if (!value) return true;
         const float n = static_cast<float>(value->asNumber());
-        if (!value->isNumber() || !std::isfinite(n) || n < 0) return failIn(a, std::string("\"") + key + "\" is not a time");
+        if (!value->isNumber() || !std::isfinite(n) || n < 0)
+            return failIn(a, std::string("\"") + key + "\" is not a time");
         out = n;
         return true;
     }

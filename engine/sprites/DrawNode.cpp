@@ -75,12 +75,13 @@ void DrawNode::drawPolygon(const std::vector<Vec2>& points, const Color4B& fillC
         for (size_t i = 1; i + 1 < points.size(); ++i) triangle(points[0], points[i], points[i + 1], fillColor);
     }
     if (borderWidth > 0.0f && borderColor.a > 0) {
-        for (size_t i = 0; i < points.size(); ++i) band(points[i], points[(i + 1) % points.size()], borderWidth, borderColor);
+        for (size_t i = 0; i < points.size(); ++i)
+            band(points[i], points[(i + 1) % points.size()], borderWidth, borderColor);
     }
 }
 
-void DrawNode::drawCircle(const Vec2& center, float radius, float angle, unsigned int segments,
-                          bool drawLineToCenter, const Color4B& color) {
+void DrawNode::drawCircle(const Vec2& center, float radius, float angle, unsigned int segments, bool drawLineToCenter,
+                          const Color4B& color) {
     const std::vector<Vec2> points = circlePoints(center, radius, angle, segments);
     drawPolygon(points, Color4B(0, 0, 0, 0), 1.0f, color);
     if (drawLineToCenter) drawLine(center, points.front(), color);

@@ -52,8 +52,8 @@ private:
     void band(const Vec2& from, const Vec2& to, float width, const Color4B& color);
     static std::vector<Vec2> circlePoints(const Vec2& center, float radius, float angle, unsigned int segments);
 
-    std::vector<Vertex> triangles_;       // three vertices a triangle, in the order drawn
-    std::vector<Vertex> shaded_;          // the same tinted for one draw, reused
+    std::vector<Vertex> triangles_;        // three vertices a triangle, in the order drawn
+    std::vector<Vertex> shaded_;           // the same tinted for one draw, reused
     std::vector<unsigned short> indices_;  // 0, 1, 2, ... for the most vertices one call takes
     BlendFunc blend_ = kBlendStraight;
 };

@@ -114,14 +114,14 @@ void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimme
     rectRotated_ = rotated;
     unflippedOffset_ = Vec2();
     setContentSize(untrimmedSize);
-    offsetPosition_ = Vec2((untrimmedSize.width - rect.size.width) * 0.5f,
-                           (untrimmedSize.height - rect.size.height) * 0.5f);
+    offsetPosition_ =
+        Vec2((untrimmedSize.width - rect.size.width) * 0.5f, (untrimmedSize.height - rect.size.height) * 0.5f);
     updateFrameFromRect();
 }
 
 void Sprite::updateFrameFromRect() {
-    SpriteFrame* frame = SpriteFrame::createWithTexture(texture_, textureRect_, rectRotated_, unflippedOffset_,
-                                                        getContentSize());
+    SpriteFrame* frame =
+        SpriteFrame::createWithTexture(texture_, textureRect_, rectRotated_, unflippedOffset_, getContentSize());
     if (frame) assignRetained(spriteFrame_, frame);
 }
 

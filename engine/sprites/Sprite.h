@@ -87,7 +87,7 @@ private:
     SpriteFrame* spriteFrame_ = nullptr;  // retained
     Rect textureRect_;
     bool rectRotated_ = false;
-    Vec2 unflippedOffset_;   // the frame's offset of the trimmed centre (pixels, y up)
+    Vec2 unflippedOffset_;  // the frame's offset of the trimmed centre (pixels, y up)
     Vec2 offsetPosition_;
     bool flippedX_ = false;
     bool flippedY_ = false;

@@ -71,7 +71,8 @@ void SpriteBatchNode::collect(Sprite* sprite, const AffineTransform& toBatch, Dr
     const std::vector<Node*>& children = sprite->getChildren();
     size_t i = 0;
     auto collectChild = [&](Node* child) {
-        if (Sprite* below = dynamic_cast<Sprite*>(child)) collect(below, below->nodeToParentTransform().then(toBatch), context);
+        if (Sprite* below = dynamic_cast<Sprite*>(child))
+            collect(below, below->nodeToParentTransform().then(toBatch), context);
     };
     for (; i < children.size() && children[i]->getZOrder() < 0; ++i) collectChild(children[i]);
     Vertex quad[4];
@@ -95,10 +96,9 @@ void SpriteBatchNode::draw(DrawContext* context, const AffineTransform& nodeToWo
     for (size_t q = indices_.size() / 6; q < mostPerCall; ++q) {
         // The corner order of DrawContext::drawQuad, so a batched sprite covers what a lone one does.
         const unsigned short base = static_cast<unsigned short>(q * 4);
-        const unsigned short quadIndices[6] = {base, static_cast<unsigned short>(base + 1),
-                                               static_cast<unsigned short>(base + 3), base,
-                                               static_cast<unsigned short>(base + 3),
-                                               static_cast<unsigned short>(base + 2)};
+        const unsigned short quadIndices[6] = {
+            base, static_cast<unsigned short>(base + 1), static_cast<unsigned short>(base + 3),
+            base, static_cast<unsigned short>(base + 3), static_cast<unsigned short>(base + 2)};
         indices_.insert(indices_.end(), quadIndices, quadIndices + 6);
     }
     for (size_t first = 0; first < quads; first += kQuadsPerCall) {

@@ -52,8 +52,8 @@ private:
 
     Texture2D* texture_ = nullptr;  // retained
     BlendFunc blend_ = kBlendPremultiplied;
-    std::vector<Vertex> vertices_;          // this frame's quads, reused from frame to frame
-    std::vector<unsigned short> indices_;   // two triangles a quad, for the most quads one call can take
+    std::vector<Vertex> vertices_;         // this frame's quads, reused from frame to frame
+    std::vector<unsigned short> indices_;  // two triangles a quad, for the most quads one call can take
 };
 
 }  // namespace engine

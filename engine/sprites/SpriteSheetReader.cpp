@@ -34,7 +34,8 @@ public:
     Rect rect(const char* key) {
         Rect r;
         const PlistValue* value = present(key, true);
-        if (value && (!value->isString() || !parsePlistRect(value->asString(), r))) fail(key, "is not a \"{{x,y},{w,h}}\"");
+        if (value && (!value->isString() || !parsePlistRect(value->asString(), r)))
+            fail(key, "is not a \"{{x,y},{w,h}}\"");
         return r;
     }
     Vec2 point(const char* key) {

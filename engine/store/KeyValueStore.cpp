@@ -15,10 +15,11 @@ std::unique_ptr<KeyValueStore> g_store;
 // Values are stored as bytes with their kind: text and binary as they are, numbers and booleans as
 // their decimal text (exact for integers, 17 significant digits for reals), so the file reads the same
 // on every machine.
-std::string numberText(long long value) { return std::to_string(value); }
+std::string numberText(long long value) {
+    return std::to_string(value);
+}
 
-std::string numberText(double value)
-{
+std::string numberText(double value) {
     char text[40];
     std::snprintf(text, sizeof(text), "%.17g", value);
     return text;
@@ -26,18 +27,20 @@ std::string numberText(double value)
 
 }  // namespace
 
-KeyValueStore* KeyValueStore::getInstance()
-{
+KeyValueStore* KeyValueStore::getInstance() {
     if (!g_store) g_store = std::make_unique<KeyValueStore>();
     return g_store.get();
 }
 
-void KeyValueStore::destroyInstance() { g_store.reset(); }
+void KeyValueStore::destroyInstance() {
+    g_store.reset();
+}
 
-KeyValueStore::~KeyValueStore() { close(); }
+KeyValueStore::~KeyValueStore() {
+    close();
+}
 
-bool KeyValueStore::open(const std::string& path)
-{
+bool KeyValueStore::open(const std::string& path) {
     close();
     std::lock_guard<std::mutex> lock(mutex_);
     sqlite3* db = nullptr;
@@ -71,8 +74,7 @@ bool KeyValueStore::open(const std::string& path)
     return true;
 }
 
-void KeyValueStore::close()
-{
+void KeyValueStore::close() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (db_ == nullptr) return;
     sqlite3_finalize(put_);
@@ -84,14 +86,12 @@ void KeyValueStore::close()
     path_.clear();
 }
 
-bool KeyValueStore::isOpen() const
-{
+bool KeyValueStore::isOpen() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return db_ != nullptr;
 }
 
-bool KeyValueStore::write(const std::string& key, Kind kind, const void* bytes, size_t size)
-{
+bool KeyValueStore::write(const std::string& key, Kind kind, const void* bytes, size_t size) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (db_ == nullptr) {
         log("KeyValueStore: no store is open; %s is not written", key.c_str());
@@ -111,8 +111,7 @@ bool KeyValueStore::write(const std::string& key, Kind kind, const void* bytes, 
     return true;
 }
 
-bool KeyValueStore::read(const std::string& key, Kind& kind, std::vector<unsigned char>& stored) const
-{
+bool KeyValueStore::read(const std::string& key, Kind& kind, std::vector<unsigned char>& stored) const {
     std::lock_guard<std::mutex> lock(mutex_);
     if (db_ == nullptr) return false;
     sqlite3_reset(get_);
@@ -127,8 +126,7 @@ bool KeyValueStore::read(const std::string& key, Kind& kind, std::vector<unsigne
     return found;
 }
 
-long long KeyValueStore::decodeInteger(Kind kind, const std::vector<unsigned char>& stored)
-{
+long long KeyValueStore::decodeInteger(Kind kind, const std::vector<unsigned char>& stored) {
     if (kind == Kind::Binary) return 0;
     // The leading number of the text, as strtoll reads it; out of range is clamped, junk is 0.
     const std::string text(stored.begin(), stored.end());
@@ -142,55 +140,46 @@ long long KeyValueStore::decodeInteger(Kind kind, const std::vector<unsigned cha
     return std::strtoll(text.c_str(), nullptr, 10);
 }
 
-double KeyValueStore::decodeReal(Kind kind, const std::vector<unsigned char>& stored)
-{
+double KeyValueStore::decodeReal(Kind kind, const std::vector<unsigned char>& stored) {
     if (kind == Kind::Binary) return 0.0;
     const std::string text(stored.begin(), stored.end());
     return std::strtod(text.c_str(), nullptr);
 }
 
-bool KeyValueStore::setStringForKey(const std::string& key, const std::string& value)
-{
+bool KeyValueStore::setStringForKey(const std::string& key, const std::string& value) {
     return write(key, Kind::Text, value.data(), value.size());
 }
 
-bool KeyValueStore::setIntegerForKey(const std::string& key, int value)
-{
+bool KeyValueStore::setIntegerForKey(const std::string& key, int value) {
     const std::string text = numberText(static_cast<long long>(value));
     return write(key, Kind::Integer, text.data(), text.size());
 }
 
-bool KeyValueStore::setFloatForKey(const std::string& key, float value)
-{
+bool KeyValueStore::setFloatForKey(const std::string& key, float value) {
     return setDoubleForKey(key, static_cast<double>(value));
 }
 
-bool KeyValueStore::setDoubleForKey(const std::string& key, double value)
-{
+bool KeyValueStore::setDoubleForKey(const std::string& key, double value) {
     const std::string text = numberText(value);
     return write(key, Kind::Real, text.data(), text.size());
 }
 
-bool KeyValueStore::setBoolForKey(const std::string& key, bool value)
-{
+bool KeyValueStore::setBoolForKey(const std::string& key, bool value) {
     return write(key, Kind::Boolean, value ? "1" : "0", 1);
 }
 
-bool KeyValueStore::setDataForKey(const std::string& key, const std::vector<unsigned char>& value)
-{
+bool KeyValueStore::setDataForKey(const std::string& key, const std::vector<unsigned char>& value) {
     return write(key, Kind::Binary, value.data(), value.size());
 }
 
-std::string KeyValueStore::getStringForKey(const std::string& key, const std::string& fallback) const
-{
+std::string KeyValueStore::getStringForKey(const std::string& key, const std::string& fallback) const {
     Kind kind;
     std::vector<unsigned char> stored;
     if (!read(key, kind, stored)) return fallback;
     return std::string(stored.begin(), stored.end());
 }
 
-int KeyValueStore::getIntegerForKey(const std::string& key, int fallback) const
-{
+int KeyValueStore::getIntegerForKey(const std::string& key, int fallback) const {
     Kind kind;
     std::vector<unsigned char> stored;
     if (!read(key, kind, stored)) return fallback;
@@ -200,21 +189,18 @@ int KeyValueStore::getIntegerForKey(const std::string& key, int fallback) const
     return static_cast<int>(value);
 }
 
-float KeyValueStore::getFloatForKey(const std::string& key, float fallback) const
-{
+float KeyValueStore::getFloatForKey(const std::string& key, float fallback) const {
     return static_cast<float>(getDoubleForKey(key, fallback));
 }
 
-double KeyValueStore::getDoubleForKey(const std::string& key, double fallback) const
-{
+double KeyValueStore::getDoubleForKey(const std::string& key, double fallback) const {
     Kind kind;
     std::vector<unsigned char> stored;
     if (!read(key, kind, stored)) return fallback;
     return decodeReal(kind, stored);
 }
 
-bool KeyValueStore::getBoolForKey(const std::string& key, bool fallback) const
-{
+bool KeyValueStore::getBoolForKey(const std::string& key, bool fallback) const {
     Kind kind;
     std::vector<unsigned char> stored;
     if (!read(key, kind, stored)) return fallback;
@@ -222,23 +208,20 @@ bool KeyValueStore::getBoolForKey(const std::string& key, bool fallback) const
     return decodeInteger(kind, stored) != 0;
 }
 
-std::vector<unsigned char> KeyValueStore::getDataForKey(const std::string& key) const
-{
+std::vector<unsigned char> KeyValueStore::getDataForKey(const std::string& key) const {
     Kind kind;
     std::vector<unsigned char> stored;
     if (!read(key, kind, stored)) return {};
     return stored;
 }
 
-bool KeyValueStore::hasKey(const std::string& key) const
-{
+bool KeyValueStore::hasKey(const std::string& key) const {
     Kind kind;
     std::vector<unsigned char> stored;
     return read(key, kind, stored);
 }
 
-bool KeyValueStore::deleteValueForKey(const std::string& key)
-{
+bool KeyValueStore::deleteValueForKey(const std::string& key) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (db_ == nullptr) return false;
     sqlite3_reset(erase_);
@@ -248,8 +231,7 @@ bool KeyValueStore::deleteValueForKey(const std::string& key)
     return done;
 }
 
-bool KeyValueStore::flush()
-{
+bool KeyValueStore::flush() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (db_ == nullptr) return false;
     return sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr) == SQLITE_OK;

@@ -15,8 +15,8 @@
 namespace engine {
 
 // The texture cache's loader thread: reads and decodes picture files, runs their image transforms and
-// converts them to texels, in request order, leaving each result for the main thread to take over. The thread starts with the first
-// request. Destroying the loader stops it once the file in hand is done; requests still waiting are
+// converts them to texels, in request order, leaving each result for the main thread to take over. The thread starts
+// with the first request. Destroying the loader stops it once the file in hand is done; requests still waiting are
 // dropped.
 class AsyncTextureLoader {
 public:
@@ -46,12 +46,12 @@ public:
 private:
     void run();
 
-    std::thread thread_;                     // started by the first push
-    std::mutex requestMutex_;                // guards requests_ and quit_
+    std::thread thread_;       // started by the first push
+    std::mutex requestMutex_;  // guards requests_ and quit_
     std::condition_variable requestWaiting_;
     std::deque<Request> requests_;
     bool quit_ = false;
-    std::mutex resultMutex_;                 // guards results_
+    std::mutex resultMutex_;  // guards results_
     std::condition_variable resultWaiting_;
     std::deque<Result> results_;
 };

@@ -97,11 +97,11 @@ private:
     // The scheduled step: finishes at most one asynchronous load.
     void finishOneLoad();
 
-    std::map<std::string, Texture2D*> textures_;            // retained
+    std::map<std::string, Texture2D*> textures_;               // retained
     std::map<std::string, std::unique_ptr<Loading>> loading_;  // pending asynchronous loads by key
-    std::unique_ptr<AsyncTextureLoader> loader_;            // made with the first asynchronous load
-    Scheduler* scheduler_ = nullptr;                        // retained
-    unsigned int stepId_ = 0;                               // the scheduled step, 0 while none
+    std::unique_ptr<AsyncTextureLoader> loader_;               // made with the first asynchronous load
+    Scheduler* scheduler_ = nullptr;                           // retained
+    unsigned int stepId_ = 0;                                  // the scheduled step, 0 while none
     ImageDecoder decoder_;
     PixelFormat defaultFormat_ = PixelFormat::RGBA8888;
 };

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "engine/nodes/Node.h"
 #include "engine/tilemap/TMXLayerData.h"
 #include "engine/tilemap/TMXMapInfo.h"
-
-#include <cstdint>
-#include <string>
 
 namespace engine {
 

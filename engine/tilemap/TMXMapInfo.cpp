@@ -1,16 +1,15 @@
 #include "engine/tilemap/TMXMapInfo.h"
 
+#include <cmath>
+#include <cstring>
+#include <pugixml.hpp>
+#include <vector>
+
 #include "engine/base/Log.h"
 #include "engine/tilemap/TMXLayerData.h"
 #include "engine/tilemap/TMXObjectReader.h"
 #include "engine/tilemap/TMXReadContext.h"
 #include "engine/tilemap/TMXTilesetReader.h"
-
-#include <pugixml.hpp>
-
-#include <cmath>
-#include <cstring>
-#include <vector>
 
 namespace engine {
 
@@ -83,8 +82,7 @@ public:
                     return false;
                 }
                 if (!readLayers(child, around.inside(child), depth + 1)) return false;
-            } else if (!TMXReadContext::is(child, "properties") &&
-                       !TMXReadContext::is(child, "editorsettings")) {
+            } else if (!TMXReadContext::is(child, "properties") && !TMXReadContext::is(child, "editorsettings")) {
                 context_.note(context_.fileName(), std::string("the element <") + child.name() + "> is skipped");
             }
             if (!ok) {

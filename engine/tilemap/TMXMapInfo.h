@@ -1,17 +1,17 @@
 #pragma once
 
-#include "engine/tilemap/TMXObjectGroup.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/tilemap/TMXObjectGroup.h"
+
 namespace pugi {
 class xml_document;
 struct xml_parse_result;
-}
+}  // namespace pugi
 
 namespace engine {
 
@@ -99,7 +99,7 @@ public:
 
     int mapWidth = 0;  // in tiles
     int mapHeight = 0;
-    int tileWidth = 0; // in map units
+    int tileWidth = 0;  // in map units
     int tileHeight = 0;
     std::string orientation;
     TMXProperties properties;

@@ -1,14 +1,13 @@
 #include "engine/tilemap/TMXObjectReader.h"
 
-#include "engine/tilemap/TMXLayerData.h"
-#include "engine/tilemap/TruncateCoordinate.h"
-
-#include <pugixml.hpp>
-
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <pugixml.hpp>
 #include <utility>
+
+#include "engine/tilemap/TMXLayerData.h"
+#include "engine/tilemap/TruncateCoordinate.h"
 
 namespace engine {
 
@@ -77,8 +76,8 @@ struct ShapeName {
     TMXObjectShape shape;
 };
 constexpr ShapeName kShapes[] = {
-    {"ellipse", TMXObjectShape::Ellipse}, {"point", TMXObjectShape::Point},     {"polygon", TMXObjectShape::Polygon},
-    {"polyline", TMXObjectShape::Polyline}, {"text", TMXObjectShape::Text},     {"capsule", TMXObjectShape::Capsule},
+    {"ellipse", TMXObjectShape::Ellipse},   {"point", TMXObjectShape::Point}, {"polygon", TMXObjectShape::Polygon},
+    {"polyline", TMXObjectShape::Polyline}, {"text", TMXObjectShape::Text},   {"capsule", TMXObjectShape::Capsule},
 };
 
 // Applies what `node` says to `draft`: attributes that are present, its shape when it has one, its
@@ -90,16 +89,26 @@ void apply(const pugi::xml_node& node, TMXReadContext& context, const std::strin
     const char* klass = nullptr;
     for (const pugi::xml_attribute a : node.attributes()) {
         const char* name = a.name();
-        if (std::strcmp(name, "x") == 0) draft.x = a.as_double();
-        else if (std::strcmp(name, "y") == 0) draft.y = a.as_double();
-        else if (std::strcmp(name, "id") == 0) draft.id = a.as_int();
-        else if (std::strcmp(name, "width") == 0) draft.width = a.as_double();
-        else if (std::strcmp(name, "height") == 0) draft.height = a.as_double();
-        else if (std::strcmp(name, "name") == 0) draft.name = a.value();
-        else if (std::strcmp(name, "type") == 0) type = a.value();
-        else if (std::strcmp(name, "class") == 0) klass = a.value();
-        else if (std::strcmp(name, "rotation") == 0) draft.rotation = a.as_double();
-        else if (std::strcmp(name, "visible") == 0) draft.visible = a.as_int(1) != 0;
+        if (std::strcmp(name, "x") == 0)
+            draft.x = a.as_double();
+        else if (std::strcmp(name, "y") == 0)
+            draft.y = a.as_double();
+        else if (std::strcmp(name, "id") == 0)
+            draft.id = a.as_int();
+        else if (std::strcmp(name, "width") == 0)
+            draft.width = a.as_double();
+        else if (std::strcmp(name, "height") == 0)
+            draft.height = a.as_double();
+        else if (std::strcmp(name, "name") == 0)
+            draft.name = a.value();
+        else if (std::strcmp(name, "type") == 0)
+            type = a.value();
+        else if (std::strcmp(name, "class") == 0)
+            klass = a.value();
+        else if (std::strcmp(name, "rotation") == 0)
+            draft.rotation = a.as_double();
+        else if (std::strcmp(name, "visible") == 0)
+            draft.visible = a.as_int(1) != 0;
         else if (std::strcmp(name, "gid") == 0) {
             const unsigned long long raw = a.as_ullong();
             const uint32_t flags = static_cast<uint32_t>(raw) & kTMXFlagBits;
@@ -113,8 +122,10 @@ void apply(const pugi::xml_node& node, TMXReadContext& context, const std::strin
         }
     }
     // Newer files name the type "class"; either replaces what a template said.
-    if (klass != nullptr) draft.type = klass;
-    else if (type != nullptr) draft.type = type;
+    if (klass != nullptr)
+        draft.type = klass;
+    else if (type != nullptr)
+        draft.type = type;
     bool shaped = false;
     for (const pugi::xml_node child : node.children()) {
         const char* name = child.name();
@@ -150,8 +161,8 @@ const TMXObjectReader::Draft* TMXObjectReader::templateFor(const std::string& na
                       "the template file " + name + " is missing; its objects keep their own attributes");
         return nullptr;
     }
-    const pugi::xml_node object = doc.load_buffer_inplace(bytes.data(), bytes.size())
-                                      ? doc.child("template").child("object") : pugi::xml_node();
+    const pugi::xml_node object =
+        doc.load_buffer_inplace(bytes.data(), bytes.size()) ? doc.child("template").child("object") : pugi::xml_node();
     if (!object) {
         context_.note(context_.fileName(),
                       "the template file " + name + " is not readable; its objects keep their own attributes");

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/tilemap/TMXMapInfo.h"
-#include "engine/tilemap/TMXReadContext.h"
-
 #include <map>
 #include <memory>
 #include <string>
+
+#include "engine/tilemap/TMXMapInfo.h"
+#include "engine/tilemap/TMXReadContext.h"
 
 namespace engine {
 

@@ -1,10 +1,9 @@
 #include "engine/tilemap/TMXReadContext.h"
 
-#include "engine/base/Log.h"
-
+#include <cstring>
 #include <pugixml.hpp>
 
-#include <cstring>
+#include "engine/base/Log.h"
 
 namespace engine {
 

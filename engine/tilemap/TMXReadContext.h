@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/tilemap/TMXMapInfo.h"
-
 #include <set>
 #include <string>
 #include <vector>
+
+#include "engine/tilemap/TMXMapInfo.h"
 
 namespace pugi {
 class xml_node;

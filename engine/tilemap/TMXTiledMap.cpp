@@ -1,10 +1,10 @@
 #include "engine/tilemap/TMXTiledMap.h"
 
+#include <utility>
+
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 #include "engine/tilemap/TMXLayer.h"
-
-#include <utility>
 
 namespace engine {
 

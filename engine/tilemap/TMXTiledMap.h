@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engine/nodes/Node.h"
-#include "engine/tilemap/TMXMapInfo.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "engine/nodes/Node.h"
+#include "engine/tilemap/TMXMapInfo.h"
 
 namespace engine {
 

@@ -1,10 +1,9 @@
 #include "engine/tilemap/TMXTilesetReader.h"
 
-#include "engine/tilemap/TMXLayerData.h"
-
+#include <cstring>
 #include <pugixml.hpp>
 
-#include <cstring>
+#include "engine/tilemap/TMXLayerData.h"
 
 namespace engine {
 
@@ -15,8 +14,8 @@ constexpr long long kMaxGid = static_cast<long long>(~kTMXFlagBits);
 
 // The tiles of a tileset element (embedded, or the root of a tileset file), named `file` in notes and
 // resolving its image paths against it.
-bool readTiles(const pugi::xml_node& node, const std::string& file, TMXReadContext& context,
-               TMXTilesetInfo& tileset, TMXMapInfo& map) {
+bool readTiles(const pugi::xml_node& node, const std::string& file, TMXReadContext& context, TMXTilesetInfo& tileset,
+               TMXMapInfo& map) {
     const long long firstGid = tileset.firstGid;
     tileset.name = node.attribute("name").value();
     tileset.tileWidth = node.attribute("tilewidth").as_int();

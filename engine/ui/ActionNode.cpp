@@ -13,10 +13,14 @@ namespace {
 
 FiniteTimeAction* toFrame(ActionFrameType type, const ActionFrame& frame, float duration) {
     switch (type) {
-        case ActionFrameType::Move: return MoveTo::create(duration, frame.position);
-        case ActionFrameType::Scale: return ScaleTo::create(duration, frame.scaleX, frame.scaleY);
-        case ActionFrameType::Rotate: return RotateTo::create(duration, frame.rotation);
-        case ActionFrameType::Tint: return TintTo::create(duration, frame.color.r, frame.color.g, frame.color.b);
+        case ActionFrameType::Move:
+            return MoveTo::create(duration, frame.position);
+        case ActionFrameType::Scale:
+            return ScaleTo::create(duration, frame.scaleX, frame.scaleY);
+        case ActionFrameType::Rotate:
+            return RotateTo::create(duration, frame.rotation);
+        case ActionFrameType::Tint:
+            return TintTo::create(duration, frame.color.r, frame.color.g, frame.color.b);
         case ActionFrameType::Fade:
             return FadeTo::create(duration, static_cast<unsigned char>(std::clamp(frame.opacity, 0, 255)));
     }

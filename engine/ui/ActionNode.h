@@ -19,8 +19,8 @@ enum class ActionFrameType { Move = 0, Scale = 1, Rotate = 2, Tint = 3, Fade = 4
 // One key frame: its frame index and the value reached there.
 struct ActionFrame {
     int frameIndex = 0;
-    Vec2 position;          // move
-    float scaleX = 1.0f;    // scale
+    Vec2 position;        // move
+    float scaleX = 1.0f;  // scale
     float scaleY = 1.0f;
     float rotation = 0.0f;  // rotate
     Color3B color;          // tint

@@ -46,7 +46,7 @@ protected:
 
 private:
     Scale9Image* images_[3] = {nullptr, nullptr, nullptr};  // children: normal, pressed, disabled
-    LabelTTF* title_ = nullptr;                              // child
+    LabelTTF* title_ = nullptr;                             // child
     bool scale9_ = false;
 };
 

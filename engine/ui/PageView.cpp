@@ -28,15 +28,19 @@ void PageView::scrollToPage(int index) {
 void PageView::dragEnded() {
     const float width = getContentSize().width;
     const float dragged = inner_->getPositionX() + width * static_cast<float>(current_);
-    if (dragged < -width * 0.25f) scrollToPage(current_ + 1);
-    else if (dragged > width * 0.25f) scrollToPage(current_ - 1);
-    else scrollToPage(current_);
+    if (dragged < -width * 0.25f)
+        scrollToPage(current_ + 1);
+    else if (dragged > width * 0.25f)
+        scrollToPage(current_ - 1);
+    else
+        scrollToPage(current_);
 }
 
 void PageView::onSizeChanged() {
     Layout::onSizeChanged();
-    if (inner_) inner_->setSize(Size(getContentSize().width * static_cast<float>(std::max<size_t>(pages_, 1)),
-                                     getContentSize().height));
+    if (inner_)
+        inner_->setSize(
+            Size(getContentSize().width * static_cast<float>(std::max<size_t>(pages_, 1)), getContentSize().height));
 }
 
 }  // namespace engine::ui

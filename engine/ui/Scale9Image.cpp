@@ -23,7 +23,8 @@ bool Scale9Image::load(const std::string& name, TextureResType type) {
     if (type == TextureResType::Plist) {
         frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
     } else if (Texture2D* texture = TextureCache::getInstance()->addImage(name)) {
-        frame = SpriteFrame::createWithTexture(texture, Rect(0, 0, texture->getContentSize().width, texture->getContentSize().height));
+        frame = SpriteFrame::createWithTexture(
+            texture, Rect(0, 0, texture->getContentSize().width, texture->getContentSize().height));
     }
     if (!frame) {
         log("ui: image %s not found", name.c_str());
@@ -52,7 +53,8 @@ void Scale9Image::draw(DrawContext* context, const AffineTransform& nodeToWorld)
     // Rotated frames and pictures too small for their insets are stretched whole.
     const Rect& in = capInsets_;
     const bool nine = scale9_ && !frame_->isRotated() && in.size.width > 0 && in.size.height > 0 &&
-                      in.origin.x + in.size.width <= rect.size.width && in.origin.y + in.size.height <= rect.size.height;
+                      in.origin.x + in.size.width <= rect.size.width &&
+                      in.origin.y + in.size.height <= rect.size.height;
     if (!nine) {
         const float shown = size.width * cut_;
         const float texShown = rect.size.width * cut_;

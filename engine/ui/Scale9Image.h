@@ -8,7 +8,7 @@
 namespace engine {
 class SpriteFrame;
 class Texture2D;
-}
+}  // namespace engine
 
 namespace engine::ui {
 

@@ -44,8 +44,10 @@ void ScrollView::addChild(Node* child, int zOrder) {
 }
 
 void ScrollView::addChild(Node* child, int zOrder, int tag) {
-    if (inner_) inner_->addChild(child, zOrder, tag);
-    else Layout::addChild(child, zOrder, tag);
+    if (inner_)
+        inner_->addChild(child, zOrder, tag);
+    else
+        Layout::addChild(child, zOrder, tag);
 }
 
 bool ScrollView::onTouchBegan(Touch* touch) {

@@ -37,8 +37,8 @@ private:
     void follow(Touch* touch);
     void layout();
 
-    Scale9Image* bar_ = nullptr;       // child
-    Scale9Image* progress_ = nullptr;  // child
+    Scale9Image* bar_ = nullptr;                           // child
+    Scale9Image* progress_ = nullptr;                      // child
     Scale9Image* balls_[3] = {nullptr, nullptr, nullptr};  // children: normal, pressed, disabled
     int percent_ = 0;
     std::function<void(Slider*, int)> percentListener_;

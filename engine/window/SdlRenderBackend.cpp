@@ -18,16 +18,26 @@ namespace {
 
 SDL_BlendFactor sdlFactor(BlendFactor factor) {
     switch (factor) {
-        case BlendFactor::Zero: return SDL_BLENDFACTOR_ZERO;
-        case BlendFactor::One: return SDL_BLENDFACTOR_ONE;
-        case BlendFactor::SrcAlpha: return SDL_BLENDFACTOR_SRC_ALPHA;
-        case BlendFactor::OneMinusSrcAlpha: return SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA;
-        case BlendFactor::DstColor: return SDL_BLENDFACTOR_DST_COLOR;
-        case BlendFactor::OneMinusDstColor: return SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR;
-        case BlendFactor::SrcColor: return SDL_BLENDFACTOR_SRC_COLOR;
-        case BlendFactor::OneMinusSrcColor: return SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR;
-        case BlendFactor::DstAlpha: return SDL_BLENDFACTOR_DST_ALPHA;
-        case BlendFactor::OneMinusDstAlpha: return SDL_BLENDFACTOR_ONE_MINUS_DST_ALPHA;
+        case BlendFactor::Zero:
+            return SDL_BLENDFACTOR_ZERO;
+        case BlendFactor::One:
+            return SDL_BLENDFACTOR_ONE;
+        case BlendFactor::SrcAlpha:
+            return SDL_BLENDFACTOR_SRC_ALPHA;
+        case BlendFactor::OneMinusSrcAlpha:
+            return SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA;
+        case BlendFactor::DstColor:
+            return SDL_BLENDFACTOR_DST_COLOR;
+        case BlendFactor::OneMinusDstColor:
+            return SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR;
+        case BlendFactor::SrcColor:
+            return SDL_BLENDFACTOR_SRC_COLOR;
+        case BlendFactor::OneMinusSrcColor:
+            return SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR;
+        case BlendFactor::DstAlpha:
+            return SDL_BLENDFACTOR_DST_ALPHA;
+        case BlendFactor::OneMinusDstAlpha:
+            return SDL_BLENDFACTOR_ONE_MINUS_DST_ALPHA;
     }
     return SDL_BLENDFACTOR_ONE;
 }
@@ -238,8 +248,8 @@ bool SdlRenderBackend::asUprightRect(const SDL_Vertex* const quad[4], SDL_Textur
     // a and c are opposite corners.
     const bool aLeft = a.position.x < c.position.x, aTop = a.position.y < c.position.y;
     const SDL_FPoint leftTop{aLeft ? a.position.x : c.position.x, aTop ? a.position.y : c.position.y};
-    out.target = SDL_FRect{leftTop.x, leftTop.y, std::fabs(c.position.x - a.position.x),
-                           std::fabs(c.position.y - a.position.y)};
+    out.target =
+        SDL_FRect{leftTop.x, leftTop.y, std::fabs(c.position.x - a.position.x), std::fabs(c.position.y - a.position.y)};
     out.color = a.color;
     out.flip = SDL_FLIP_NONE;
     if (!texture) return true;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <SDL_rect.h>
+#include <SDL_render.h>
+
 #include <unordered_map>
 
 #include "engine/base/Geometry.h"
@@ -7,9 +10,6 @@
 #include "engine/render/RenderBackend.h"
 #include "engine/render/ViewMapping.h"
 #include "engine/textures/TextureObserver.h"
-
-#include <SDL_rect.h>
-#include <SDL_render.h>
 
 namespace engine {
 

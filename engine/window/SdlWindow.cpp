@@ -14,23 +14,38 @@ namespace {
 int engineKeyCode(SDL_Keycode key) {
     switch (key) {
         case SDLK_ESCAPE:
-        case SDLK_AC_BACK: return kKeyBack;
+        case SDLK_AC_BACK:
+            return kKeyBack;
         case SDLK_MENU:
-        case SDLK_APPLICATION: return kKeyMenu;
-        case SDLK_BACKSPACE: return kKeyBackspace;
-        case SDLK_TAB: return kKeyTab;
+        case SDLK_APPLICATION:
+            return kKeyMenu;
+        case SDLK_BACKSPACE:
+            return kKeyBackspace;
+        case SDLK_TAB:
+            return kKeyTab;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return kKeyEnter;
-        case SDLK_DELETE: return kKeyDelete;
-        case SDLK_LEFT: return kKeyLeft;
-        case SDLK_RIGHT: return kKeyRight;
-        case SDLK_UP: return kKeyUp;
-        case SDLK_DOWN: return kKeyDown;
-        case SDLK_HOME: return kKeyHome;
-        case SDLK_END: return kKeyEnd;
-        case SDLK_PAGEUP: return kKeyPageUp;
-        case SDLK_PAGEDOWN: return kKeyPageDown;
-        default: break;
+        case SDLK_KP_ENTER:
+            return kKeyEnter;
+        case SDLK_DELETE:
+            return kKeyDelete;
+        case SDLK_LEFT:
+            return kKeyLeft;
+        case SDLK_RIGHT:
+            return kKeyRight;
+        case SDLK_UP:
+            return kKeyUp;
+        case SDLK_DOWN:
+            return kKeyDown;
+        case SDLK_HOME:
+            return kKeyHome;
+        case SDLK_END:
+            return kKeyEnd;
+        case SDLK_PAGEUP:
+            return kKeyPageUp;
+        case SDLK_PAGEDOWN:
+            return kKeyPageDown;
+        default:
+            break;
     }
     if (key >= SDLK_F1 && key <= SDLK_F12) return kKeyF1 + (key - SDLK_F1);
     // Printable keys: SDL's codes are their characters, letters in lower case.
@@ -111,8 +126,10 @@ bool SdlWindow::pumpEvents(GLView* view) {
     // Text input runs while a delegate is attached to the input method (on a phone the keyboard shows).
     const bool wantText = view && view->isIMEAttached();
     if (wantText != bool(SDL_IsTextInputActive())) {
-        if (wantText) SDL_StartTextInput();
-        else SDL_StopTextInput();
+        if (wantText)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
     }
 
     bool open = true;
@@ -150,7 +167,8 @@ bool SdlWindow::pumpEvents(GLView* view) {
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 // Backspace deletes while text is typed, held down it repeats.
-                if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_BACKSPACE && view && view->isIMEAttached()) {
+                if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_BACKSPACE && view &&
+                    view->isIMEAttached()) {
                     view->handleDeleteBackward();
                 }
                 if (event.key.repeat) break;

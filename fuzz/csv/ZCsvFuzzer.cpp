@@ -4,8 +4,7 @@
 
 #include "src/storage/tables/ZCsv.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ZCsv csv(data, size, "fuzz.csv");
     char small[8];
     char item[ZCsv::ITEM_SIZE];

@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (const engine::PlistValue::Entry& entry : named->asDictionary()) {
                 engine::Animation* animation = animations->getAnimation(entry.first);
                 if (!animation) continue;
-                for (const engine::AnimationFrame* frame : animation->getFrames()) (void)frame->getSpriteFrame()->getRect();
+                for (const engine::AnimationFrame* frame : animation->getFrames())
+                    (void)frame->getSpriteFrame()->getRect();
                 (void)animation->clone()->getDuration();
             }
         }

@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::ArmatureFileContents contents;
     std::string reason;
     const engine::ArmatureReadOptions options{1.0f, "fuzz/"};
-    if (!engine::ArmatureJsonReader::read(reinterpret_cast<const char*>(data), size, options, contents, reason)) return 0;
+    if (!engine::ArmatureJsonReader::read(reinterpret_cast<const char*>(data), size, options, contents, reason))
+        return 0;
     const std::string written = engine::ArmatureJsonWriter::write(contents);
     engine::ArmatureFileContents again;
     if (!engine::ArmatureJsonReader::read(written.data(), written.size(), engine::ArmatureReadOptions(), again, reason))

@@ -6,9 +6,9 @@
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
+#include "engine/image/Image.h"
 #include "engine/plist/PlistReader.h"
 #include "engine/render/DrawList.h"
-#include "engine/image/Image.h"
 #include "engine/render/SoftwareRenderer.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/sprites/SpriteFrameCache.h"
@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::PlistValue sheet;
     std::string error;
     if (!engine::PlistReader::parse(reinterpret_cast<const char*>(data), size, sheet, error)) return 0;
-    engine::Texture2D* texture = engine::Texture2D::createWithImage(engine::Image(32, 32, engine::Color4B(9, 9, 9, 255)));
+    engine::Texture2D* texture =
+        engine::Texture2D::createWithImage(engine::Image(32, 32, engine::Color4B(9, 9, 9, 255)));
     engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
     if (cache->addSpriteFramesWithDictionary(sheet, texture, "H7", false)) {
         engine::SoftwareRenderer renderer;

@@ -12,7 +12,7 @@
 
 namespace {
 void quiet(void*, const char*) {}
-}
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::setLogSink(quiet, nullptr);

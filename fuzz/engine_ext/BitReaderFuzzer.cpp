@@ -18,25 +18,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < opCount; ++i) {
         bool same = true;
         switch (ops[i] % 4) {
-        case 0: {
-            int a = 0, b = 0;
-            same = literal.LoadInt(a) == fast.LoadInt(b) && a == b;
-            break;
-        }
-        case 1: {
-            float a = 0, b = 0;
-            same = literal.LoadFloat(a) == fast.LoadFloat(b) && a == b;
-            break;
-        }
-        case 2: {
-            std::string a, b;
-            same = literal.LoadStringEx(a) == fast.LoadStringEx(b) && a == b;
-            break;
-        }
-        default: {
-            bool a = false, b = false;
-            same = literal.LoadBool(a) == fast.LoadBool(b) && a == b;
-        }
+            case 0: {
+                int a = 0, b = 0;
+                same = literal.LoadInt(a) == fast.LoadInt(b) && a == b;
+                break;
+            }
+            case 1: {
+                float a = 0, b = 0;
+                same = literal.LoadFloat(a) == fast.LoadFloat(b) && a == b;
+                break;
+            }
+            case 2: {
+                std::string a, b;
+                same = literal.LoadStringEx(a) == fast.LoadStringEx(b) && a == b;
+                break;
+            }
+            default: {
+                bool a = false, b = false;
+                same = literal.LoadBool(a) == fast.LoadBool(b) && a == b;
+            }
         }
         if (!same || literal.GetPosition() != fast.GetPosition() || literal.GetPosition() > bodySize) abort();
     }

@@ -31,8 +31,7 @@ void quiet(void*, const char*) {}
 // The node made straight on loaded data, without the sprite data manager of a running library.
 class FuzzSprite : public CCTesselSprite {};
 
-const std::string& Root()
-{
+const std::string& Root() {
     static const std::string root = [] {
         const std::string folder = "/tmp/tessel-node-fuzz-" + std::to_string(getpid()) + "/";
         std::filesystem::create_directories(folder + "animations/n");
@@ -43,8 +42,7 @@ const std::string& Root()
     return root;
 }
 
-void Play(CCTesselSprite* sprite, engine::Node* root, engine::DrawList& list)
-{
+void Play(CCTesselSprite* sprite, engine::Node* root, engine::DrawList& list) {
     const TesselSpriteInfo* info = sprite->GetSpriteInfo();
     for (const auto& anim : info->animations) {
         if (!anim->name) continue;

@@ -16,8 +16,7 @@ namespace {
 
 void quiet(void*, const char*) {}
 
-void CheckReferences(const TesselSpriteInfo& info)
-{
+void CheckReferences(const TesselSpriteInfo& info) {
     for (const auto& frame : info.frames)
         for (const auto& part : frame.second->parts) {
             bool found = part.module == nullptr && info.modules.empty();

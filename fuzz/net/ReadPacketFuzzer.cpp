@@ -5,8 +5,7 @@
 
 #include "src/net/WorldPacket.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     WorldPacket outer(1, size);
     outer.append(data, size);
     // A few nested reads: each may announce up to 10 MiB.
@@ -20,8 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         inner.ReadUInt();
         inner.ReadFloat();
         const LuaString view = inner.ReadBinary();
-        if (view.len > 65535)
-            __builtin_trap();
+        if (view.len > 65535) __builtin_trap();
         WorldPacket copy;
         copy.AppendPacket(inner);
         copy.ReadPacket(copy);

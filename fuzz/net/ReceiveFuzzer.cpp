@@ -15,16 +15,14 @@ namespace {
 void quiet(void*, const char*) {}
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::setLogSink(quiet, nullptr);
     static Runtime runtime;  // the connection manager's and the thread pool's home, for the whole run
     static ClientMgrHarness harness;
     static LocalListener listener;
     harness.received.clear();
     harness.mgr().Connect(listener.address().c_str());
-    if (!listener.accept())
-        __builtin_trap();
+    if (!listener.accept()) __builtin_trap();
     listener.sendBytes(std::string(reinterpret_cast<const char*>(data), size));
     listener.closePeer();
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);

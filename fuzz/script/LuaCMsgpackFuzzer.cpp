@@ -1,20 +1,19 @@
-#include "src/script/LuaCMsgpack.h"
-
-#include <lua.hpp>
-
 #include <cstddef>
 #include <cstdint>
+#include <lua.hpp>
+
+#include "src/script/LuaCMsgpack.h"
 
 // cmsgpack.unpack on arbitrary bytes: a script error or values, never a crash; whatever comes out
 // must pack again.
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static lua_State* L = [] {
         lua_State* state = luaL_newstate();
         luaL_openlibs(state);
         lua_pushcfunction(state, luaopen_cmsgpack);
         lua_call(state, 0, 0);
-        luaL_loadstring(state, "local s = ... local t = {cmsgpack.unpack(s)} if #t > 0 then cmsgpack.pack(unpack(t)) end");
+        luaL_loadstring(state,
+                        "local s = ... local t = {cmsgpack.unpack(s)} if #t > 0 then cmsgpack.pack(unpack(t)) end");
         lua_setglobal(state, "roundTrip");
         return state;
     }();

@@ -3,6 +3,14 @@
 // then every indexed script, and a few names that are not, are looked up by the module loader (which
 // loads a chunk without running it) and by the index key a full path stands for.
 // Input: the index text, a zero byte, then the body.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 #include "engine/script/LuaStack.h"
@@ -11,14 +19,6 @@
 #include "src/script/LuaPack.h"
 #include "src/script/LuaPackCipher.h"
 #include "tests/support/FileBytes.h"
-
-#include <unistd.h>
-
-#include <cstddef>
-#include <cstdint>
-#include <cstring>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t indexSize = split ? static_cast<size_t>(split - data) : size;
     const uint8_t* body = split ? split + 1 : data + size;
     writeScrambled(folder + "scriptPack.pri", data, indexSize, LuaPackCipher::kIndexKey);
-    writeScrambled(folder + "scriptPack.pack", body, static_cast<size_t>(data + size - body), LuaPackCipher::kScriptKey);
+    writeScrambled(folder + "scriptPack.pack", body, static_cast<size_t>(data + size - body),
+                   LuaPackCipher::kScriptKey);
     engine::FileUtils::getInstance()->purgeCachedEntries();
 
     LuaPack* pack = LuaPack::shared();

@@ -1,12 +1,10 @@
-#include "src/script/bindings/BrambleBindings.h"
-
-#include <lua.hpp>
-
 #include <cstddef>
 #include <cstdint>
+#include <lua.hpp>
 #include <string>
 
 #include "engine/script/LuaEngine.h"
+#include "src/script/bindings/BrambleBindings.h"
 
 // Calls WorldPacket's bound methods with argument lists made from the input: each call either
 // works or raises the binding's script error, never touches memory it should not.
@@ -56,12 +54,10 @@ while pos < #bytes do
 end
 )";
 
-} // namespace
+}  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
-    if (size > 4096)
-        return 0;
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > 4096) return 0;
     lua_State* L = engine::LuaEngine::getInstance()->getLuaStack()->getLuaState();
     static bool opened = false;
     if (!opened) {

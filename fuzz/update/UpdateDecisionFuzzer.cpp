@@ -3,14 +3,6 @@
 // 127.0.0.1 by this program. The manager is driven frame by frame from the version check to a final
 // state or to the packs waiting for the go-ahead (never given, so no pack is fetched); it must get
 // there, whatever the files say. Input: the three parts separated by "\n--\n" lines.
-#include "engine/base/AutoreleasePool.h"
-#include "engine/base/Log.h"
-#include "engine/files/FileUtils.h"
-#include "src/app/Runtime.h"
-#include "src/update/AutoUpdateListener.h"
-#include "src/update/AutoUpdateMgr.h"
-#include "tests/support/FileBytes.h"
-
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -25,6 +17,14 @@
 #include <mutex>
 #include <string>
 #include <thread>
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/files/FileUtils.h"
+#include "src/app/Runtime.h"
+#include "src/update/AutoUpdateListener.h"
+#include "src/update/AutoUpdateMgr.h"
+#include "tests/support/FileBytes.h"
 
 namespace {
 
@@ -97,7 +97,7 @@ private:
     int fd_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_{false};
-    std::mutex mutex_;                          // guards bodies_
+    std::mutex mutex_;                           // guards bodies_
     std::map<std::string, std::string> bodies_;  // path to body
     std::thread thread_;
 };
@@ -149,8 +149,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         start = end + 4;
     }
     const std::string base = server.base();
-    test_support::writeFile(folder + "res/config/ver.csv", installedVersion(parts[0]) + "unused," + base +
-                                                               "updateVerList.csv," + base + "newVer.csv," + base + "\n");
+    test_support::writeFile(
+        folder + "res/config/ver.csv",
+        installedVersion(parts[0]) + "unused," + base + "updateVerList.csv," + base + "newVer.csv," + base + "\n");
     server.setBody("/newVer.csv", parts[1]);
     server.setBody("/updateVerList.csv", parts[2]);
     engine::FileUtils::getInstance()->setSearchPaths({folder + "res/"});

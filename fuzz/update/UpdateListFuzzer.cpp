@@ -1,11 +1,11 @@
 // Feeds arbitrary bytes to the readers of the update list and the new-version information.
-#include "src/storage/tables/ZCsv.h"
-#include "src/update/DownloadVerInfo.h"
-#include "src/update/UpdateVersion.h"
-
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+
+#include "src/storage/tables/ZCsv.h"
+#include "src/update/DownloadVerInfo.h"
+#include "src/update/UpdateVersion.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string body(reinterpret_cast<const char*>(data), size);

@@ -1,14 +1,15 @@
 // Feeds arbitrary archives to the zip extraction and checks that nothing is ever written outside the
 // folder being unpacked into.
+#include <dirent.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
 #include "src/update/FolderUtil.h"
 #include "src/update/ZipExtractor.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempFolder.h"
-
-#include <cstdint>
-#include <cstdlib>
-#include <dirent.h>
-#include <string>
 
 namespace {
 
@@ -42,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FolderUtil::RemoveContents(folder + "out/");
     // The name check on its own, with the input as a name.
     std::string name(reinterpret_cast<const char*>(data), size);
-    ZipExtractor::IsSafeEntry(name.c_str(), static_cast<unsigned long>(size), size ? 3UL << 8 : 0, size ? data[0] << 16 : 0);
+    ZipExtractor::IsSafeEntry(name.c_str(), static_cast<unsigned long>(size), size ? 3UL << 8 : 0,
+                              size ? data[0] << 16 : 0);
     return 0;
 }

@@ -1,5 +1,12 @@
 // Loads arbitrary bytes as a map file (kind 3) and runs the map's queries and a few path searches on
 // it: regions, zones and the way-point graph must stay within what the file really holds.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "src/app/Runtime.h"
@@ -8,15 +15,9 @@
 #include "src/world/MapInfo.h"
 #include "src/world/MapTemplInfo.h"
 
-#include <cstddef>
-#include <cstdint>
-#include <cstdio>
-#include <string>
-#include <unistd.h>
-
 namespace {
 void quiet(void*, const char*) {}
-}
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::setLogSink(quiet, nullptr);

@@ -1,12 +1,12 @@
 // Reads arbitrary bytes as the map table "res/mapinfo.csv": every row kept must name a map file, and
 // its picture name must be its picture folder after the last "/".
-#include "engine/base/Log.h"
-#include "src/world/MapTemplInfo.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
+
+#include "engine/base/Log.h"
+#include "src/world/MapTemplInfo.h"
 
 namespace {
 void quiet(void*, const char*) {}

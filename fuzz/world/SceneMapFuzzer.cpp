@@ -2,6 +2,12 @@
 // through the scene reader into the map's tile map, zones and regions, then runs the map's queries
 // and a few path searches. Input: the scene file, a "\n--\n" line, then the TMX file; "@TMX@" in the
 // scene file stands for the TMX file's path.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "src/app/Runtime.h"
@@ -10,11 +16,6 @@
 #include "src/world/MapInfo.h"
 #include "src/world/MapTemplInfo.h"
 #include "tests/support/FileBytes.h"
-
-#include <cstddef>
-#include <cstdint>
-#include <string>
-#include <unistd.h>
 
 namespace {
 void quiet(void*, const char*) {}

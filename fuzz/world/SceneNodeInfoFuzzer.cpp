@@ -1,10 +1,10 @@
 // Feeds arbitrary bytes to the scene-file reader: it must fail cleanly or yield a bounded tree.
-#include "engine/base/Log.h"
-#include "engine/scene_reader/SceneNodeInfo.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+
+#include "engine/base/Log.h"
+#include "engine/scene_reader/SceneNodeInfo.h"
 
 namespace {
 void quiet(void*, const char*) {}

@@ -2,13 +2,13 @@
 // refers to: the input is split at the first two "\n--\n" lines into the map, the bytes served for
 // every ".tsx" name and the bytes served for every ".tx" name. The read must fail cleanly or yield
 // layers whose sizes match their data.
-#include "engine/base/Log.h"
-#include "engine/tilemap/TMXMapInfo.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+
+#include "engine/base/Log.h"
+#include "engine/tilemap/TMXMapInfo.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // Feeds arbitrary bytes to the TMX reader: it must fail cleanly or yield sizes that match its data.
-#include "engine/base/Log.h"
-#include "engine/tilemap/TMXMapInfo.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
+#include "engine/base/Log.h"
+#include "engine/tilemap/TMXMapInfo.h"
+
 namespace {
 void quiet(void*, const char*) {}
-}
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::setLogSink(quiet, nullptr);

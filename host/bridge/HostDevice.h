@@ -10,9 +10,9 @@ struct HostDeviceSettings {
     int64_t nativeHeapFreeSize = 1048576;
     int64_t nativeHeapAllocatedSize = 1048576;
     std::string phoneModel = "desktop host";
-    std::string platformName;                // empty: no platform account service
-    int32_t networkType = 1;                 // the platform's network kind, passed through unchanged
-    int32_t language = 0;                    // the engine's language value: 0 English, 1 Chinese, ...
+    std::string platformName;  // empty: no platform account service
+    int32_t networkType = 1;   // the platform's network kind, passed through unchanged
+    int32_t language = 0;      // the engine's language value: 0 English, 1 Chinese, ...
 };
 
 // Plays the phone's platform helper class on the host bridge and the engine's language source: while

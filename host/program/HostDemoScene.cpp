@@ -68,8 +68,7 @@ bool HostDemoScene::show(const MapInfo& map) {
     scene->addChild(m_layer);
 
     const int pictures = addBackground(map);
-    if (engine::Node* root = map.GetMapRoot())
-        m_layer->addChild(root, 1);
+    if (engine::Node* root = map.GetMapRoot()) m_layer->addChild(root, 1);
     const bool plain = addWisp(0, 330.0f, 420.0f, 40.0f);
     const bool shifted = addWisp(kWispHue, 980.0f, 470.0f, -40.0f);
     m_log.line("demo scene: wisp animation of %d frame(s) from %s in hue 0 (%s) and hue %d (%s)", kWispFrames,
@@ -83,8 +82,7 @@ bool HostDemoScene::show(const MapInfo& map) {
 
 int HostDemoScene::addBackground(const MapInfo& map) {
     const MapTemplInfo* templ = map.GetTemplate();
-    if (templ == nullptr || templ->m_strPicFolder.empty())
-        return 0;
+    if (templ == nullptr || templ->m_strPicFolder.empty()) return 0;
     // Picture i of a W x H map is "folder/name_i.jpg", numbered row by row from the top-left, anchored at
     // its top-left corner at (column * 512, H - row * 512).
     const int width = static_cast<int>(map.GetZoneColumns() * map.GetTileWidth());

@@ -7,8 +7,7 @@
 class HostLog;
 class MapInfo;
 
-namespace engine
-{
+namespace engine {
 class Layer;
 }
 

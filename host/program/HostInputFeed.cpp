@@ -17,7 +17,8 @@ void HostInputFeed::afterFrame(int frame, engine::GLView* view) {
         } else if (gesture.drag && frame == gesture.frame + 1) {
             touch(*view, engine::TouchPhase::Moved, id, gesture.toX, gesture.toY);
         } else if (frame == lift) {
-            touch(*view, engine::TouchPhase::Ended, id, gesture.drag ? gesture.toX : gesture.x, gesture.drag ? gesture.toY : gesture.y);
+            touch(*view, engine::TouchPhase::Ended, id, gesture.drag ? gesture.toX : gesture.x,
+                  gesture.drag ? gesture.toY : gesture.y);
         }
     }
     for (const HostOptions::KeyPress& press : m_options.keys) {
@@ -43,7 +44,9 @@ void HostInputFeed::afterFrame(int frame, engine::GLView* view) {
 
 void HostInputFeed::touch(engine::GLView& view, engine::TouchPhase phase, int id, float x, float y) {
     const engine::Vec2 drawing = view.convertViewToDrawing(engine::Vec2(x, y));
-    const char* name = phase == engine::TouchPhase::Began ? "down" : phase == engine::TouchPhase::Moved ? "moved" : "up";
+    const char* name = phase == engine::TouchPhase::Began   ? "down"
+                       : phase == engine::TouchPhase::Moved ? "moved"
+                                                            : "up";
     m_log.line("input: touch %d %s at view (%g, %g), drawing (%g, %g)", id, name, x, y, drawing.x, drawing.y);
     if (phase == engine::TouchPhase::Began) {
         view.handleTouchesBegin(1, &id, &x, &y);

@@ -5,10 +5,10 @@
 #include <lua.hpp>
 #include <utility>
 
+#include "auth.pb.h"
 #include "engine/script/LuaEngine.h"
 #include "host/program/HostLog.h"
 #include "host/program/HostOptions.h"
-#include "auth.pb.h"
 #include "src/net/ClientMgr.h"
 #include "src/net/ScriptReplyRewriter.h"
 #include "src/net/WorldPacket.h"
@@ -21,14 +21,14 @@ const char kGreeting[] = "hello from the host";
 
 const char* authResultName(uint32_t result) {
     switch (result) {
-    case c_auth_ack_msg::RESULT_SESSION_CERT_TIMEOUT:
-        return "certificate expired";
-    case c_auth_ack_msg::RESULT_SESSION_CERT_SIGNATURE_UNVERIFIED:
-        return "signature not verified";
-    case c_auth_ack_msg::RESULT_SESSION_CHALLENGE_FAILED:
-        return "challenge failed";
-    default:
-        return "unknown result";
+        case c_auth_ack_msg::RESULT_SESSION_CERT_TIMEOUT:
+            return "certificate expired";
+        case c_auth_ack_msg::RESULT_SESSION_CERT_SIGNATURE_UNVERIFIED:
+            return "signature not verified";
+        case c_auth_ack_msg::RESULT_SESSION_CHALLENGE_FAILED:
+            return "challenge failed";
+        default:
+            return "unknown result";
     }
 }
 
@@ -72,8 +72,7 @@ int HostLoginDriver::onPacket(lua_State* L) {
     auto* self = static_cast<HostLoginDriver*>(lua_touserdata(L, lua_upvalueindex(1)));
     // A WorldPacket object of the binding module holds the packet's address; a light userdata is it.
     void* value = lua_touserdata(L, 1);
-    if (value != nullptr && lua_type(L, 1) == LUA_TUSERDATA)
-        value = *static_cast<void**>(value);
+    if (value != nullptr && lua_type(L, 1) == LUA_TUSERDATA) value = *static_cast<void**>(value);
     auto* packet = static_cast<WorldPacket*>(value);
     if (self != nullptr && packet != nullptr) {
         self->handle(*packet);
@@ -97,39 +96,39 @@ void HostLoginDriver::handle(WorldPacket& packet) {
         return;
     }
     switch (m_step) {
-    case Step::ConnectingToLogin:
-    case Step::ConnectingToGate:
-        if (opcode == ClientMgr::OPCODE_CONNECTED) {
-            onConnected(packet);
-            return;
-        }
-        break;
-    case Step::LoggingIn:
-        if (opcode == kScriptLoginAck) {
-            onLoginReply(packet);
-            return;
-        }
-        break;
-    case Step::EnteringGame:
-        if (opcode == kScriptAuthAck) {
-            onAuthReply(packet);
-            return;
-        }
-        break;
-    case Step::WaitingForRoles:
-        if (opcode == kScriptRoleList) {
-            onRoleList(packet);
-            return;
-        }
-        break;
-    case Step::WaitingForEcho:
-        if (opcode == static_cast<uint16_t>(kGreetingId)) {
-            onEcho(packet);
-            return;
-        }
-        break;
-    default:
-        break;
+        case Step::ConnectingToLogin:
+        case Step::ConnectingToGate:
+            if (opcode == ClientMgr::OPCODE_CONNECTED) {
+                onConnected(packet);
+                return;
+            }
+            break;
+        case Step::LoggingIn:
+            if (opcode == kScriptLoginAck) {
+                onLoginReply(packet);
+                return;
+            }
+            break;
+        case Step::EnteringGame:
+            if (opcode == kScriptAuthAck) {
+                onAuthReply(packet);
+                return;
+            }
+            break;
+        case Step::WaitingForRoles:
+            if (opcode == kScriptRoleList) {
+                onRoleList(packet);
+                return;
+            }
+            break;
+        case Step::WaitingForEcho:
+            if (opcode == static_cast<uint16_t>(kGreetingId)) {
+                onEcho(packet);
+                return;
+            }
+            break;
+        default:
+            break;
     }
     m_log.line("login: packet %u not expected while %s; ignored", static_cast<unsigned>(opcode), stepName(m_step));
 }
@@ -163,8 +162,8 @@ void HostLoginDriver::onLoginReply(WorldPacket& packet) {
     const std::string userId = packet.ReadString();
     const std::string name = packet.ReadString();
     const uint32_t gates = packet.ReadUInt();
-    m_log.line("login: accepted as user %s \"%s\"; session certificate kept; %u gate(s)", userId.c_str(),
-               name.c_str(), gates);
+    m_log.line("login: accepted as user %s \"%s\"; session certificate kept; %u gate(s)", userId.c_str(), name.c_str(),
+               gates);
     for (uint32_t i = 0; i < gates && packet.rPos() < packet.wPos(); ++i) {
         const std::string host = packet.ReadString();
         const uint32_t port = packet.ReadUInt();
@@ -252,28 +251,28 @@ void HostLoginDriver::logSummary() const {
 
 const char* HostLoginDriver::stepName(Step step) {
     switch (step) {
-    case Step::NotStarted:
-        return "not started";
-    case Step::ConnectingToLogin:
-        return "connecting to the login service";
-    case Step::LoggingIn:
-        return "waiting for the login reply";
-    case Step::LeavingLogin:
-        return "leaving the login service";
-    case Step::ConnectingToGate:
-        return "connecting to the gate";
-    case Step::EnteringGame:
-        return "waiting for the gate's answer";
-    case Step::WaitingForRoles:
-        return "waiting for the role list";
-    case Step::WaitingForEcho:
-        return "waiting for the game server's answer";
-    case Step::Closing:
-        return "closing the connection";
-    case Step::Done:
-        return "done";
-    case Step::Failed:
-        return "stopped";
+        case Step::NotStarted:
+            return "not started";
+        case Step::ConnectingToLogin:
+            return "connecting to the login service";
+        case Step::LoggingIn:
+            return "waiting for the login reply";
+        case Step::LeavingLogin:
+            return "leaving the login service";
+        case Step::ConnectingToGate:
+            return "connecting to the gate";
+        case Step::EnteringGame:
+            return "waiting for the gate's answer";
+        case Step::WaitingForRoles:
+            return "waiting for the role list";
+        case Step::WaitingForEcho:
+            return "waiting for the game server's answer";
+        case Step::Closing:
+            return "closing the connection";
+        case Step::Done:
+            return "done";
+        case Step::Failed:
+            return "stopped";
     }
     return "unknown";
 }

@@ -16,20 +16,24 @@ namespace {
 
 constexpr int kDirections = 8;
 constexpr float kScale = 1.25f;
-constexpr float kCell = 46.0f;      // design units between two monsters of a block
+constexpr float kCell = 46.0f;       // design units between two monsters of a block
 constexpr float kBlockGap = 300.0f;  // between the blocks of two hues, room for the pond
 constexpr float kRowsY = 0.2f;       // the rows stand on the meadow below the pond, this far up the area
 const char* const kRows[] = {"idle", "walk"};
 
 // The direction drawn for a facing direction, and whether it is mirrored (5, 6, 7 show 3, 2, 1).
-int drawnDirection(int direction) { return direction <= 4 ? direction : kDirections - direction; }
+int drawnDirection(int direction) {
+    return direction <= 4 ? direction : kDirections - direction;
+}
 
 }  // namespace
 
 HostMonsterDriver::HostMonsterDriver(HostLog& log, std::string name, std::vector<int> hues)
     : m_log(log), m_name(std::move(name)), m_hues(std::move(hues)) {}
 
-void HostMonsterDriver::start() { show(); }
+void HostMonsterDriver::start() {
+    show();
+}
 
 HostMonsterDriver::~HostMonsterDriver() {
     if (m_layer != nullptr) {
@@ -57,7 +61,8 @@ bool HostMonsterDriver::show() {
     for (size_t block = 0; block < hues.size(); ++block) {
         for (int row = 0; row < 2; ++row) {
             for (int direction = 0; direction < kDirections; ++direction) {
-                CCTesselSprite* sprite = CCTesselSprite::spriteWithTesselSpriteInfo(name.c_str(), 0, hues[block], 0, true);
+                CCTesselSprite* sprite =
+                    CCTesselSprite::spriteWithTesselSpriteInfo(name.c_str(), 0, hues[block], 0, true);
                 if (sprite == nullptr) {
                     m_log.line("monster: no sprite from the data %s", name.c_str());
                     return false;
@@ -70,11 +75,12 @@ bool HostMonsterDriver::show() {
                 const std::string animation = std::string(kRows[row]) + "_" + std::to_string(drawnDirection(direction));
                 sprite->InitAnim(animation.c_str());
                 const std::string key = name + "." + std::to_string(hues[block]) + "." + animation;
-                CCTesselAnimation* frames = CCTesselAnimationCache::sharedAnimationCache()->animationByName(key.c_str());
+                CCTesselAnimation* frames =
+                    CCTesselAnimationCache::sharedAnimationCache()->animationByName(key.c_str());
                 if (frames != nullptr) {
                     // Neighbours play at slightly different rates, so the rows do not step in lockstep.
-                    engine::RepeatForever* loop =
-                        engine::RepeatForever::create(CCTesselAnimate::actionWithAnimation(frames, 1.0f + 0.07f * direction));
+                    engine::RepeatForever* loop = engine::RepeatForever::create(
+                        CCTesselAnimate::actionWithAnimation(frames, 1.0f + 0.07f * direction));
                     sprite->runAction(loop);
                     ++played;
                 }

@@ -9,18 +9,18 @@
 struct HostOptions {
     int width = 1280;
     int height = 720;
-    std::string workDir;     // the writable work folder (the phone's external storage)
-    std::string assetsDir;   // the packaged assets (read-only)
+    std::string workDir;    // the writable work folder (the phone's external storage)
+    std::string assetsDir;  // the packaged assets (read-only)
     int frames = 90;
     float frameTime = 1.0f / 30.0f;  // the fixed time step handed to every frame
-    std::string logPath;     // empty: standard output
-    std::string screenshotPath;  // where the last frame is written as PNG; empty: not drawn
-    long long heapSize = -1;  // KiB; -1 keeps the device default
+    std::string logPath;             // empty: standard output
+    std::string screenshotPath;      // where the last frame is written as PNG; empty: not drawn
+    long long heapSize = -1;         // KiB; -1 keeps the device default
     long long heapFree = -1;
-    int language = 0;         // the language the device reports: 0 English, 1 Chinese, ...
-    bool realTime = false;    // pace frames to the wall clock, so transfers have time to finish
-    bool window = false;      // draw into a desktop window (mouse as touch, keys) instead of headless
-    int checkUpdateAt = -1;   // frame at which the host asks for the version check; -1 never
+    int language = 0;        // the language the device reports: 0 English, 1 Chinese, ...
+    bool realTime = false;   // pace frames to the wall clock, so transfers have time to finish
+    bool window = false;     // draw into a desktop window (mouse as touch, keys) instead of headless
+    int checkUpdateAt = -1;  // frame at which the host asks for the version check; -1 never
     // Login: at loginAt the host logs in to loginServer (HOST:PORT) as loginUser and goes through the
     // gate and the role list into the game. The password is read from the environment variable
     // kLoginPasswordVariable at that frame, so it never appears on a command line.

@@ -111,7 +111,8 @@ int HostSession::run() {
             return 1;
         }
         if (engine::GLView* view = director->getOpenGLView()) {
-            view->setFrameSize(static_cast<float>(window->getPixelWidth()), static_cast<float>(window->getPixelHeight()));
+            view->setFrameSize(static_cast<float>(window->getPixelWidth()),
+                               static_cast<float>(window->getPixelHeight()));
             window->getBackend().configure(*view);
         }
         log.line("window %dx%d", window->getPixelWidth(), window->getPixelHeight());

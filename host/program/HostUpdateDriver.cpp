@@ -7,16 +7,26 @@ namespace {
 
 const char* stateName(int state) {
     switch (state) {
-    case UPDATE_STATE_NOT_STARTED: return "not started";
-    case UPDATE_STATE_FETCHING_LIST: return "fetching the update list";
-    case UPDATE_STATE_NEW_APP_NEEDED: return "new application needed";
-    case UPDATE_STATE_DOWNLOADING: return "downloading";
-    case UPDATE_STATE_UNPACKING: return "unpacking";
-    case UPDATE_STATE_FINISHED: return "finished";
-    case UPDATE_STATE_REQUEST_FAILED: return "request failed";
-    case UPDATE_STATE_UNPACK_FAILED: return "unpacking failed";
-    case UPDATE_STATE_CHECKING_VERSION: return "checking the version";
-    case UPDATE_STATE_PACKS_WAITING: return "packs waiting for the go-ahead";
+        case UPDATE_STATE_NOT_STARTED:
+            return "not started";
+        case UPDATE_STATE_FETCHING_LIST:
+            return "fetching the update list";
+        case UPDATE_STATE_NEW_APP_NEEDED:
+            return "new application needed";
+        case UPDATE_STATE_DOWNLOADING:
+            return "downloading";
+        case UPDATE_STATE_UNPACKING:
+            return "unpacking";
+        case UPDATE_STATE_FINISHED:
+            return "finished";
+        case UPDATE_STATE_REQUEST_FAILED:
+            return "request failed";
+        case UPDATE_STATE_UNPACK_FAILED:
+            return "unpacking failed";
+        case UPDATE_STATE_CHECKING_VERSION:
+            return "checking the version";
+        case UPDATE_STATE_PACKS_WAITING:
+            return "packs waiting for the go-ahead";
     }
     return "unknown";
 }

@@ -65,11 +65,12 @@ bool HostWorldDriver::loadMap(int id) {
     }
     CurrentMap::Set(&m_map);
     m_loaded = true;
-    m_log.line("world: map %d \"%s\" (kind %d, %s) is the current map: %dx%d tiles of %gx%g, %zu obstacle(s), "
-               "%zu way-point node(s)",
-               templ.m_iId, templ.m_strMapFile.c_str(), templ.m_iMapKind, whereIs(templ.m_strMapFile),
-               m_map.GetZoneColumns(), m_map.GetZoneRows(), m_map.GetTileWidth(), m_map.GetTileHeight(),
-               m_map.GetRegions().size(), m_map.GetDijkNodes().size());
+    m_log.line(
+        "world: map %d \"%s\" (kind %d, %s) is the current map: %dx%d tiles of %gx%g, %zu obstacle(s), "
+        "%zu way-point node(s)",
+        templ.m_iId, templ.m_strMapFile.c_str(), templ.m_iMapKind, whereIs(templ.m_strMapFile), m_map.GetZoneColumns(),
+        m_map.GetZoneRows(), m_map.GetTileWidth(), m_map.GetTileHeight(), m_map.GetRegions().size(),
+        m_map.GetDijkNodes().size());
     return true;
 }
 
@@ -125,6 +126,6 @@ void HostWorldDriver::logSummary() const {
         m_log.line("world: no map loaded");
         return;
     }
-    m_log.line("world: map %d \"%s\" loaded; %d path(s) asked for, %d found, %d of them around obstacles",
-               templ->m_iId, templ->m_strMapFile.c_str(), m_queries, m_found, m_detours);
+    m_log.line("world: map %d \"%s\" loaded; %d path(s) asked for, %d found, %d of them around obstacles", templ->m_iId,
+               templ->m_strMapFile.c_str(), m_queries, m_found, m_detours);
 }

@@ -7,8 +7,7 @@
 // animation when the actor turns.
 
 // Plays its animation on Enter; nothing else.
-class PlayingActionState : public ActionState
-{
+class PlayingActionState : public ActionState {
 public:
     void Enter(StateActor* actor) override;
 
@@ -19,8 +18,7 @@ protected:
 };
 
 // Replays its animation when the direction changed: "wingbone" depth, attached actors turned too.
-class DirectionalActionState : public PlayingActionState
-{
+class DirectionalActionState : public PlayingActionState {
 public:
     void Tick(StateActor* actor, float dt) override;
 
@@ -29,140 +27,114 @@ protected:
 };
 
 // Once the animation finished: to the next action (rate 1, not forced, the logical action kept).
-class EndingActionState : public PlayingActionState
-{
+class EndingActionState : public PlayingActionState {
 public:
     void Tick(StateActor* actor, float dt) override;
 
 protected:
     EndingActionState(ActorAction::Enum action, ELogicAnim anim, ActorAction::Enum next)
-        : PlayingActionState(action, anim), m_eNext(next)
-    {
-    }
+        : PlayingActionState(action, anim), m_eNext(next) {}
 
     const ActorAction::Enum m_eNext;
 };
 
-class IdleActionState : public PlayingActionState
-{
+class IdleActionState : public PlayingActionState {
 public:
     IdleActionState() : PlayingActionState(ActorAction::EIdleAction, EIdleAnim) {}
 };
 
-class MoveActionState : public DirectionalActionState
-{
+class MoveActionState : public DirectionalActionState {
 public:
     MoveActionState() : DirectionalActionState(ActorAction::EMoveAction, EMoveAnim) {}
 };
 
-class RushActionState : public PlayingActionState
-{
+class RushActionState : public PlayingActionState {
 public:
     RushActionState() : PlayingActionState(ActorAction::ERushAction, ERushAnim) {}
 };
 
-class AttackActionState : public EndingActionState
-{
+class AttackActionState : public EndingActionState {
 public:
     AttackActionState() : EndingActionState(ActorAction::EAttackAction, EAtk1Anim, ActorAction::EIdleAction) {}
 };
 
-class Attack2ActionState : public EndingActionState
-{
+class Attack2ActionState : public EndingActionState {
 public:
     Attack2ActionState() : EndingActionState(ActorAction::EAttack2Action, EAtk2Anim, ActorAction::EIdleAction) {}
 };
 
-class Attack3ActionState : public EndingActionState
-{
+class Attack3ActionState : public EndingActionState {
 public:
     Attack3ActionState() : EndingActionState(ActorAction::EAttack3Action, EAtk3Anim, ActorAction::EIdleAction) {}
 };
 
-class Attack4ActionState : public EndingActionState
-{
+class Attack4ActionState : public EndingActionState {
 public:
     Attack4ActionState() : EndingActionState(ActorAction::EAttack4Action, EAtk4Anim, ActorAction::EIdleAction) {}
 };
 
-class SpellActionState : public EndingActionState
-{
+class SpellActionState : public EndingActionState {
 public:
     SpellActionState() : EndingActionState(ActorAction::ESpellAction, ESpellAnim, ActorAction::EIdleAction) {}
 };
 
 // Once hit: back to idle even when idle is current (forced), and the hit tint reset to white.
-class BeatenActionState : public PlayingActionState
-{
+class BeatenActionState : public PlayingActionState {
 public:
     BeatenActionState() : PlayingActionState(ActorAction::EBeatenAction, EBeatenAnim) {}
     void Tick(StateActor* actor, float dt) override;
 };
 
-class DeadActionState : public PlayingActionState
-{
+class DeadActionState : public PlayingActionState {
 public:
     DeadActionState() : PlayingActionState(ActorAction::EDeadAction, EDeadAnim) {}
 };
 
 // A spell effect: "effectEnd", back to idle, and the actor marked for deletion.
-class EffectActionState : public PlayingActionState
-{
+class EffectActionState : public PlayingActionState {
 public:
     EffectActionState() : PlayingActionState(ActorAction::EEffectAction, ESpellAnim) {}
     void Tick(StateActor* actor, float dt) override;
 };
 
-class LiveIdleAction : public DirectionalActionState
-{
+class LiveIdleAction : public DirectionalActionState {
 public:
     LiveIdleAction() : DirectionalActionState(ActorAction::ELiveIdleAction, ELiveIdleAnim) {}
 };
 
-class SitIdleAction : public DirectionalActionState
-{
+class SitIdleAction : public DirectionalActionState {
 public:
     SitIdleAction() : DirectionalActionState(ActorAction::ESitIdleAction, ESitIdleAnim) {}
 };
 
-class SitMoveAction : public DirectionalActionState
-{
+class SitMoveAction : public DirectionalActionState {
 public:
     SitMoveAction() : DirectionalActionState(ActorAction::ESitMoveAction, ESitMoveAnim) {}
 };
 
-class SpellReadyActionState : public PlayingActionState
-{
+class SpellReadyActionState : public PlayingActionState {
 public:
     SpellReadyActionState() : PlayingActionState(ActorAction::ESpellReadyAction, ESpellReadyAnim) {}
 };
 
-class DanceIdle1ActionState : public PlayingActionState
-{
+class DanceIdle1ActionState : public PlayingActionState {
 public:
     DanceIdle1ActionState() : PlayingActionState(ActorAction::EDanceIdle1Action, EDanceIdle1) {}
 };
 
-class DanceIdle2ActionState : public PlayingActionState
-{
+class DanceIdle2ActionState : public PlayingActionState {
 public:
     DanceIdle2ActionState() : PlayingActionState(ActorAction::EDanceIdle2Action, EDanceIdle2) {}
 };
 
-class DanceSpell1ActionState : public EndingActionState
-{
+class DanceSpell1ActionState : public EndingActionState {
 public:
     DanceSpell1ActionState()
-        : EndingActionState(ActorAction::EDanceSpell1Action, EDanceSpell1, ActorAction::EDanceIdle1Action)
-    {
-    }
+        : EndingActionState(ActorAction::EDanceSpell1Action, EDanceSpell1, ActorAction::EDanceIdle1Action) {}
 };
 
-class DanceSpell2ActionState : public EndingActionState
-{
+class DanceSpell2ActionState : public EndingActionState {
 public:
     DanceSpell2ActionState()
-        : EndingActionState(ActorAction::EDanceSpell2Action, EDanceSpell2, ActorAction::EDanceIdle2Action)
-    {
-    }
+        : EndingActionState(ActorAction::EDanceSpell2Action, EDanceSpell2, ActorAction::EDanceIdle2Action) {}
 };

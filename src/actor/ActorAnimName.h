@@ -1,8 +1,8 @@
 #pragma once
 
-#include "src/actor/ActorEnums.h"
-
 #include <string>
+
+#include "src/actor/ActorEnums.h"
 
 // How logical animations map to the named animations of the visuals.
 

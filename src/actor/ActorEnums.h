@@ -3,8 +3,7 @@
 // The numbers the state machine, the actors and the scripts share (all are script constants).
 
 // Which parallel slot of a state manager a state sits in.
-enum EStateType : int
-{
+enum EStateType : int {
     ENoneState = -1,
     EActionState = 0,
     EMovementState = 1,
@@ -13,10 +12,8 @@ enum EStateType : int
 };
 
 // What the body does; each value is one shared action state.
-struct ActorAction
-{
-    enum Enum : int
-    {
+struct ActorAction {
+    enum Enum : int {
         EIdleAction = 0,
         EMoveAction = 1,
         ERushAction = 2,
@@ -41,10 +38,8 @@ struct ActorAction
 };
 
 // Whether the actor travels along its path.
-struct ActorMovement
-{
-    enum Enum : int
-    {
+struct ActorMovement {
+    enum Enum : int {
         EIdleMovement = 0,
         EMoveMovement = 1,
         EMaxMovement = 2,
@@ -52,8 +47,7 @@ struct ActorMovement
 };
 
 // The logical animations; the actor maps each to a named animation of its visual.
-enum ELogicAnim : int
-{
+enum ELogicAnim : int {
     ENoneAnim = -1,
     EIdleAnim = 0,
     EMoveAnim = 1,
@@ -77,8 +71,7 @@ enum ELogicAnim : int
 };
 
 // Bit flags of an actor's object type.
-enum EobjectType
-{
+enum EobjectType {
     objPlayerSelf = 1,
     objPlayer = 2,
     objJump = 4,

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "src/actor/ActorEnums.h"
-#include "src/actor/ActorTemplInfo.h"
-
 #include <map>
 #include <string>
 #include <vector>
+
+#include "src/actor/ActorEnums.h"
+#include "src/actor/ActorTemplInfo.h"
 
 class IActorResources;
 class IReloadActor;
@@ -16,8 +16,7 @@ class IReloadActor;
 // their first lookup, and again on a lookup while they are empty.
 //
 // The runtime owns the one instance (its "actor registry"); Instance() answers it. Main thread only.
-class ActorSystem
-{
+class ActorSystem {
 public:
     // The live runtime's registry, or null (with a log line) when no runtime runs.
     static ActorSystem* Instance();

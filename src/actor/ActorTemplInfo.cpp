@@ -2,19 +2,16 @@
 
 #include "src/storage/tables/ZCsv.h"
 
-namespace
-{
+namespace {
 const size_t kTextSize = 128;  // 127 bytes and the terminator
 }
 
-bool ActorTemplInfo::LoadTable(ZCsv& csv, Table& table)
-{
+bool ActorTemplInfo::LoadTable(ZCsv& csv, Table& table) {
     // Empty id and batch cells keep the previous row's values.
     int id = 0;
     int batch = 0;
     char name[kTextSize], armature[kTextSize], path[kTextSize];
-    while (!csv.IsEnd())
-    {
+    while (!csv.IsEnd()) {
         std::unique_ptr<ActorTemplInfo> row(new ActorTemplInfo);
         id = csv.ReadValue(id);
         csv.ReadString(name, sizeof(name));
@@ -28,8 +25,7 @@ bool ActorTemplInfo::LoadTable(ZCsv& csv, Table& table)
         row->m_iHue = csv.ReadValue(0);
         row->m_fScale = csv.ReadValue(1.0f);
         csv.ReadLine();
-        if (name[0] == '\0')
-            continue;
+        if (name[0] == '\0') continue;
         row->m_iId = id;
         row->m_iBatch = batch;
         row->m_strName = name;

@@ -5,8 +5,7 @@
 // What the actor registry asks of the loaders of the actors' visuals: the frame-part sprite data,
 // the armature data manager with its hue-aware loads and the map scene's one-load-at-a-time flag.
 // The application installs one (ActorSystem::SetResources).
-class IActorResources
-{
+class IActorResources {
 public:
     virtual ~IActorResources() = default;
 

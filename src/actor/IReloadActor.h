@@ -2,8 +2,7 @@
 
 // An actor as the reload queue holds it: whether its armature can be built now, the rebuild
 // itself (which raises "reload_ok"), and the reference the queue keeps while it is listed.
-class IReloadActor
-{
+class IReloadActor {
 public:
     virtual bool CanReLoad() = 0;
     virtual bool TryReLoad() = 0;

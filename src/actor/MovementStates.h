@@ -3,15 +3,13 @@
 #include "src/actor/State.h"
 
 // Standing still: the actor's path is not walked.
-class IdleMovementState : public MovementState
-{
+class IdleMovementState : public MovementState {
 public:
     IdleMovementState() : MovementState(ActorMovement::EIdleMovement) {}
 };
 
 // Walking the actor's path one tick at a time, in single precision.
-class MoveMovementState : public MovementState
-{
+class MoveMovementState : public MovementState {
 public:
     MoveMovementState() : MovementState(ActorMovement::EMoveMovement) {}
     void Tick(StateActor* actor, float dt) override;

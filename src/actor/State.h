@@ -7,8 +7,7 @@ class StateActor;
 // A state of one slot of an actor's state machine. State objects hold no per-actor data: one
 // instance of each exists for the whole process and every actor's StateManager points at it;
 // everything that varies per actor lives on the actor.
-class State
-{
+class State {
 public:
     virtual ~State() = default;
     virtual void Enter(StateActor* actor) = 0;
@@ -28,8 +27,7 @@ protected:
 };
 
 // What the body does and which animation plays; the number is the ActorAction value.
-class ActionState : public State
-{
+class ActionState : public State {
 public:
     void Exit(StateActor*) override {}
     void Tick(StateActor*, float) override {}
@@ -39,8 +37,7 @@ protected:
 };
 
 // Whether the actor travels; the number is the ActorMovement value.
-class MovementState : public State
-{
+class MovementState : public State {
 public:
     void Enter(StateActor*) override {}
     void Exit(StateActor*) override {}
@@ -51,8 +48,7 @@ protected:
 };
 
 // The posture slot: no concrete posture state exists yet, the slot is kept so one can be added.
-class PostureState : public State
-{
+class PostureState : public State {
 protected:
     PostureState() { m_iState = EPostureState; }
 };

@@ -1,13 +1,13 @@
 #pragma once
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "engine/base/Geometry.h"
 #include "src/actor/ActorEnums.h"
 #include "src/world/CPath.h"
 #include "src/world/fVector2.h"
-
-#include <memory>
-#include <string>
-#include <vector>
 
 class ActionState;
 class MovementState;
@@ -20,8 +20,7 @@ class StateManager;
 // reference count that keeps an actor alive while a list walk holds it.
 //
 // Main thread only, like the shared tables.
-class StateActor
-{
+class StateActor {
 public:
     // The shared states, indexed by their numbers; empty until InitState.
     static ActionState* sActionStateAry[ActorAction::EMaxAction];
@@ -102,18 +101,13 @@ public:
     // Calls f on every attached actor whose attach flag is set. The walk goes over a retained copy
     // of the list, so f may attach and detach actors.
     template <class F>
-    void ForEachFollowingActor(F&& f)
-    {
-        if (m_vAttached.empty())
-            return;
+    void ForEachFollowingActor(F&& f) {
+        if (m_vAttached.empty()) return;
         std::vector<StateActor*> snapshot(m_vAttached);
+        for (StateActor* a : snapshot) a->RetainActor();
         for (StateActor* a : snapshot)
-            a->RetainActor();
-        for (StateActor* a : snapshot)
-            if (a->isAttach())
-                f(a);
-        for (StateActor* a : snapshot)
-            a->ReleaseActor();
+            if (a->isAttach()) f(a);
+        for (StateActor* a : snapshot) a->ReleaseActor();
     }
 
 private:

@@ -9,8 +9,7 @@ class StateActor;
 
 // One actor's state machine: three parallel slots (action, movement, posture), each pointing at a
 // shared state or empty, and a block flag per slot. The states are not owned.
-class StateManager
-{
+class StateManager {
 public:
     StateManager() = default;
     StateManager(const StateManager&) = delete;

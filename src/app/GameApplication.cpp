@@ -76,8 +76,7 @@ bool GameApplication::applicationDidFinishLaunching() {
 
     const engine::Size& frame = view->getFrameSize();
     const DesignResolution design = DesignResolution::forFrame(frame.width, frame.height);
-    view->setDesignResolutionSize(static_cast<float>(design.width), static_cast<float>(design.height),
-                                  design.policy);
+    view->setDesignResolutionSize(static_cast<float>(design.width), static_cast<float>(design.height), design.policy);
     engine::log("frame %gx%g, design resolution %dx%d, policy %d", frame.width, frame.height, design.width,
                 design.height, static_cast<int>(design.policy));
 
@@ -180,8 +179,7 @@ void GameApplication::LoadLuaTick() {
     for (int i = 0; i < kScriptsPerFrame && !m_scriptQueue.empty(); ++i) {
         const std::string path = m_scriptQueue.front();
         m_scriptQueue.pop_front();
-        const float percent =
-            LoadingBarProgress::percent(m_scriptTotal, static_cast<uint32_t>(m_scriptQueue.size()));
+        const float percent = LoadingBarProgress::percent(m_scriptTotal, static_cast<uint32_t>(m_scriptQueue.size()));
         engine::log("LoadLuaTick: %s, bar %d", path.c_str(), static_cast<int>(percent));
         DoFile(path.c_str());
     }

@@ -8,8 +8,7 @@
 // the engine's log (engine/base/Log.h), so the library's lines and the engine's reach the one sink:
 // the host's log, a test's LogRecorder, or standard error.
 
-enum LogLevel
-{
+enum LogLevel {
     LOGLEVEL_NONE = 0,  // no tag
     LOGLEVEL_ERROR = 1,
     LOGLEVEL_WARN = 2,

@@ -23,8 +23,7 @@ class TesseraeSpriteManager;
 //
 // Set and cleared on the main thread while no worker thread of the runtime runs; the workers only
 // read slots in between.
-class RuntimeServices
-{
+class RuntimeServices {
 public:
     // The live runtime's services, or null when no runtime is running.
     static RuntimeServices* Live();
@@ -35,13 +34,10 @@ public:
     // The service in `slot`, or null with a log line naming `accessor` when no runtime is running or
     // the service is not running (before its start, after its stop).
     template <class T>
-    static T* Find(T* RuntimeServices::*slot, const char* accessor)
-    {
+    static T* Find(T* RuntimeServices::*slot, const char* accessor) {
         RuntimeServices* live = LiveFor(accessor);
-        if (!live)
-            return nullptr;
-        if (!(live->*slot))
-            log_core(LOGLEVEL_WARN, 2, 0, "%s: the service is not running", accessor);
+        if (!live) return nullptr;
+        if (!(live->*slot)) log_core(LOGLEVEL_WARN, 2, 0, "%s: the service is not running", accessor);
         return live->*slot;
     }
 

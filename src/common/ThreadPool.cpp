@@ -6,39 +6,31 @@
 
 #include "src/common/RuntimeServices.h"
 
-CThreadPool* ThreadPool()
-{
+CThreadPool* ThreadPool() {
     return RuntimeServices::Find(&RuntimeServices::threadPool, "ThreadPool");
 }
 
-bool ThreadBase::shutdownThread()
-{
-    if (m_threadState.load() > 2)
-        return false;
+bool ThreadBase::shutdownThread() {
+    if (m_threadState.load() > 2) return false;
     m_threadState.store(STATE_STOPPED);
     return true;
 }
 
-CThreadPool::CThreadPool()
-{
+CThreadPool::CThreadPool() {
     m_items = static_cast<ThreadItem**>(calloc(m_capacity, sizeof(ThreadItem*)));
     LOG_ASSERT(m_items != NULL);
 }
 
-CThreadPool::~CThreadPool()
-{
+CThreadPool::~CThreadPool() {
     // A thread that has let go of its body still takes the pool's lock to leave the list: the pool
     // waits for every thread to leave before it goes.
     shutdown();
     free(m_items);
 }
 
-void CThreadPool::startup()
-{
-}
+void CThreadPool::startup() {}
 
-void CThreadPool::execute(ThreadBase* body, int affinity)
-{
+void CThreadPool::execute(ThreadBase* body, int affinity) {
     (void)affinity;
     std::lock_guard<Mutex> lock(m_mutex);
     ThreadItem* item = new ThreadItem{this, body, pthread_t()};
@@ -57,16 +49,14 @@ void CThreadPool::execute(ThreadBase* body, int affinity)
     m_items[m_runningCount++] = item;
 }
 
-void* CThreadPool::threadMain(void* arg)
-{
+void* CThreadPool::threadMain(void* arg) {
     ThreadItem* item = static_cast<ThreadItem*>(arg);
     CThreadPool* const pool = item->pool;
     ThreadBase* const body = item->body;
     // A body asked to stop before its thread got here stays stopped.
     body->markRunning();
     const int result = body->run();
-    if (result == 0)
-        body->setThreadState(ThreadBase::STATE_STOPPED);
+    if (result == 0) body->setThreadState(ThreadBase::STATE_STOPPED);
     {
         // From here on the pool no longer touches this body: its owner (or the pool, below) may
         // delete it.
@@ -75,21 +65,17 @@ void* CThreadPool::threadMain(void* arg)
         item->body = nullptr;
         pool->m_released.notify_all();
     }
-    if (result != 0)
-        delete body;
+    if (result != 0) delete body;
     pool->finishItem(item);
     return nullptr;
 }
 
-void CThreadPool::finishItem(ThreadItem* item)
-{
+void CThreadPool::finishItem(ThreadItem* item) {
     {
         std::lock_guard<Mutex> lock(m_mutex);
         int index = 0;
-        while (index < m_runningCount && m_items[index] != item)
-            ++index;
-        if (index == m_runningCount)
-            LOG_ASSERT(false);
+        while (index < m_runningCount && m_items[index] != item) ++index;
+        if (index == m_runningCount) LOG_ASSERT(false);
         std::memmove(m_items + index, m_items + index + 1, sizeof(ThreadItem*) * size_t(m_runningCount - index - 1));
         m_items[--m_runningCount] = nullptr;
         m_released.notify_all();
@@ -99,13 +85,11 @@ void CThreadPool::finishItem(ThreadItem* item)
     delete item;
 }
 
-void CThreadPool::shutdown()
-{
+void CThreadPool::shutdown() {
     {
         std::lock_guard<Mutex> lock(m_mutex);
         for (int i = 0; i < m_runningCount; ++i)
-            if (m_items[i]->body)
-                m_items[i]->body->shutdownThread();
+            if (m_items[i]->body) m_items[i]->body->shutdownThread();
     }
     std::unique_lock<Mutex> lock(m_mutex);
     while (m_runningCount > 0) {
@@ -114,31 +98,25 @@ void CThreadPool::shutdown()
     }
 }
 
-void CThreadPool::stop(ThreadBase* body)
-{
+void CThreadPool::stop(ThreadBase* body) {
     std::unique_lock<Mutex> lock(m_mutex);
-    if (!isRunning(body))
-        return;
+    if (!isRunning(body)) return;
     body->shutdownThread();
     m_released.wait(lock, [&] { return !isRunning(body); });
 }
 
-bool CThreadPool::isRunning(const ThreadBase* body) const
-{
+bool CThreadPool::isRunning(const ThreadBase* body) const {
     for (int i = 0; i < m_runningCount; ++i)
-        if (m_items[i]->body == body)
-            return true;
+        if (m_items[i]->body == body) return true;
     return false;
 }
 
-int CThreadPool::getRunningCount()
-{
+int CThreadPool::getRunningCount() {
     std::lock_guard<Mutex> lock(m_mutex);
     return m_runningCount;
 }
 
-int CThreadPool::getCapacity()
-{
+int CThreadPool::getCapacity() {
     std::lock_guard<Mutex> lock(m_mutex);
     return m_capacity;
 }

@@ -1,18 +1,17 @@
 #pragma once
 
+#include <pthread.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <pthread.h>
 
 #include "src/common/FastQueue.h"
 
 // A long-lived thread body run by the pool.
-class ThreadBase
-{
+class ThreadBase {
 public:
-    enum
-    {
+    enum {
         STATE_CREATED = 0,
         STATE_RUNNING = 1,
         STATE_STOPPED = 3,  // asked to stop, or finished
@@ -35,8 +34,7 @@ public:
     void setThreadState(int32_t state) { m_threadState.store(state); }
 
     // Created -> running; leaves any other state alone.
-    void markRunning()
-    {
+    void markRunning() {
         int32_t expected = STATE_CREATED;
         m_threadState.compare_exchange_strong(expected, STATE_RUNNING);
     }
@@ -46,8 +44,7 @@ private:
 };
 
 // Runs thread bodies on their own system threads and keeps the list of those still running.
-class CThreadPool
-{
+class CThreadPool {
 public:
     CThreadPool();
     // Asks the bodies still running to stop and waits until their threads have left the pool.
@@ -73,8 +70,7 @@ public:
     int getCapacity();
 
 private:
-    struct ThreadItem
-    {
+    struct ThreadItem {
         CThreadPool* pool;
         ThreadBase* body;  // cleared once the body has finished, before it may be deleted
         pthread_t handle;
@@ -84,11 +80,11 @@ private:
     void finishItem(ThreadItem* item);
     bool isRunning(const ThreadBase* body) const;  // under m_mutex
 
-    Mutex m_mutex;            // guards the fields below
+    Mutex m_mutex;                       // guards the fields below
     std::condition_variable m_released;  // with m_mutex: a body was let go of, or an item finished
     int m_runningCount = 0;
     int m_capacity = 32;
-    ThreadItem** m_items;     // m_capacity slots, the first m_runningCount in use
+    ThreadItem** m_items;  // m_capacity slots, the first m_runningCount in use
 };
 
 // The live runtime's pool; null, with a log line, when no runtime is running.

@@ -9,23 +9,18 @@
 #include "engine/files/FileUtils.h"
 #include "src/engine_ext/BinaryArmatureReader.h"
 
-EArmatureFileType ArmatureFileTypeOf(const std::string& file)
-{
+EArmatureFileType ArmatureFileTypeOf(const std::string& file) {
     const size_t dot = file.rfind('.');
     const std::string extension = dot == std::string::npos ? std::string() : file.substr(dot);
-    if (extension == ".barmature")
-        return EArmatureFileBinary;
-    if (extension == ".json" || extension == ".ExportJson")
-        return EArmatureFileJson;
+    if (extension == ".barmature") return EArmatureFileBinary;
+    if (extension == ".json" || extension == ".ExportJson") return EArmatureFileJson;
     return EArmatureFileXml;
 }
 
 bool ReadArmatureFileData(EArmatureFileType type, const std::vector<unsigned char>& data, const std::string& file,
-                          engine::ArmatureDataManager& manager, std::vector<std::string>& sheetNames)
-{
+                          engine::ArmatureDataManager& manager, std::vector<std::string>& sheetNames) {
     sheetNames.clear();
-    if (data.empty())
-        return false;
+    if (data.empty()) return false;
     if (type == EArmatureFileBinary)
         return BinaryArmatureReader::AddDataFromBFile(data.data(), data.size(), file, BinaryArmatureReader::Options(),
                                                       manager, sheetNames);
@@ -37,8 +32,7 @@ bool ReadArmatureFileData(EArmatureFileType type, const std::vector<unsigned cha
     const bool read = type == EArmatureFileJson
                           ? engine::ArmatureJsonReader::read(text, data.size(), options, contents, reason)
                           : engine::ArmatureXmlReader::read(text, data.size(), options, contents, reason);
-    if (!read)
-    {
+    if (!read) {
         engine::log("armature: cannot read %s: %s", file.c_str(), reason.c_str());
         return false;
     }
@@ -48,12 +42,9 @@ bool ReadArmatureFileData(EArmatureFileType type, const std::vector<unsigned cha
 }
 
 ArmatureLoaderThread::ArmatureLoaderThread(engine::ArmatureDataManager& manager)
-    : m_manager(manager), m_thread([this] { Run(); })
-{
-}
+    : m_manager(manager), m_thread([this] { Run(); }) {}
 
-ArmatureLoaderThread::~ArmatureLoaderThread()
-{
+ArmatureLoaderThread::~ArmatureLoaderThread() {
     {
         std::lock_guard<std::mutex> lock(m_requestMutex);
         m_quit = true;
@@ -62,8 +53,7 @@ ArmatureLoaderThread::~ArmatureLoaderThread()
     m_thread.join();
 }
 
-void ArmatureLoaderThread::Push(std::unique_ptr<ArmatureLoadRequest> request)
-{
+void ArmatureLoaderThread::Push(std::unique_ptr<ArmatureLoadRequest> request) {
     {
         std::lock_guard<std::mutex> lock(m_requestMutex);
         m_requests.push_back(std::move(request));
@@ -71,32 +61,26 @@ void ArmatureLoaderThread::Push(std::unique_ptr<ArmatureLoadRequest> request)
     m_requestWaiting.notify_one();
 }
 
-std::unique_ptr<ArmatureParsedData> ArmatureLoaderThread::Pop()
-{
+std::unique_ptr<ArmatureParsedData> ArmatureLoaderThread::Pop() {
     std::lock_guard<std::mutex> lock(m_resultMutex);
-    if (m_results.empty())
-        return nullptr;
+    if (m_results.empty()) return nullptr;
     std::unique_ptr<ArmatureParsedData> parsed = std::move(m_results.front());
     m_results.pop_front();
     return parsed;
 }
 
-bool ArmatureLoaderThread::WaitForResult(std::chrono::milliseconds timeout)
-{
+bool ArmatureLoaderThread::WaitForResult(std::chrono::milliseconds timeout) {
     std::unique_lock<std::mutex> lock(m_resultMutex);
     return m_resultWaiting.wait_for(lock, timeout, [this] { return !m_results.empty(); });
 }
 
-void ArmatureLoaderThread::Run()
-{
-    for (;;)
-    {
+void ArmatureLoaderThread::Run() {
+    for (;;) {
         std::unique_ptr<ArmatureLoadRequest> request;
         {
             std::unique_lock<std::mutex> lock(m_requestMutex);
             m_requestWaiting.wait(lock, [this] { return m_quit || !m_requests.empty(); });
-            if (m_requests.empty())
-                return;  // quitting, and nothing is left to read
+            if (m_requests.empty()) return;  // quitting, and nothing is left to read
             request = std::move(m_requests.front());
             m_requests.pop_front();
         }

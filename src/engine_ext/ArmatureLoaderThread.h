@@ -10,15 +10,13 @@
 #include <thread>
 #include <vector>
 
-namespace engine
-{
+namespace engine {
 class ArmatureDataManager;
 class Ref;
-}
+}  // namespace engine
 
 // How an armature file is read: by its extension, the part from its last ".".
-enum EArmatureFileType
-{
+enum EArmatureFileType {
     EArmatureFileXml = 0,     // anything else is tried as XML
     EArmatureFileJson = 1,    // ".json", ".ExportJson"
     EArmatureFileBinary = 2,  // ".barmature"
@@ -35,8 +33,7 @@ bool ReadArmatureFileData(EArmatureFileType type, const std::vector<unsigned cha
 
 // One asynchronous armature load: the file as the caller spelt it, its full path, the folder its sheets
 // are named relative to (its own copy, whatever loads follow), who waits for it and with which hue.
-struct ArmatureLoadRequest
-{
+struct ArmatureLoadRequest {
     std::string file;
     std::string fullPath;
     std::string directory;
@@ -48,8 +45,7 @@ struct ArmatureLoadRequest
 };
 
 // A request the loader thread has read: the sheet names its file lists, for the main thread to load.
-struct ArmatureParsedData
-{
+struct ArmatureParsedData {
     std::unique_ptr<ArmatureLoadRequest> request;
     bool read = false;  // false when the file could not be read or parsed
     std::deque<std::string> sheetNames;
@@ -59,8 +55,7 @@ struct ArmatureParsedData
 // with the data manager, and leaves each parsed request for the main thread. The thread starts with the
 // object; destroying it lets the thread finish the requests already queued, then joins it. Results not
 // taken are dropped with the object (on the destroying thread).
-class ArmatureLoaderThread
-{
+class ArmatureLoaderThread {
 public:
     explicit ArmatureLoaderThread(engine::ArmatureDataManager& manager);
     ~ArmatureLoaderThread();

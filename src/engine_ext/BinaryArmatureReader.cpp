@@ -24,8 +24,7 @@ constexpr size_t kMinSheetBytes = 1;
 }  // namespace
 
 bool BinaryArmatureReader::Read(const unsigned char* data, size_t size, const Options& options,
-                                engine::ArmatureFileContents& out)
-{
+                                engine::ArmatureFileContents& out) {
     out = engine::ArmatureFileContents();
     if (!data || size == 0) return false;
     FastBitReader reader(data, size);
@@ -39,8 +38,7 @@ bool BinaryArmatureReader::Read(const unsigned char* data, size_t size, const Op
 
 bool BinaryArmatureReader::AddDataFromBFile(const unsigned char* data, size_t size, const std::string& filePath,
                                             Options options, engine::ArmatureDataManager& manager,
-                                            std::vector<std::string>& sheetNames)
-{
+                                            std::vector<std::string>& sheetNames) {
     sheetNames.clear();
     options.read.fileFolder = engine::armatureFileFolder(filePath);
     engine::ArmatureFileContents contents;
@@ -50,13 +48,11 @@ bool BinaryArmatureReader::AddDataFromBFile(const unsigned char* data, size_t si
     return true;
 }
 
-bool BinaryArmatureReader::decodeCount(size_t minBytes, int& count)
-{
+bool BinaryArmatureReader::decodeCount(size_t minBytes, int& count) {
     return reader_.LoadInt(count) && count >= 0 && static_cast<size_t>(count) <= reader_.GetRemaining() / minBytes;
 }
 
-bool BinaryArmatureReader::decodeFile(engine::ArmatureFileContents& out)
-{
+bool BinaryArmatureReader::decodeFile(engine::ArmatureFileContents& out) {
     int count = 0;
     if (!decodeCount(kMinArmatureBytes, count)) return false;
     out.armatures.reserve(static_cast<size_t>(count));
@@ -91,8 +87,7 @@ bool BinaryArmatureReader::decodeFile(engine::ArmatureFileContents& out)
     return true;
 }
 
-bool BinaryArmatureReader::decodeNode(engine::BaseData& node)
-{
+bool BinaryArmatureReader::decodeNode(engine::BaseData& node) {
     const float scale = options_.read.positionScale;
     bool ok = reader_.LoadFloat(node.x) && reader_.LoadFloat(node.y) && reader_.LoadInt(node.zOrder) &&
               reader_.LoadFloat(node.skewX) && reader_.LoadFloat(node.skewY) && reader_.LoadFloat(node.scaleX) &&
@@ -104,8 +99,7 @@ bool BinaryArmatureReader::decodeNode(engine::BaseData& node)
     return ok;
 }
 
-bool BinaryArmatureReader::decodeArmature(engine::ArmatureData& armature)
-{
+bool BinaryArmatureReader::decodeArmature(engine::ArmatureData& armature) {
     int count = 0;
     if (!reader_.LoadStringEx(armature.name) || !reader_.LoadFloat(armature.dataVersion)) return false;
     version_ = armature.dataVersion;
@@ -116,8 +110,7 @@ bool BinaryArmatureReader::decodeArmature(engine::ArmatureData& armature)
     return true;
 }
 
-bool BinaryArmatureReader::decodeBone(engine::BoneData& bone)
-{
+bool BinaryArmatureReader::decodeBone(engine::BoneData& bone) {
     int count = 0;
     if (!decodeNode(bone) || !reader_.LoadStringEx(bone.name) || !reader_.LoadStringEx(bone.parentName) ||
         !decodeCount(kMinDisplayBytes, count))
@@ -128,36 +121,35 @@ bool BinaryArmatureReader::decodeBone(engine::BoneData& bone)
     return true;
 }
 
-bool BinaryArmatureReader::decodeBoneDisplay(engine::DisplayData& display)
-{
+bool BinaryArmatureReader::decodeBoneDisplay(engine::DisplayData& display) {
     if (!reader_.LoadInt(display.displayType)) return false;
     engine::BaseData& skin = display.skinData;
     switch (display.displayType) {
-    case static_cast<int>(engine::DisplayType::Sprite): {
-        const float scale = options_.read.positionScale;
-        const bool ok = reader_.LoadStringEx(display.displayName) && reader_.LoadFloat(skin.x) &&
-                        reader_.LoadFloat(skin.y) && reader_.LoadFloat(skin.scaleX) && reader_.LoadFloat(skin.scaleY) &&
-                        reader_.LoadFloat(skin.skewX) && reader_.LoadFloat(skin.skewY);
-        skin.x *= scale;
-        skin.y *= scale;
-        return ok;
-    }
-    case static_cast<int>(engine::DisplayType::Armature):
-        return reader_.LoadStringEx(display.displayName);
-    case static_cast<int>(engine::DisplayType::Particle): {
-        std::string plist;
-        if (!reader_.LoadStringEx(plist)) return false;
-        display.plist = options_.read.fileFolder + plist;
-        return true;
-    }
-    default:
-        // Shown as an empty sprite; nothing more is stored for it.
-        return true;
+        case static_cast<int>(engine::DisplayType::Sprite): {
+            const float scale = options_.read.positionScale;
+            const bool ok = reader_.LoadStringEx(display.displayName) && reader_.LoadFloat(skin.x) &&
+                            reader_.LoadFloat(skin.y) && reader_.LoadFloat(skin.scaleX) &&
+                            reader_.LoadFloat(skin.scaleY) && reader_.LoadFloat(skin.skewX) &&
+                            reader_.LoadFloat(skin.skewY);
+            skin.x *= scale;
+            skin.y *= scale;
+            return ok;
+        }
+        case static_cast<int>(engine::DisplayType::Armature):
+            return reader_.LoadStringEx(display.displayName);
+        case static_cast<int>(engine::DisplayType::Particle): {
+            std::string plist;
+            if (!reader_.LoadStringEx(plist)) return false;
+            display.plist = options_.read.fileFolder + plist;
+            return true;
+        }
+        default:
+            // Shown as an empty sprite; nothing more is stored for it.
+            return true;
     }
 }
 
-bool BinaryArmatureReader::decodeAnimation(engine::AnimationData& animation)
-{
+bool BinaryArmatureReader::decodeAnimation(engine::AnimationData& animation) {
     int count = 0;
     if (!reader_.LoadStringEx(animation.name) || !decodeCount(kMinMovementBytes, count)) return false;
     animation.movements.resize(static_cast<size_t>(count));
@@ -166,8 +158,7 @@ bool BinaryArmatureReader::decodeAnimation(engine::AnimationData& animation)
     return true;
 }
 
-bool BinaryArmatureReader::decodeMovement(engine::MovementData& movement)
-{
+bool BinaryArmatureReader::decodeMovement(engine::MovementData& movement) {
     int count = 0;
     if (!reader_.LoadBool(movement.loop) || !reader_.LoadInt(movement.durationTween) ||
         !reader_.LoadInt(movement.durationTo) || !reader_.LoadInt(movement.duration) ||
@@ -180,8 +171,7 @@ bool BinaryArmatureReader::decodeMovement(engine::MovementData& movement)
     return true;
 }
 
-bool BinaryArmatureReader::decodeMovementBone(engine::MovementBoneData& bone)
-{
+bool BinaryArmatureReader::decodeMovementBone(engine::MovementBoneData& bone) {
     int count = 0;
     if (!reader_.LoadFloat(bone.delay) || !reader_.LoadStringEx(bone.name) || !decodeCount(kMinFrameBytes, count))
         return false;
@@ -192,20 +182,18 @@ bool BinaryArmatureReader::decodeMovementBone(engine::MovementBoneData& bone)
     return true;
 }
 
-bool BinaryArmatureReader::decodeFrame(engine::FrameData& frame)
-{
+bool BinaryArmatureReader::decodeFrame(engine::FrameData& frame) {
     if (!decodeNode(frame) || !reader_.LoadInt(frame.tweenEasing) || !reader_.LoadInt(frame.displayIndex) ||
         !reader_.LoadInt(frame.blendType) || !reader_.LoadBool(frame.isTween) || !reader_.LoadStringEx(frame.event))
         return false;
     return reader_.LoadInt(version_ < engine::kArmatureVersionFrameIndex ? frame.duration : frame.frameID);
 }
 
-bool BinaryArmatureReader::decodeTexture(engine::TextureData& texture)
-{
+bool BinaryArmatureReader::decodeTexture(engine::TextureData& texture) {
     int count = 0;
-    if (!reader_.LoadStringEx(texture.name) || !reader_.LoadFloat(texture.width) || !reader_.LoadFloat(texture.height) ||
-        !reader_.LoadFloat(texture.pivotX) || !reader_.LoadFloat(texture.pivotY) ||
-        !decodeCount(kMinContourBytes, count))
+    if (!reader_.LoadStringEx(texture.name) || !reader_.LoadFloat(texture.width) ||
+        !reader_.LoadFloat(texture.height) || !reader_.LoadFloat(texture.pivotX) ||
+        !reader_.LoadFloat(texture.pivotY) || !decodeCount(kMinContourBytes, count))
         return false;
     texture.contours.resize(static_cast<size_t>(count));
     for (engine::ContourData& contour : texture.contours)
@@ -213,8 +201,7 @@ bool BinaryArmatureReader::decodeTexture(engine::TextureData& texture)
     return true;
 }
 
-bool BinaryArmatureReader::decodeContour(engine::ContourData& contour)
-{
+bool BinaryArmatureReader::decodeContour(engine::ContourData& contour) {
     int count = 0;
     if (!decodeCount(kMinVertexBytes, count)) return false;
     contour.vertices.resize(static_cast<size_t>(count));

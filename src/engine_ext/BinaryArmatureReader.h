@@ -27,15 +27,13 @@ public:
         engine::ArmatureReadOptions read;
     };
 
-    static bool Read(const unsigned char* data, size_t size, const Options& options,
-                     engine::ArmatureFileContents& out);
+    static bool Read(const unsigned char* data, size_t size, const Options& options, engine::ArmatureFileContents& out);
     // Reads the whole file `filePath` held in memory (particle files named relative to its folder) and
     // registers every armature, animation and texture record with `manager` under its name, as coming
     // from that file. The sprite sheet names found are handed back as written. Nothing is registered
     // when the read fails.
-    static bool AddDataFromBFile(const unsigned char* data, size_t size, const std::string& filePath,
-                                 Options options, engine::ArmatureDataManager& manager,
-                                 std::vector<std::string>& sheetNames);
+    static bool AddDataFromBFile(const unsigned char* data, size_t size, const std::string& filePath, Options options,
+                                 engine::ArmatureDataManager& manager, std::vector<std::string>& sheetNames);
 
 private:
     BinaryArmatureReader(FastBitReader& reader, const Options& options) : reader_(reader), options_(options) {}

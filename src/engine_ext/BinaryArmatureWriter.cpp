@@ -5,8 +5,7 @@
 
 namespace {
 
-void WriteNode(BitWriter& w, const engine::BaseData& node)
-{
+void WriteNode(BitWriter& w, const engine::BaseData& node) {
     w.WriteFloat(node.x);
     w.WriteFloat(node.y);
     w.WriteInt(node.zOrder);
@@ -23,8 +22,7 @@ void WriteNode(BitWriter& w, const engine::BaseData& node)
     }
 }
 
-void WriteDisplay(BitWriter& w, const engine::DisplayData& display)
-{
+void WriteDisplay(BitWriter& w, const engine::DisplayData& display) {
     w.WriteInt(display.displayType);
     if (display.displayType == static_cast<int>(engine::DisplayType::Sprite)) {
         w.WriteString(display.displayName);
@@ -41,8 +39,7 @@ void WriteDisplay(BitWriter& w, const engine::DisplayData& display)
     }
 }
 
-void WriteMovementBone(BitWriter& w, const engine::MovementBoneData& bone, float version)
-{
+void WriteMovementBone(BitWriter& w, const engine::MovementBoneData& bone, float version) {
     const bool durations = version < engine::kArmatureVersionFrameIndex;
     const size_t count = durations && !bone.frames.empty() ? bone.frames.size() - 1 : bone.frames.size();
     w.WriteFloat(bone.delay);
@@ -62,8 +59,7 @@ void WriteMovementBone(BitWriter& w, const engine::MovementBoneData& bone, float
 
 }  // namespace
 
-std::vector<unsigned char> BinaryArmatureWriter::Write(const engine::ArmatureFileContents& contents)
-{
+std::vector<unsigned char> BinaryArmatureWriter::Write(const engine::ArmatureFileContents& contents) {
     BitWriter w;
     float version = engine::kArmatureDefaultVersion;
     w.WriteInt(static_cast<int>(contents.armatures.size()));

@@ -29,16 +29,14 @@ struct BitReaderLimits {
 template <class Reader>
 class BitReaderFields {
 public:
-    bool LoadFloat(float& value)
-    {
+    bool LoadFloat(float& value) {
         int fixed = 0;
         const bool ok = self().LoadInt(fixed);
         value = static_cast<float>(fixed / 100000.0);
         return ok;
     }
 
-    bool LoadStringEx(std::string& value)
-    {
+    bool LoadStringEx(std::string& value) {
         value.clear();
         int length = 0;
         if (!self().LoadInt(length)) return false;
@@ -52,8 +50,7 @@ public:
     }
 
     // One whole byte, whatever the bit position.
-    bool LoadBool(bool& value)
-    {
+    bool LoadBool(bool& value) {
         value = false;
         if (failed_ || position_ >= size_) return fail();
         value = data_[position_] != 0;
@@ -71,8 +68,7 @@ protected:
     BitReaderFields(const unsigned char* data, size_t size) : data_(data), size_(size) {}
 
     // Every failure leaves the reader at the end of the data, and failed.
-    bool fail()
-    {
+    bool fail() {
         failed_ = true;
         position_ = size_;
         self().resetBits();

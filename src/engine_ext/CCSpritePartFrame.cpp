@@ -3,24 +3,19 @@
 #include "engine/sprites/SpriteFrame.h"
 
 CCSpritePartFrame::CCSpritePartFrame(int stepIndex, const TesselAnimFrameInfo* stepInfo)
-    : m_stepIndex(stepIndex), m_stepInfo(stepInfo)
-{
-}
+    : m_stepIndex(stepIndex), m_stepInfo(stepInfo) {}
 
-CCSpritePartFrame* CCSpritePartFrame::create(int stepIndex, const TesselAnimFrameInfo* stepInfo)
-{
+CCSpritePartFrame* CCSpritePartFrame::create(int stepIndex, const TesselAnimFrameInfo* stepInfo) {
     CCSpritePartFrame* frame = new CCSpritePartFrame(stepIndex, stepInfo);
     frame->autorelease();
     return frame;
 }
 
-CCSpritePartFrame::~CCSpritePartFrame()
-{
+CCSpritePartFrame::~CCSpritePartFrame() {
     for (engine::SpriteFrame* frame : m_frames) frame->release();
 }
 
-void CCSpritePartFrame::addPart(engine::SpriteFrame* frame, const TesselFramePartInfo* part)
-{
+void CCSpritePartFrame::addPart(engine::SpriteFrame* frame, const TesselFramePartInfo* part) {
     if (frame == nullptr || part == nullptr) return;
     frame->retain();
     m_frames.push_back(frame);

@@ -32,7 +32,7 @@ private:
     CCSpritePartFrame(int stepIndex, const TesselAnimFrameInfo* stepInfo);
 
     int m_stepIndex;
-    const TesselAnimFrameInfo* m_stepInfo;        // not owned: the sprite data lives as long as the process
-    std::vector<engine::SpriteFrame*> m_frames;   // retained
+    const TesselAnimFrameInfo* m_stepInfo;       // not owned: the sprite data lives as long as the process
+    std::vector<engine::SpriteFrame*> m_frames;  // retained
     std::vector<const TesselFramePartInfo*> m_parts;
 };

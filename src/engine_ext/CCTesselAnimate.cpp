@@ -13,8 +13,7 @@
 namespace {
 
 // A step's duration as ticks: the data may hold negative durations, which count as none.
-long long StepTicks(const CCSpritePartFrame* frame)
-{
+long long StepTicks(const CCSpritePartFrame* frame) {
     return std::max(frame->GetStepInfo()->duration, 0);
 }
 
@@ -22,14 +21,12 @@ long long StepTicks(const CCSpritePartFrame* frame)
 
 CCTesselAnimate::CCTesselAnimate() : ActionInterval(0.0f) {}
 
-CCTesselAnimate::~CCTesselAnimate()
-{
+CCTesselAnimate::~CCTesselAnimate() {
     engine::safeRelease(m_startFrame);
     engine::safeRelease(m_animation);
 }
 
-bool CCTesselAnimate::initWithDuration(float duration, CCTesselAnimation* animation, bool restore)
-{
+bool CCTesselAnimate::initWithDuration(float duration, CCTesselAnimation* animation, bool restore) {
     if (animation == nullptr) return false;
     setDuration(duration);
     engine::assignRetained(m_animation, animation);
@@ -43,16 +40,14 @@ bool CCTesselAnimate::initWithDuration(float duration, CCTesselAnimation* animat
     return true;
 }
 
-bool CCTesselAnimate::initWithAnimation(CCTesselAnimation* animation, bool restore, float rate)
-{
+bool CCTesselAnimate::initWithAnimation(CCTesselAnimation* animation, bool restore, float rate) {
     if (!initWithDuration(0.0f, animation, restore)) return false;
     if (!(rate > 0.0f)) rate = 1.0f;
     setDuration(static_cast<float>(m_totalTicks) * animation->GetTickLength() / rate);
     return true;
 }
 
-CCTesselAnimate* CCTesselAnimate::actionWithAnimation(CCTesselAnimation* animation, bool restore, float rate)
-{
+CCTesselAnimate* CCTesselAnimate::actionWithAnimation(CCTesselAnimation* animation, bool restore, float rate) {
     if (animation == nullptr) {
         engine::log("CCTesselAnimate: no animation");
         return nullptr;
@@ -62,13 +57,11 @@ CCTesselAnimate* CCTesselAnimate::actionWithAnimation(CCTesselAnimation* animati
     return engine::autoreleased(action);
 }
 
-CCTesselAnimate* CCTesselAnimate::actionWithAnimation(CCTesselAnimation* animation, float rate)
-{
+CCTesselAnimate* CCTesselAnimate::actionWithAnimation(CCTesselAnimation* animation, float rate) {
     return actionWithAnimation(animation, false, rate);
 }
 
-CCTesselAnimate* CCTesselAnimate::actionWithDuration(float duration, CCTesselAnimation* animation, bool restore)
-{
+CCTesselAnimate* CCTesselAnimate::actionWithDuration(float duration, CCTesselAnimation* animation, bool restore) {
     if (animation == nullptr) {
         engine::log("CCTesselAnimate: no animation");
         return nullptr;
@@ -78,13 +71,11 @@ CCTesselAnimate* CCTesselAnimate::actionWithDuration(float duration, CCTesselAni
     return engine::autoreleased(action);
 }
 
-CCTesselAnimate* CCTesselAnimate::clone() const
-{
+CCTesselAnimate* CCTesselAnimate::clone() const {
     return actionWithDuration(getDuration(), m_animation, m_restore);
 }
 
-CCTesselAnimate* CCTesselAnimate::reverse() const
-{
+CCTesselAnimate* CCTesselAnimate::reverse() const {
     std::vector<CCSpritePartFrame*> frames = m_animation->GetFrames();
     std::reverse(frames.begin(), frames.end());
     CCTesselAnimation* reversed =
@@ -92,8 +83,7 @@ CCTesselAnimate* CCTesselAnimate::reverse() const
     return actionWithDuration(getDuration(), reversed, m_restore);
 }
 
-void CCTesselAnimate::startWithTarget(engine::Node* target)
-{
+void CCTesselAnimate::startWithTarget(engine::Node* target) {
     ActionInterval::startWithTarget(target);
     m_sprite = dynamic_cast<CCTesselSprite*>(target);
     engine::safeRelease(m_startFrame);
@@ -105,8 +95,7 @@ void CCTesselAnimate::startWithTarget(engine::Node* target)
     if (m_restore) engine::assignRetained(m_startFrame, m_sprite->displayedPartFrame());
 }
 
-void CCTesselAnimate::stop()
-{
+void CCTesselAnimate::stop() {
     if (target_ != nullptr && m_sprite != nullptr) {
         if (m_startFrame != nullptr) m_sprite->setDisplayPartFrame(m_startFrame);
         if (IActorNotify* notify = m_sprite->GetActorNotify()) notify->SetAnimNotifyStop(true);
@@ -116,8 +105,7 @@ void CCTesselAnimate::stop()
     ActionInterval::stop();
 }
 
-void CCTesselAnimate::update(float t)
-{
+void CCTesselAnimate::update(float t) {
     if (target_ == nullptr || m_sprite == nullptr) return;
     const std::vector<CCSpritePartFrame*>& frames = m_animation->GetFrames();
     if (frames.empty()) return;

@@ -41,7 +41,7 @@ public:
 private:
     CCTesselAnimate();
 
-    CCTesselAnimation* m_animation = nullptr;   // retained
+    CCTesselAnimation* m_animation = nullptr;  // retained
     unsigned int m_totalTicks = 0;
     bool m_restore = false;
     CCSpritePartFrame* m_startFrame = nullptr;  // retained while running, with the restore flag

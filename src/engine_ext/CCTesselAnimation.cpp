@@ -4,63 +4,54 @@
 
 namespace {
 
-CCTesselAnimation* autoreleased(CCTesselAnimation* animation)
-{
+CCTesselAnimation* autoreleased(CCTesselAnimation* animation) {
     animation->autorelease();
     return animation;
 }
 
 }  // namespace
 
-CCTesselAnimation* CCTesselAnimation::animation()
-{
+CCTesselAnimation* CCTesselAnimation::animation() {
     return autoreleased(new CCTesselAnimation());
 }
 
 CCTesselAnimation* CCTesselAnimation::animationWithFrames(const std::vector<CCSpritePartFrame*>& frames,
-                                                          float tickLength)
-{
+                                                          float tickLength) {
     CCTesselAnimation* made = new CCTesselAnimation();
     made->initWithFrames(frames, tickLength);
     return autoreleased(made);
 }
 
 CCTesselAnimation* CCTesselAnimation::animationWithName(const std::string& name, float tickLength,
-                                                        const std::vector<CCSpritePartFrame*>& frames)
-{
+                                                        const std::vector<CCSpritePartFrame*>& frames) {
     CCTesselAnimation* made = new CCTesselAnimation();
     made->initWithName(name, tickLength, frames);
     return autoreleased(made);
 }
 
-CCTesselAnimation::~CCTesselAnimation()
-{
+CCTesselAnimation::~CCTesselAnimation() {
     setFrames({});
 }
 
-bool CCTesselAnimation::initWithFrames(const std::vector<CCSpritePartFrame*>& frames, float tickLength)
-{
+bool CCTesselAnimation::initWithFrames(const std::vector<CCSpritePartFrame*>& frames, float tickLength) {
     m_tickLength = tickLength;
     setFrames(frames);
     return true;
 }
 
 bool CCTesselAnimation::initWithName(const std::string& name, float tickLength,
-                                     const std::vector<CCSpritePartFrame*>& frames)
-{
+                                     const std::vector<CCSpritePartFrame*>& frames) {
     m_name = name;
     return initWithFrames(frames, tickLength);
 }
 
-void CCTesselAnimation::addFrame(CCSpritePartFrame* frame)
-{
+void CCTesselAnimation::addFrame(CCSpritePartFrame* frame) {
     if (frame == nullptr) return;
     frame->retain();
     m_frames.push_back(frame);
 }
 
-void CCTesselAnimation::setFrames(const std::vector<CCSpritePartFrame*>& frames)
-{
+void CCTesselAnimation::setFrames(const std::vector<CCSpritePartFrame*>& frames) {
     // Retain the new ones first: the list may share frames with the old one.
     for (CCSpritePartFrame* frame : frames)
         if (frame != nullptr) frame->retain();

@@ -31,21 +31,18 @@ struct SharedBatchLayers {
     std::map<std::pair<const TesselSpriteInfo*, int>, std::vector<engine::SpriteBatchNode*>> registered;
 };
 
-SharedBatchLayers& Shared()
-{
+SharedBatchLayers& Shared() {
     static SharedBatchLayers layers;
     return layers;
 }
 
-std::string ImagePath(const TesselSpriteInfo& info, const TesselImageInfo& image)
-{
+std::string ImagePath(const TesselSpriteInfo& info, const TesselImageInfo& image) {
     return "animations/" + info.name + "/" + image.fileName;
 }
 
 // One batch for each image of the data, in ascending image id order; empty when an image cannot be
 // loaded (its place in the list would shift every later image).
-std::vector<engine::SpriteBatchNode*> MakeBatches(const TesselSpriteInfo& info, int hue)
-{
+std::vector<engine::SpriteBatchNode*> MakeBatches(const TesselSpriteInfo& info, int hue) {
     std::vector<engine::SpriteBatchNode*> batches;
     for (const auto& entry : info.images) {
         const std::string file = ImagePath(info, *entry.second);
@@ -60,25 +57,21 @@ std::vector<engine::SpriteBatchNode*> MakeBatches(const TesselSpriteInfo& info, 
 }
 
 // The most parts one frame of the data has: the part sprites a node needs, whatever the header says.
-size_t LargestFrame(const TesselSpriteInfo& info)
-{
+size_t LargestFrame(const TesselSpriteInfo& info) {
     size_t largest = 0;
     for (const auto& entry : info.frames) largest = std::max(largest, entry.second->parts.size());
     return largest;
 }
 
 // Whether a module's rectangle lies inside the texture it is cut from.
-bool RectInside(const TesselModuleInfo& module, const engine::Texture2D& texture)
-{
+bool RectInside(const TesselModuleInfo& module, const engine::Texture2D& texture) {
     const long long x = module.x, y = module.y, w = module.width, h = module.height;
-    return x >= 0 && y >= 0 && w > 0 && h > 0 && x + w <= texture.getPixelsWide() &&
-           y + h <= texture.getPixelsHigh();
+    return x >= 0 && y >= 0 && w > 0 && h > 0 && x + w <= texture.getPixelsWide() && y + h <= texture.getPixelsHigh();
 }
 }  // namespace
 
 CCTesselSprite* CCTesselSprite::spriteWithTesselSpriteInfo(const char* name, int bodyId, int hue, int batch,
-                                                           bool binary)
-{
+                                                           bool binary) {
     TesseraeSpriteManager* manager = TesseraeSpriteManager::Instance();
     if (manager == nullptr) return nullptr;
     TesselSpriteInfo* info = manager->GetSpriteInfo(name, static_cast<unsigned int>(std::max(batch, 0)), binary);
@@ -93,8 +86,7 @@ CCTesselSprite* CCTesselSprite::spriteWithTesselSpriteInfo(const char* name, int
     return sprite;
 }
 
-void CCTesselSprite::PreLoadRes(const char* name, int /*bodyId*/, int hue, bool binary)
-{
+void CCTesselSprite::PreLoadRes(const char* name, int /*bodyId*/, int hue, bool binary) {
     TesseraeSpriteManager* manager = TesseraeSpriteManager::Instance();
     TesselSpriteInfo* info = manager ? manager->GetSpriteInfo(name, 0, binary) : nullptr;
     if (info == nullptr) return;
@@ -102,8 +94,7 @@ void CCTesselSprite::PreLoadRes(const char* name, int /*bodyId*/, int hue, bool 
         HueTextureCache::getInstance()->addImageUseHSL(ImagePath(*info, *entry.second).c_str(), hue, 0, 0);
 }
 
-void CCTesselSprite::SetBatchParent(engine::Node* parent)
-{
+void CCTesselSprite::SetBatchParent(engine::Node* parent) {
     SharedBatchLayers& shared = Shared();
     if (parent == shared.parent) return;
     for (auto& layer : shared.layers) {
@@ -114,13 +105,11 @@ void CCTesselSprite::SetBatchParent(engine::Node* parent)
     engine::assignRetained(shared.parent, parent);
 }
 
-engine::Node* CCTesselSprite::GetBatchParent()
-{
+engine::Node* CCTesselSprite::GetBatchParent() {
     return Shared().parent;
 }
 
-CCTesselSprite::~CCTesselSprite()
-{
+CCTesselSprite::~CCTesselSprite() {
     RemoveAllMotionStreak();
     // Part sprites in shared batches would otherwise go on being drawn there.
     for (engine::Sprite* part : m_parts) {
@@ -130,13 +119,11 @@ CCTesselSprite::~CCTesselSprite()
     for (engine::SpriteBatchNode* batch : m_batches) batch->release();
 }
 
-bool CCTesselSprite::Build(TesselSpriteInfo* info, bool batchMode, int /*bodyId*/, int hue)
-{
+bool CCTesselSprite::Build(TesselSpriteInfo* info, bool batchMode, int /*bodyId*/, int hue) {
     m_batchMode = batchMode;
     m_hue = hue;
     SharedBatchLayers& shared = Shared();
-    if ((batchMode && shared.parent == nullptr) || info == nullptr || !m_parts.empty() || !Node::init())
-        return false;
+    if ((batchMode && shared.parent == nullptr) || info == nullptr || !m_parts.empty() || !Node::init()) return false;
     m_info = info;
     if (info->images.empty()) {
         engine::log("CCTesselSprite %s: the sprite data has no image to draw from", info->name.c_str());
@@ -179,8 +166,7 @@ bool CCTesselSprite::Build(TesselSpriteInfo* info, bool batchMode, int /*bodyId*
     return true;
 }
 
-bool CCTesselSprite::InitAnim(const char* name)
-{
+bool CCTesselSprite::InitAnim(const char* name) {
     if (name == nullptr || m_info == nullptr) return false;
     const TesselAnimInfo* anim = m_info->FindAnimation(name);
     if (anim == nullptr) return false;
@@ -228,15 +214,13 @@ bool CCTesselSprite::InitAnim(const char* name)
     return true;
 }
 
-engine::SpriteBatchNode* CCTesselSprite::BatchFor(const engine::Texture2D* texture) const
-{
+engine::SpriteBatchNode* CCTesselSprite::BatchFor(const engine::Texture2D* texture) const {
     for (engine::SpriteBatchNode* batch : m_batches)
         if (batch->getTexture() == texture) return batch;
     return nullptr;
 }
 
-void CCTesselSprite::setDisplayPartFrame(CCSpritePartFrame* frame)
-{
+void CCTesselSprite::setDisplayPartFrame(CCSpritePartFrame* frame) {
     if (frame == nullptr || (m_batchMode && !isVisible())) return;
     if (!m_ready)
         m_ready = std::all_of(m_batches.begin(), m_batches.end(),
@@ -312,15 +296,13 @@ void CCTesselSprite::setDisplayPartFrame(CCSpritePartFrame* frame)
         m_notify->NotifyAnimEvent(*shownFrame->name);
 }
 
-bool CCTesselSprite::isPartFrameDisplayed(CCSpritePartFrame* frame) const
-{
+bool CCTesselSprite::isPartFrameDisplayed(CCSpritePartFrame* frame) const {
     // The step info tells apart equal step indices of different animations.
     return frame != nullptr && m_pendingStreak == 0 && m_shownStep == frame->GetStepIndex() &&
            m_shownStepInfo == frame->GetStepInfo();
 }
 
-CCSpritePartFrame* CCTesselSprite::displayedPartFrame() const
-{
+CCSpritePartFrame* CCTesselSprite::displayedPartFrame() const {
     CCSpritePartFrame* shown = CCSpritePartFrame::create(m_shownStep, m_shownStepInfo);
     for (size_t i = 0; i < m_parts.size(); ++i) {
         if (!m_parts[i]->isVisible() || m_shownParts[i] == nullptr) break;
@@ -329,24 +311,21 @@ CCSpritePartFrame* CCTesselSprite::displayedPartFrame() const
     return shown;
 }
 
-void CCTesselSprite::SetPosForBatch(const engine::Vec2& position)
-{
+void CCTesselSprite::SetPosForBatch(const engine::Vec2& position) {
     if (!m_batchMode) return;
     m_batchPosition = position;
     for (size_t i = 0; i < m_parts.size(); ++i)
         m_parts[i]->setPosition(engine::Vec2(m_offsets[i].x + position.x, m_offsets[i].y + position.y));
 }
 
-int CCTesselSprite::AddMotionStreak()
-{
+int CCTesselSprite::AddMotionStreak() {
     const int handle = ++m_streakCounter;
     m_streaks[handle].clear();
     m_pendingStreak = handle;
     return handle;
 }
 
-void CCTesselSprite::UpdateMotionStreak(int handle, float alpha, const engine::Vec2& offset)
-{
+void CCTesselSprite::UpdateMotionStreak(int handle, float alpha, const engine::Vec2& offset) {
     const auto found = m_streaks.find(handle);
     if (found == m_streaks.end()) return;
     // Kept to 0..1: a byte cannot hold what lies outside.
@@ -358,8 +337,7 @@ void CCTesselSprite::UpdateMotionStreak(int handle, float alpha, const engine::V
     }
 }
 
-void CCTesselSprite::RemoveCopies(std::vector<sMotionStreakInfo>& copies)
-{
+void CCTesselSprite::RemoveCopies(std::vector<sMotionStreakInfo>& copies) {
     for (sMotionStreakInfo& info : copies) {
         info.copy->removeFromParentAndCleanup(true);
         info.copy->release();
@@ -367,8 +345,7 @@ void CCTesselSprite::RemoveCopies(std::vector<sMotionStreakInfo>& copies)
     copies.clear();
 }
 
-void CCTesselSprite::RemoveMotionStreak(int handle)
-{
+void CCTesselSprite::RemoveMotionStreak(int handle) {
     const auto found = m_streaks.find(handle);
     if (found == m_streaks.end()) return;
     RemoveCopies(found->second);
@@ -376,45 +353,39 @@ void CCTesselSprite::RemoveMotionStreak(int handle)
     if (m_pendingStreak == handle) m_pendingStreak = 0;
 }
 
-void CCTesselSprite::RemoveAllMotionStreak()
-{
+void CCTesselSprite::RemoveAllMotionStreak() {
     m_streakCounter = 0;
     for (auto& entry : m_streaks) RemoveCopies(entry.second);
     m_streaks.clear();
     m_pendingStreak = 0;
 }
 
-const std::vector<sMotionStreakInfo>* CCTesselSprite::GetMotionStreak(int handle) const
-{
+const std::vector<sMotionStreakInfo>* CCTesselSprite::GetMotionStreak(int handle) const {
     const auto found = m_streaks.find(handle);
     return found == m_streaks.end() ? nullptr : &found->second;
 }
 
-void CCTesselSprite::Clean()
-{
+void CCTesselSprite::Clean() {
     for (engine::Sprite* part : m_parts)
-        if (dynamic_cast<engine::SpriteBatchNode*>(part->getParent()) != nullptr) part->removeFromParentAndCleanup(true);
+        if (dynamic_cast<engine::SpriteBatchNode*>(part->getParent()) != nullptr)
+            part->removeFromParentAndCleanup(true);
 }
 
-void CCTesselSprite::setVisible(bool visible)
-{
+void CCTesselSprite::setVisible(bool visible) {
     Sprite::setVisible(visible);
     for (size_t i = 0; i < m_parts.size(); ++i) m_parts[i]->setVisible(visible && m_shownParts[i] != nullptr);
 }
 
-void CCTesselSprite::setColor(const engine::Color3B& color)
-{
+void CCTesselSprite::setColor(const engine::Color3B& color) {
     Sprite::setColor(color);
     for (engine::Sprite* part : m_parts) part->setColor(color);
 }
 
-void CCTesselSprite::setOpacity(unsigned char opacity)
-{
+void CCTesselSprite::setOpacity(unsigned char opacity) {
     Sprite::setOpacity(opacity);
     for (engine::Sprite* part : m_parts) part->setOpacity(opacity);
 }
 
-void CCTesselSprite::draw(engine::DrawContext* context, const engine::AffineTransform& nodeToWorld)
-{
+void CCTesselSprite::draw(engine::DrawContext* context, const engine::AffineTransform& nodeToWorld) {
     if (m_ready) Sprite::draw(context, nodeToWorld);
 }

@@ -42,8 +42,7 @@ class CCTesselSprite : public engine::Sprite, public BlockAllocator<CCTesselSpri
 public:
     // The node of sprite data `name` (body id unused), its batches turned by `hue`; batch mode for a batch
     // number of 1 or more. Autoreleased; null when the data cannot be had or the node cannot be built.
-    static CCTesselSprite* spriteWithTesselSpriteInfo(const char* name, int bodyId, int hue, int batch,
-                                                      bool binary);
+    static CCTesselSprite* spriteWithTesselSpriteInfo(const char* name, int bodyId, int hue, int batch, bool binary);
     // Loads the sprite data and the hue-shifted textures of its images ahead of use.
     static void PreLoadRes(const char* name, int bodyId, int hue, bool binary);
     // The parent of the shared batch layers (retained). A new parent starts the layers afresh: the
@@ -112,17 +111,17 @@ private:
     engine::SpriteBatchNode* BatchFor(const engine::Texture2D* texture) const;
     void RemoveCopies(std::vector<sMotionStreakInfo>& copies);
 
-    TesselSpriteInfo* m_info = nullptr;              // not owned: the sprite data manager keeps it
-    std::vector<engine::Sprite*> m_parts;            // retained
+    TesselSpriteInfo* m_info = nullptr;                    // not owned: the sprite data manager keeps it
+    std::vector<engine::Sprite*> m_parts;                  // retained
     std::vector<const TesselFramePartInfo*> m_shownParts;  // the part each visible part sprite shows
     std::map<int, std::vector<sMotionStreakInfo>> m_streaks;
     int m_streakCounter = 0;
-    int m_pendingStreak = 0;                         // 0: no capture waiting
+    int m_pendingStreak = 0;  // 0: no capture waiting
     std::vector<sOffsetInfo> m_offsets;
     int m_shownStep = -1;
     const TesselAnimFrameInfo* m_shownStepInfo = nullptr;
     bool m_mirrored = false;
-    IActorNotify* m_notify = nullptr;                // not owned: the actor owns this node
+    IActorNotify* m_notify = nullptr;  // not owned: the actor owns this node
     engine::Vec2 m_batchPosition;
     bool m_batchMode = false;
     // Normal mode: retained children of this node. Batch mode: the shared batches of this data and hue.

@@ -5,8 +5,7 @@
 namespace {
 
 // The lowest n bits of x in reverse order (n at most 64).
-uint64_t reverseLow(uint64_t x, unsigned n)
-{
+uint64_t reverseLow(uint64_t x, unsigned n) {
     if (n == 0) return 0;
     x = ((x >> 1) & 0x5555555555555555ull) | ((x & 0x5555555555555555ull) << 1);
     x = ((x >> 2) & 0x3333333333333333ull) | ((x & 0x3333333333333333ull) << 2);
@@ -15,16 +14,14 @@ uint64_t reverseLow(uint64_t x, unsigned n)
     return x >> (64 - n);
 }
 
-int signedValue(uint64_t v)
-{
+int signedValue(uint64_t v) {
     const uint32_t half = static_cast<uint32_t>(v / 2);
     return (v & 1u) ? static_cast<int>(half) : static_cast<int>(0u - half);
 }
 
 }  // namespace
 
-uint64_t FastBitReader::wordAt(size_t at) const
-{
+uint64_t FastBitReader::wordAt(size_t at) const {
     uint64_t word = 0;
     if (at + 8 <= size_) {
         std::memcpy(&word, data_ + at, 8);
@@ -36,8 +33,7 @@ uint64_t FastBitReader::wordAt(size_t at) const
     return word;
 }
 
-bool FastBitReader::LoadInt(int& value)
-{
+bool FastBitReader::LoadInt(int& value) {
     value = 0;
     if (failed_) return false;
     const uint64_t word = wordAt(position_);
@@ -58,8 +54,7 @@ bool FastBitReader::LoadInt(int& value)
 
 // Codes of more than 64 bits (32 or more leading zeros): the zeros and the value bits are taken from
 // two words.
-bool FastBitReader::loadIntSlow(int& value)
-{
+bool FastBitReader::loadIntSlow(int& value) {
     const size_t available = GetRemaining() * 8;
     unsigned zeros = 0;
     uint64_t word = wordAt(position_);

@@ -4,12 +4,11 @@
 
 #include "src/engine_ext/HueArmatureDataReader.h"
 
-namespace engine
-{
+namespace engine {
 class ArmatureDataManager;
 class Ref;
 class Scheduler;
-}
+}  // namespace engine
 
 // The hue-aware side of the armature data manager: armature files loaded with a hue (their records go
 // to the engine's manager, their sheets are cut from hue-shifted textures), at once or on the loader
@@ -17,8 +16,7 @@ class Scheduler;
 // of the hue (engine::Armature::create with the hue) then show the hue's frames.
 //
 // The runtime owns the one instance (getInstance reads it); tests make their own. Main thread only.
-class HueArmatureDataManager
-{
+class HueArmatureDataManager {
 public:
     static HueArmatureDataManager* getInstance();
 
@@ -32,8 +30,7 @@ public:
     bool IsArmatureLoadFinish(const char* file, int hue, int saturation, int lightness);
     bool TryPurgeArmature(const char* file, int hue, int saturation, int lightness);
     // A sheet cut from `texture` turned by `hue`, through the hue-aware sprite frame cache.
-    void addSpriteFrameFromFileUseHsl(const char* sheet, const char* texture, int hue, int saturation,
-                                      int lightness);
+    void addSpriteFrameFromFileUseHsl(const char* sheet, const char* texture, int hue, int saturation, int lightness);
 
     HueArmatureDataReader& GetReader() { return m_reader; }
 

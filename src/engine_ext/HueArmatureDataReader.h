@@ -9,23 +9,20 @@
 
 #include "src/engine_ext/ArmatureLoaderThread.h"
 
-namespace engine
-{
+namespace engine {
 class ArmatureDataManager;
 class Ref;
 class Scheduler;
-}
+}  // namespace engine
 
 // One sprite sheet of an armature file: the sheet and its texture.
-struct sPlistOneInfo
-{
+struct sPlistOneInfo {
     std::string m_strPlist;
     std::string m_strTexture;
 };
 
 // The sheets of one armature file, in file order, and the hues they are loaded for.
-struct sPlistInfo
-{
+struct sPlistInfo {
     std::vector<sPlistOneInfo> m_vecPlists;
     std::map<int, bool> m_mapHueLoaded;
 
@@ -44,8 +41,7 @@ struct sPlistInfo
 // A file that cannot be read stays in the loaded list with no sheet record: later loads of it do nothing
 // and it never reports finished. Saturation and lightness are carried and do nothing.
 // Main thread only (the loader thread keeps to its own queues and the data manager's registry lock).
-class HueArmatureDataReader
-{
+class HueArmatureDataReader {
 public:
     // `scheduler` (may be null: asynchronous requests then never finish) runs the result step.
     HueArmatureDataReader(engine::ArmatureDataManager& manager, engine::Scheduler* scheduler);
@@ -83,10 +79,10 @@ private:
 
     engine::ArmatureDataManager& m_manager;
     engine::Scheduler* m_scheduler;
-    std::vector<std::string> m_vecLoadedFiles;    // in the callers' spelling, in load order
+    std::vector<std::string> m_vecLoadedFiles;  // in the callers' spelling, in load order
     std::map<std::string, sPlistInfo> m_mapPlists;
     unsigned int m_uPendingCount = 0;
     unsigned int m_uTotalCount = 0;
-    unsigned int m_uStepId = 0;  // the scheduled result step, 0 while none
+    unsigned int m_uStepId = 0;                      // the scheduled result step, 0 while none
     std::unique_ptr<ArmatureLoaderThread> m_loader;  // made with the first asynchronous request
 };

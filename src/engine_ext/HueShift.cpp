@@ -3,64 +3,48 @@
 #include <array>
 #include <vector>
 
-namespace
-{
+namespace {
 // Byte b as the float b / 255, once for all 256 bytes.
-const std::array<float, 256>& UnitOfByte()
-{
+const std::array<float, 256>& UnitOfByte() {
     static const std::array<float, 256> table = [] {
         std::array<float, 256> units{};
-        for (int i = 0; i < 256; ++i)
-            units[i] = static_cast<float>(i) / 255.0f;
+        for (int i = 0; i < 256; ++i) units[i] = static_cast<float>(i) / 255.0f;
         return units;
     }();
     return table;
 }
 
-float ClampTo(float v, float low, float high)
-{
+float ClampTo(float v, float low, float high) {
     return v < low ? low : (v > high ? high : v);
 }
 
 // One channel from its position t on the wheel (wrapped once into 0..1) and the HSL helpers p and q.
-float ChannelValue(float p, float q, float t)
-{
-    if (t < 0.0f)
-        t += 1.0f;
-    if (t > 1.0f)
-        t -= 1.0f;
-    if (6.0f * t < 1.0f)
-        return p + (q - p) * 6.0f * t;
-    if (2.0f * t < 1.0f)
-        return q;
-    if (3.0f * t < 2.0f)
-        return p + (q - p) * (2.0f / 3.0f - t) * 6.0f;
+float ChannelValue(float p, float q, float t) {
+    if (t < 0.0f) t += 1.0f;
+    if (t > 1.0f) t -= 1.0f;
+    if (6.0f * t < 1.0f) return p + (q - p) * 6.0f * t;
+    if (2.0f * t < 1.0f) return q;
+    if (3.0f * t < 2.0f) return p + (q - p) * (2.0f / 3.0f - t) * 6.0f;
     return p;
 }
 
-uint32_t ToByte(float value)
-{
+uint32_t ToByte(float value) {
     const float scaled = value * 255.0f;
-    if (scaled > 255.0f)
-        return 255;
-    if (scaled < 0.0f)
-        return 0;
+    if (scaled > 255.0f) return 255;
+    if (scaled < 0.0f) return 0;
     return static_cast<uint32_t>(scaled);
 }
 
 // Colours already turned in one pixel loop: a direct-mapped table keyed by the colour. A slot holds the
 // colour with bit 24 set (so the zeroed table matches nothing) and its result.
-class TurnedColours
-{
+class TurnedColours {
 public:
     explicit TurnedColours(int hue) : m_hue(hue), m_keys(kSlots, 0), m_values(kSlots, 0) {}
 
-    uint32_t Turn(uint32_t rgb)
-    {
+    uint32_t Turn(uint32_t rgb) {
         const uint32_t slot = (rgb * 2654435761u) >> (32 - kSlotBits);
         const uint32_t key = rgb | 0x1000000u;
-        if (m_keys[slot] != key)
-        {
+        if (m_keys[slot] != key) {
             m_keys[slot] = key;
             m_values[slot] = HueShiftColour(rgb, m_hue);
         }
@@ -74,10 +58,9 @@ private:
     std::vector<uint32_t> m_keys;
     std::vector<uint32_t> m_values;
 };
-}
+}  // namespace
 
-uint32_t HueShiftColour(uint32_t rgb, int hue)
-{
+uint32_t HueShiftColour(uint32_t rgb, int hue) {
     const std::array<float, 256>& unit = UnitOfByte();
     const float r = unit[(rgb >> 16) & 0xff];
     const float g = unit[(rgb >> 8) & 0xff];
@@ -86,20 +69,13 @@ uint32_t HueShiftColour(uint32_t rgb, int hue)
     const float minC = r < g ? (r < b ? r : b) : (g < b ? g : b);
 
     float h = 0.0f;
-    if (maxC != minC)
-    {
-        if (maxC == r)
-        {
+    if (maxC != minC) {
+        if (maxC == r) {
             h = 60.0f * (g - b) / (maxC - minC);
-            if (g < b)
-                h += 360.0f;
-        }
-        else if (maxC == g)
-        {
+            if (g < b) h += 360.0f;
+        } else if (maxC == g) {
             h = 60.0f * (b - r) / (maxC - minC) + 120.0f;
-        }
-        else
-        {
+        } else {
             h = 60.0f * (r - g) / (maxC - minC) + 240.0f;
         }
     }
@@ -112,8 +88,7 @@ uint32_t HueShiftColour(uint32_t rgb, int hue)
     s = ClampTo(s * 100.0f, 0.0f, 100.0f) / 100.0f;
     l = ClampTo(l * 100.0f, 0.0f, 100.0f) / 100.0f;
 
-    if (s == 0.0f)
-    {
+    if (s == 0.0f) {
         const uint32_t grey = ToByte(l);
         return grey << 16 | grey << 8 | grey;
     }
@@ -127,22 +102,17 @@ uint32_t HueShiftColour(uint32_t rgb, int hue)
     return red << 16 | green << 8 | blue;
 }
 
-void HueShiftPixels(unsigned char* rgba, size_t pixelCount, int hue)
-{
-    if (hue == 0 || !rgba)
-        return;
+void HueShiftPixels(unsigned char* rgba, size_t pixelCount, int hue) {
+    if (hue == 0 || !rgba) return;
     TurnedColours turned(hue);
     // Runs of one colour are common: the last colour's result is kept beside the table.
     uint32_t lastIn = 0xffffffffu;
     uint32_t lastOut = 0;
     unsigned char* end = rgba + pixelCount * 4;
-    for (unsigned char* px = rgba; px != end; px += 4)
-    {
-        if (px[3] == 0)
-            continue;
+    for (unsigned char* px = rgba; px != end; px += 4) {
+        if (px[3] == 0) continue;
         const uint32_t rgb = uint32_t(px[0]) << 16 | uint32_t(px[1]) << 8 | px[2];
-        if (rgb != lastIn)
-        {
+        if (rgb != lastIn) {
             lastIn = rgb;
             lastOut = turned.Turn(rgb);
         }
@@ -152,8 +122,7 @@ void HueShiftPixels(unsigned char* rgba, size_t pixelCount, int hue)
     }
 }
 
-void HueShiftImage(engine::Image& image, int hue)
-{
+void HueShiftImage(engine::Image& image, int hue) {
     std::vector<unsigned char>& data = image.getData();
     HueShiftPixels(data.data(), data.size() / 4, hue);
 }

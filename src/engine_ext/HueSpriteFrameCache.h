@@ -10,8 +10,7 @@
 #include "engine/sprites/SpriteFrameCache.h"
 #include "src/engine_ext/HueSheetRequests.h"
 
-namespace engine
-{
+namespace engine {
 class Texture2D;
 }
 
@@ -39,13 +38,12 @@ public:
     ~HueSpriteFrameCache() override;
 
     // Queued or background load of a sheet cut from `texture` turned by `hue` (s and l do nothing).
-    void addSpriteFramesWithFileUseHsl(const char* sheet, const char* texture, int hue, int saturation,
-                                       int lightness);
+    void addSpriteFramesWithFileUseHsl(const char* sheet, const char* texture, int hue, int saturation, int lightness);
     // Immediate: reads the sheet and adds its frames cut from `texture`. False when nothing was added.
     bool addSpriteFramesWithFileUseHsl(const char* sheet, engine::Texture2D* texture, int hue, int saturation,
                                        int lightness);
-    bool addSpriteFramesWithDictionaryUseHsl(const engine::PlistValue& sheet, engine::Texture2D* texture,
-                                             int hue, int saturation, int lightness);
+    bool addSpriteFramesWithDictionaryUseHsl(const engine::PlistValue& sheet, engine::Texture2D* texture, int hue,
+                                             int saturation, int lightness);
 
     // The end of a background texture load for the sheets waiting under the texture key; null: it failed.
     void imageLoaded(const std::string& textureKey, engine::Texture2D* texture);
@@ -71,13 +69,12 @@ public:
 
 private:
     // Adds a sheet's frames from its loaded texture: the hue loader for h not 0, the engine's for h = 0.
-    void addLoadedSheet(const std::string& sheet, engine::Texture2D* texture, int hue, int saturation,
-                        int lightness);
+    void addLoadedSheet(const std::string& sheet, engine::Texture2D* texture, int hue, int saturation, int lightness);
 
-    std::set<std::string> m_tex32;                              // the 32-bit list
-    std::map<std::string, std::vector<LazyTexInfo>> m_lazy;     // texture key -> sheets waiting for it
-    std::deque<WaitLoadSpriteFrameInfo> m_waitList;             // in request order
-    int m_pauseTicks = 0;                                       // ticks left to wait after a load started
+    std::set<std::string> m_tex32;                           // the 32-bit list
+    std::map<std::string, std::vector<LazyTexInfo>> m_lazy;  // texture key -> sheets waiting for it
+    std::deque<WaitLoadSpriteFrameInfo> m_waitList;          // in request order
+    int m_pauseTicks = 0;                                    // ticks left to wait after a load started
     // Expires with the cache, so callbacks of loads that outlive it do nothing.
     std::shared_ptr<char> m_alive = std::make_shared<char>(0);
 };

@@ -4,8 +4,7 @@
 
 #include "engine/textures/TextureCache.h"
 
-namespace engine
-{
+namespace engine {
 class Ref;
 }
 
@@ -48,8 +47,8 @@ public:
     // with the texture, or with null when it failed. A path with no known picture extension fails at once:
     // null, and the callback runs with null. `target`, when given, is retained until the callback has run
     // (or the load was dropped). With keepExisting a texture cached under the key meanwhile stays cached.
-    engine::Texture2D* addImageLazyAsync(const char* path, engine::Ref* target,
-                                         const engine::TextureCallback& callback, int hue, bool keepExisting);
+    engine::Texture2D* addImageLazyAsync(const char* path, engine::Ref* target, const engine::TextureCallback& callback,
+                                         int hue, bool keepExisting);
 
     // The engine's entries, with the ".wdp" rule: plain loads are hue 0 loads.
     engine::Texture2D* addImage(const std::string& path) override;

@@ -1,7 +1,6 @@
 #include "src/engine_ext/BitReader.h"
 
-bool LiteralBitReader::getBit(unsigned& bit)
-{
+bool LiteralBitReader::getBit(unsigned& bit) {
     if (position_ >= size_) return false;
     bit = (data_[position_] >> bit_) & 1u;
     if (++bit_ == 8) {
@@ -11,16 +10,14 @@ bool LiteralBitReader::getBit(unsigned& bit)
     return true;
 }
 
-void LiteralBitReader::alignBits()
-{
+void LiteralBitReader::alignBits() {
     if (bit_ != 0) {
         bit_ = 0;
         ++position_;
     }
 }
 
-bool LiteralBitReader::LoadInt(int& value)
-{
+bool LiteralBitReader::LoadInt(int& value) {
     value = 0;
     if (failed_) return false;
     unsigned bit = 0;
@@ -38,7 +35,8 @@ bool LiteralBitReader::LoadInt(int& value)
     const uint64_t v = (uint64_t{1} << zeros) + b;
     const uint64_t half = v / 2;
     // Narrowed to the 32 bits of an int as the files' ids and numbers are.
-    value = (v & 1u) ? static_cast<int>(static_cast<uint32_t>(half)) : static_cast<int>(0u - static_cast<uint32_t>(half));
+    value =
+        (v & 1u) ? static_cast<int>(static_cast<uint32_t>(half)) : static_cast<int>(0u - static_cast<uint32_t>(half));
     alignBits();
     return true;
 }

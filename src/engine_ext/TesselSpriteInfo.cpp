@@ -10,8 +10,7 @@
 namespace {
 
 // An optional name: an empty string means none.
-bool LoadName(FastBitReader& reader, std::unique_ptr<std::string>& name)
-{
+bool LoadName(FastBitReader& reader, std::unique_ptr<std::string>& name) {
     std::string text;
     if (!reader.LoadStringEx(text)) return false;
     name = text.empty() ? nullptr : std::make_unique<std::string>(std::move(text));
@@ -20,16 +19,14 @@ bool LoadName(FastBitReader& reader, std::unique_ptr<std::string>& name)
 
 // A count of records that follow: negative counts none; a count larger than the bytes left cannot be
 // real (every record takes at least one byte), so it is a damaged file rather than an allocation.
-bool LoadCount(FastBitReader& reader, int& count)
-{
+bool LoadCount(FastBitReader& reader, int& count) {
     if (!reader.LoadInt(count)) return false;
     if (count < 0) count = 0;
     return static_cast<size_t>(count) <= reader.GetRemaining();
 }
 
 template <class Table>
-auto* Resolve(const Table& table, int id)
-{
+auto* Resolve(const Table& table, int id) {
     if (table.empty()) return static_cast<const typename Table::mapped_type::element_type*>(nullptr);
     auto found = table.find(id);
     return static_cast<const typename Table::mapped_type::element_type*>(
@@ -46,8 +43,7 @@ template <class T>
 class IdIndex {
 public:
     template <class Table>
-    void build(const Table& table)
-    {
+    void build(const Table& table) {
         if (table.empty()) return;
         const long long first = table.begin()->first, last = table.rbegin()->first;
         if (last - first < 2 * static_cast<long long>(table.size()) + 64) {
@@ -61,8 +57,7 @@ public:
     }
 
     // The record of `id`, or null when the table has none.
-    const T* find(int id) const
-    {
+    const T* find(int id) const {
         if (!direct_.empty()) {
             const long long at = static_cast<long long>(id) - first_;
             return at >= 0 && at < static_cast<long long>(direct_.size()) ? direct_[static_cast<size_t>(at)] : nullptr;
@@ -85,8 +80,7 @@ struct TesselSpriteInfo::LoadIndex {
     IdIndex<TesselFrameInfo> frames;
 };
 
-bool TesselImageInfo::LoadFromBFile(FastBitReader& reader, TesselSpriteInfo*)
-{
+bool TesselImageInfo::LoadFromBFile(FastBitReader& reader, TesselSpriteInfo*) {
     std::string file;
     if (!reader.LoadInt(id) || !reader.LoadInt(transparentColor) || !reader.LoadStringEx(file)) return false;
     const size_t kept = std::min(file.size(), kFileNameSize - 1);
@@ -95,14 +89,12 @@ bool TesselImageInfo::LoadFromBFile(FastBitReader& reader, TesselSpriteInfo*)
     return true;
 }
 
-bool TesselModuleInfo::LoadFromBFile(FastBitReader& reader, TesselSpriteInfo*)
-{
+bool TesselModuleInfo::LoadFromBFile(FastBitReader& reader, TesselSpriteInfo*) {
     return reader.LoadInt(id) && reader.LoadInt(imageIndex) && reader.LoadInt(x) && reader.LoadInt(y) &&
            reader.LoadInt(width) && reader.LoadInt(height) && LoadName(reader, name);
 }
 
-bool TesselFramePartInfo::LoadFromBFile(FastBitReader& reader, TesselSpriteInfo* owner)
-{
+bool TesselFramePartInfo::LoadFromBFile(FastBitReader& reader, TesselSpriteInfo* owner) {
     // The module id is written twice: as data, then as the one looked up.
     int lookedUp = 0;
     if (!reader.LoadInt(moduleId) || !reader.LoadInt(x) || !reader.LoadInt(y) || !reader.LoadInt(flags) ||
@@ -112,8 +104,7 @@ bool TesselFramePartInfo::LoadFromBFile(FastBitReader& reader, TesselSpriteInfo*
     return true;
 }
 
-bool TesselFrameInfo::LoadFromBFile(FastBitReader& reader, TesselSpriteInfo* owner)
-{
+bool TesselFrameInfo::LoadFromBFile(FastBitReader& reader, TesselSpriteInfo* owner) {
     int count = 0;
     if (!reader.LoadInt(id) || !LoadName(reader, name) || !LoadCount(reader, count)) return false;
     parts.resize(static_cast<size_t>(count));
@@ -122,17 +113,14 @@ bool TesselFrameInfo::LoadFromBFile(FastBitReader& reader, TesselSpriteInfo* own
     return true;
 }
 
-bool TesselAnimFrameInfo::LoadFromBFile(FastBitReader& reader, TesselSpriteInfo* owner)
-{
+bool TesselAnimFrameInfo::LoadFromBFile(FastBitReader& reader, TesselSpriteInfo* owner) {
     int frameId = 0;
-    if (!reader.LoadInt(x) || !reader.LoadInt(y) || !reader.LoadInt(duration) || !reader.LoadInt(frameId))
-        return false;
+    if (!reader.LoadInt(x) || !reader.LoadInt(y) || !reader.LoadInt(duration) || !reader.LoadInt(frameId)) return false;
     frame = owner->ResolveFrame(frameId);
     return true;
 }
 
-bool TesselAnimInfo::LoadFromBFile(FastBitReader& reader, TesselSpriteInfo* owner)
-{
+bool TesselAnimInfo::LoadFromBFile(FastBitReader& reader, TesselSpriteInfo* owner) {
     int unusedId = 0;
     int count = 0;
     if (!reader.LoadInt(unusedId) || !LoadName(reader, name) || !LoadCount(reader, count)) return false;
@@ -142,34 +130,29 @@ bool TesselAnimInfo::LoadFromBFile(FastBitReader& reader, TesselSpriteInfo* owne
     return true;
 }
 
-const TesselModuleInfo* TesselSpriteInfo::ResolveModule(int id) const
-{
+const TesselModuleInfo* TesselSpriteInfo::ResolveModule(int id) const {
     if (loading != nullptr)
         if (const TesselModuleInfo* found = loading->modules.find(id)) return found;
     return Resolve(modules, id);
 }
 
-const TesselFrameInfo* TesselSpriteInfo::ResolveFrame(int id) const
-{
+const TesselFrameInfo* TesselSpriteInfo::ResolveFrame(int id) const {
     if (loading != nullptr)
         if (const TesselFrameInfo* found = loading->frames.find(id)) return found;
     return Resolve(frames, id);
 }
 
-const TesselAnimInfo* TesselSpriteInfo::FindAnimation(const std::string& animName) const
-{
+const TesselAnimInfo* TesselSpriteInfo::FindAnimation(const std::string& animName) const {
     for (const auto& anim : animations)
         if (anim->name && *anim->name == animName) return anim.get();
     return nullptr;
 }
 
-void TesselSpriteInfo::NoteFrameParts(size_t count)
-{
+void TesselSpriteInfo::NoteFrameParts(size_t count) {
     partCapacity = std::max(partCapacity, static_cast<int>(count));
 }
 
-bool TesselSpriteInfo::LoadFromBFile(const char* data, unsigned long length, std::string* failedRecord)
-{
+bool TesselSpriteInfo::LoadFromBFile(const char* data, unsigned long length, std::string* failedRecord) {
     LoadIndex index;
     loading = &index;
     const bool read = ReadRecords(data, length, failedRecord);
@@ -177,8 +160,7 @@ bool TesselSpriteInfo::LoadFromBFile(const char* data, unsigned long length, std
     return read;
 }
 
-bool TesselSpriteInfo::ReadRecords(const char* data, unsigned long length, std::string* failedRecord)
-{
+bool TesselSpriteInfo::ReadRecords(const char* data, unsigned long length, std::string* failedRecord) {
     FastBitReader reader(reinterpret_cast<const unsigned char*>(data), length);
     const auto failed = [failedRecord](const char* record) {
         if (failedRecord) *failedRecord = record;
@@ -187,8 +169,7 @@ bool TesselSpriteInfo::ReadRecords(const char* data, unsigned long length, std::
     std::string toolName;
     int capacity = 0;
     int layer = 0;
-    if (!reader.LoadStringEx(toolName) || !reader.LoadInt(capacity) || !reader.LoadInt(layer))
-        return failed("header");
+    if (!reader.LoadStringEx(toolName) || !reader.LoadInt(capacity) || !reader.LoadInt(layer)) return failed("header");
     // A frame may not hold more parts than the node makes room for, whatever the header says.
     partCapacity = std::max(capacity, 0);
     // Only the shared batch layers that exist can be drawn into.

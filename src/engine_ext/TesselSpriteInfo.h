@@ -77,13 +77,13 @@ struct TesselAnimInfo {
 struct TesselSpriteInfo {
     static constexpr int kBatchLayers = 10;
 
-    std::string name;  // the name it was requested by
+    std::string name;                                         // the name it was requested by
     std::vector<std::unique_ptr<TesselAnimInfo>> animations;  // in file order
     std::map<int, std::unique_ptr<TesselFrameInfo>> frames;
     std::map<int, std::unique_ptr<TesselModuleInfo>> modules;
     std::map<int, std::unique_ptr<TesselImageInfo>> images;  // the texture list, in ascending id order
-    int partCapacity = 0;  // the most parts of one frame
-    int batchLayer = 0;    // which shared batch layer (0..9) the node draws into
+    int partCapacity = 0;                                    // the most parts of one frame
+    int batchLayer = 0;                                      // which shared batch layer (0..9) the node draws into
 
     // Reads a whole binary sprite file. Records go into their tables as they are read (a later record
     // replaces one with the same id); a record cut by the end of the data, or otherwise damaged, is

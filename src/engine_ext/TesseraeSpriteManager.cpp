@@ -11,15 +11,13 @@
 namespace {
 
 // The text before "//" on a line.
-std::string Code(const std::string& line)
-{
+std::string Code(const std::string& line) {
     const size_t comment = line.find("//");
     return comment == std::string::npos ? line : line.substr(0, comment);
 }
 
 // The text between the first pair of double quotes, or empty.
-std::string Quoted(const std::string& text)
-{
+std::string Quoted(const std::string& text) {
     const size_t open = text.find('"');
     if (open == std::string::npos) return std::string();
     const size_t close = text.find('"', open + 1);
@@ -27,8 +25,7 @@ std::string Quoted(const std::string& text)
 }
 
 // Fields separated by tabs (and spaces), empty ones skipped.
-std::vector<std::string> Fields(const std::string& text)
-{
+std::vector<std::string> Fields(const std::string& text) {
     std::vector<std::string> fields;
     size_t at = 0;
     while (at < text.size()) {
@@ -42,8 +39,7 @@ std::vector<std::string> Fields(const std::string& text)
 }
 
 // A number in decimal, or hexadecimal after "0x"; false when the field is not one.
-bool Number(const std::string& field, int& value)
-{
+bool Number(const std::string& field, int& value) {
     if (field.empty()) return false;
     char* end = nullptr;
     const long parsed = std::strtol(field.c_str(), &end, 0);
@@ -53,8 +49,7 @@ bool Number(const std::string& field, int& value)
 }
 
 // The id on a line holding "0x" and a hexadecimal number.
-bool HexId(const std::string& text, int& value)
-{
+bool HexId(const std::string& text, int& value) {
     const size_t at = text.find("0x");
     if (at == std::string::npos) return false;
     char* end = nullptr;
@@ -64,13 +59,11 @@ bool HexId(const std::string& text, int& value)
 
 }  // namespace
 
-TesseraeSpriteManager* TesseraeSpriteManager::Instance()
-{
+TesseraeSpriteManager* TesseraeSpriteManager::Instance() {
     return RuntimeServices::Find(&RuntimeServices::spriteDataManager, "TesseraeSpriteManager::Instance");
 }
 
-TesselSpriteInfo* TesseraeSpriteManager::GetSpriteInfo(const char* name, unsigned int batch, bool binary)
-{
+TesselSpriteInfo* TesseraeSpriteManager::GetSpriteInfo(const char* name, unsigned int batch, bool binary) {
     if (name == nullptr || *name == '\0') return nullptr;
     for (const auto& info : m_loaded)
         if (info->name == name) return info.get();
@@ -80,8 +73,7 @@ TesselSpriteInfo* TesseraeSpriteManager::GetSpriteInfo(const char* name, unsigne
     info->name = name;
     const char* slash = std::strrchr(name, '/');
     const std::string base = slash ? slash + 1 : name;
-    const std::string file =
-        std::string("animations/") + name + "/" + base + (binary ? ".bsprite" : ".sprite");
+    const std::string file = std::string("animations/") + name + "/" + base + (binary ? ".bsprite" : ".sprite");
     const std::vector<unsigned char> bytes = engine::FileUtils::getInstance()->getDataFromFile(file);
     if (!bytes.empty()) {
         if (binary) {
@@ -100,8 +92,7 @@ TesselSpriteInfo* TesseraeSpriteManager::GetSpriteInfo(const char* name, unsigne
     return m_loaded.back().get();
 }
 
-bool TesseraeSpriteManager::initWithSpriteData(const char* data, unsigned long length)
-{
+bool TesseraeSpriteManager::initWithSpriteData(const char* data, unsigned long length) {
     if (m_filling == nullptr || data == nullptr) return false;
     EParseState state = EParseState_Start;
     m_frame = nullptr;
@@ -123,13 +114,11 @@ bool TesseraeSpriteManager::initWithSpriteData(const char* data, unsigned long l
     return allGood;
 }
 
-void TesseraeSpriteManager::StoreFrame()
-{
+void TesseraeSpriteManager::StoreFrame() {
     if (m_frame != nullptr) m_filling->NoteFrameParts(m_frame->parts.size());
 }
 
-bool TesseraeSpriteManager::processStrLine(std::string& line, EParseState& state)
-{
+bool TesseraeSpriteManager::processStrLine(std::string& line, EParseState& state) {
     if (m_filling == nullptr) return false;
     TesselSpriteInfo& info = *m_filling;
     const std::string code = Code(line);
@@ -137,52 +126,52 @@ bool TesseraeSpriteManager::processStrLine(std::string& line, EParseState& state
     // A keyword is the first word of its line.
     const std::string keyword = fields.empty() ? std::string() : fields[0];
     switch (state) {
-    case EParseState_Start:
-        if (code.find('{') != std::string::npos) state = EParseState_Images;
-        return true;
-    case EParseState_Images:
-        if (keyword == "MODULES") {
-            state = EParseState_Modules;
-        } else if (keyword == "IMAGE") {
-            // id, then the name token written as a quote, a dot and a backslash before the name and a
-            // closing quote, then optionally TRANSP and the colour.
-            auto image = std::make_unique<TesselImageInfo>();
-            if (fields.size() < 3 || !Number(fields[1], image->id)) return false;
-            const std::string& token = fields[2];
-            const std::string file = token.size() > 4 ? token.substr(3, token.size() - 4) : std::string();
-            const size_t kept = std::min(file.size(), TesselImageInfo::kFileNameSize - 1);
-            std::memcpy(image->fileName, file.data(), kept);
-            image->fileName[kept] = '\0';
-            if (fields.size() >= 5 && fields[3] == "TRANSP" && !Number(fields[4], image->transparentColor))
-                return false;
-            const int id = image->id;
-            info.images[id] = std::move(image);
+        case EParseState_Start:
+            if (code.find('{') != std::string::npos) state = EParseState_Images;
+            return true;
+        case EParseState_Images:
+            if (keyword == "MODULES") {
+                state = EParseState_Modules;
+            } else if (keyword == "IMAGE") {
+                // id, then the name token written as a quote, a dot and a backslash before the name and a
+                // closing quote, then optionally TRANSP and the colour.
+                auto image = std::make_unique<TesselImageInfo>();
+                if (fields.size() < 3 || !Number(fields[1], image->id)) return false;
+                const std::string& token = fields[2];
+                const std::string file = token.size() > 4 ? token.substr(3, token.size() - 4) : std::string();
+                const size_t kept = std::min(file.size(), TesselImageInfo::kFileNameSize - 1);
+                std::memcpy(image->fileName, file.data(), kept);
+                image->fileName[kept] = '\0';
+                if (fields.size() >= 5 && fields[3] == "TRANSP" && !Number(fields[4], image->transparentColor))
+                    return false;
+                const int id = image->id;
+                info.images[id] = std::move(image);
+            }
+            return true;
+        case EParseState_Modules:
+            if (code.find('{') != std::string::npos) state = EParseState_ModuleList;
+            return true;
+        case EParseState_FrameId: {
+            int id = 0;
+            if (!HexId(code, id)) return true;
+            // A frame read again under an id already present replaces it in place, so steps that point
+            // at it stay valid.
+            std::unique_ptr<TesselFrameInfo>& slot = info.frames[id];
+            if (slot)
+                *slot = std::move(*m_pendingFrame);
+            else
+                slot = std::move(m_pendingFrame);
+            m_pendingFrame.reset();
+            slot->id = id;
+            m_frame = slot.get();
+            state = EParseState_FrameParts;
+            return true;
         }
-        return true;
-    case EParseState_Modules:
-        if (code.find('{') != std::string::npos) state = EParseState_ModuleList;
-        return true;
-    case EParseState_FrameId: {
-        int id = 0;
-        if (!HexId(code, id)) return true;
-        // A frame read again under an id already present replaces it in place, so steps that point
-        // at it stay valid.
-        std::unique_ptr<TesselFrameInfo>& slot = info.frames[id];
-        if (slot)
-            *slot = std::move(*m_pendingFrame);
-        else
-            slot = std::move(m_pendingFrame);
-        m_pendingFrame.reset();
-        slot->id = id;
-        m_frame = slot.get();
-        state = EParseState_FrameParts;
-        return true;
-    }
-    case EParseState_AnimId:
-        if (code.find("0x") != std::string::npos) state = EParseState_AnimSteps;
-        return true;
-    default:
-        break;
+        case EParseState_AnimId:
+            if (code.find("0x") != std::string::npos) state = EParseState_AnimSteps;
+            return true;
+        default:
+            break;
     }
 
     // States 3, 5 and 7: a new frame or animation, or a line of the current block.

@@ -8,14 +8,14 @@
 
 // States of the text form's line parser.
 enum EParseState {
-    EParseState_Start = 0,      // before the opening "{"
-    EParseState_Images = 1,     // IMAGE lines, then MODULES
-    EParseState_Modules = 2,    // the "{" of the module block
-    EParseState_ModuleList = 3, // MD lines, then FRAME
-    EParseState_FrameId = 4,    // the frame's "0x" id line
-    EParseState_FrameParts = 5, // FM lines, then FRAME or ANIM
-    EParseState_AnimId = 6,     // the animation's "0x" id line
-    EParseState_AnimSteps = 7,  // AF lines, then FRAME or ANIM
+    EParseState_Start = 0,       // before the opening "{"
+    EParseState_Images = 1,      // IMAGE lines, then MODULES
+    EParseState_Modules = 2,     // the "{" of the module block
+    EParseState_ModuleList = 3,  // MD lines, then FRAME
+    EParseState_FrameId = 4,     // the frame's "0x" id line
+    EParseState_FrameParts = 5,  // FM lines, then FRAME or ANIM
+    EParseState_AnimId = 6,      // the animation's "0x" id line
+    EParseState_AnimSteps = 7,   // AF lines, then FRAME or ANIM
 };
 
 // Loads each frame-part sprite data set once, by name, and keeps it for the life of the manager. A
@@ -47,8 +47,8 @@ private:
     void StoreFrame();
 
     std::vector<std::unique_ptr<TesselSpriteInfo>> m_loaded;  // in load order, never shortened
-    TesselSpriteInfo* m_filling = nullptr;   // the info the text parser fills
-    std::unique_ptr<TesselFrameInfo> m_pendingFrame;  // a frame started, waiting for its id line
-    TesselFrameInfo* m_frame = nullptr;      // the frame being filled
-    TesselAnimInfo* m_anim = nullptr;        // the animation being filled
+    TesselSpriteInfo* m_filling = nullptr;                    // the info the text parser fills
+    std::unique_ptr<TesselFrameInfo> m_pendingFrame;          // a frame started, waiting for its id line
+    TesselFrameInfo* m_frame = nullptr;                       // the frame being filled
+    TesselAnimInfo* m_anim = nullptr;                         // the animation being filled
 };

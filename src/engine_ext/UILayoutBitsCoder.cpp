@@ -3,8 +3,7 @@
 #include <cstring>
 
 UILayoutBitsCoder::UILayoutBitsCoder(const unsigned char* data, size_t size, rapidjson::Document* dump)
-    : reader_(data, size), dump_(dump)
-{
+    : reader_(data, size), dump_(dump) {
     if (dump_) {
         dump_->SetObject();
         stack_.push_back(dump_);
@@ -12,8 +11,7 @@ UILayoutBitsCoder::UILayoutBitsCoder(const unsigned char* data, size_t size, rap
 }
 
 template <typename T>
-void UILayoutBitsCoder::put(const char* key, const T& value)
-{
+void UILayoutBitsCoder::put(const char* key, const T& value) {
     if (!dump_ || stack_.empty() || !stack_.back()->IsObject()) return;
     rapidjson::Value& object = *stack_.back();
     if (object.HasMember(key)) return;
@@ -21,32 +19,28 @@ void UILayoutBitsCoder::put(const char* key, const T& value)
     object.AddMember(name, rapidjson::Value(value), dump_->GetAllocator());
 }
 
-int UILayoutBitsCoder::Int(const char* key)
-{
+int UILayoutBitsCoder::Int(const char* key) {
     int value = 0;
     if (!ok() || !reader_.LoadInt(value)) value = 0;
     put(key, value);
     return value;
 }
 
-float UILayoutBitsCoder::Float(const char* key)
-{
+float UILayoutBitsCoder::Float(const char* key) {
     float value = 0.0f;
     if (!ok() || !reader_.LoadFloat(value)) value = 0.0f;
     put(key, static_cast<double>(value));
     return value;
 }
 
-bool UILayoutBitsCoder::Bool(const char* key)
-{
+bool UILayoutBitsCoder::Bool(const char* key) {
     bool value = false;
     if (!ok() || !reader_.LoadBool(value)) value = false;
     put(key, value);
     return value;
 }
 
-std::string UILayoutBitsCoder::String(const char* key)
-{
+std::string UILayoutBitsCoder::String(const char* key) {
     std::string value;
     if (!ok() || !reader_.LoadStringEx(value)) value.clear();
     // The text ends at its first zero byte.
@@ -60,15 +54,13 @@ std::string UILayoutBitsCoder::String(const char* key)
     return value;
 }
 
-bool UILayoutBitsCoder::Flag(const char*)
-{
+bool UILayoutBitsCoder::Flag(const char*) {
     bool value = false;
     if (!ok() || !reader_.LoadBool(value)) value = false;
     return value;
 }
 
-void UILayoutBitsCoder::Object(const char* key)
-{
+void UILayoutBitsCoder::Object(const char* key) {
     if (!dump_ || stack_.empty()) return;
     rapidjson::Value& parent = *stack_.back();
     if (!parent.IsObject()) return;
@@ -79,13 +71,11 @@ void UILayoutBitsCoder::Object(const char* key)
     stack_.push_back(&parent[key]);
 }
 
-void UILayoutBitsCoder::EndObject()
-{
+void UILayoutBitsCoder::EndObject() {
     if (dump_ && stack_.size() > 1) stack_.pop_back();
 }
 
-int UILayoutBitsCoder::Array(const char* key)
-{
+int UILayoutBitsCoder::Array(const char* key) {
     int count = 0;
     if (!ok() || !reader_.LoadInt(count)) count = 0;
     // Every entry takes a byte at least: a count beyond what is left is a lie.
@@ -104,26 +94,22 @@ int UILayoutBitsCoder::Array(const char* key)
     return count;
 }
 
-void UILayoutBitsCoder::Item()
-{
+void UILayoutBitsCoder::Item() {
     if (!dump_ || stack_.empty() || !stack_.back()->IsArray()) return;
     rapidjson::Value& array = *stack_.back();
     array.PushBack(rapidjson::Value(rapidjson::kObjectType), dump_->GetAllocator());
     stack_.push_back(&array[array.Size() - 1]);
 }
 
-void UILayoutBitsCoder::EndItem()
-{
+void UILayoutBitsCoder::EndItem() {
     if (dump_ && stack_.size() > 1) stack_.pop_back();
 }
 
-void UILayoutBitsCoder::EndArray()
-{
+void UILayoutBitsCoder::EndArray() {
     if (dump_ && stack_.size() > 1) stack_.pop_back();
 }
 
-std::string UILayoutBitsCoder::StringItem()
-{
+std::string UILayoutBitsCoder::StringItem() {
     std::string value;
     if (!ok() || !reader_.LoadStringEx(value)) value.clear();
     const size_t zero = value.find('\0');

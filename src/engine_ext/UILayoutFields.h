@@ -34,15 +34,19 @@ using Loader = std::function<void(const std::string& name, TextureResType type)>
 // path or another type loading nothing.
 inline void loadRes(UILayoutContext* x, const UILayoutRes& res, const Loader& load) {
     if (!x || res.path.empty()) return;
-    if (res.type == 0) load(x->inFolder(res.path), TextureResType::Local);
-    else if (res.type == 1) load(res.path, TextureResType::Plist);
+    if (res.type == 0)
+        load(x->inFolder(res.path), TextureResType::Local);
+    else if (res.type == 1)
+        load(res.path, TextureResType::Plist);
 }
 
 // An older-variant name: a frame when the textures are merged, else a file in the layout folder.
 inline void loadOld(UILayoutContext* x, const std::string& name, bool merged, const Loader& load) {
     if (!x || name.empty()) return;
-    if (merged) load(name, TextureResType::Plist);
-    else load(x->inFolder(name), TextureResType::Local);
+    if (merged)
+        load(name, TextureResType::Plist);
+    else
+        load(x->inFolder(name), TextureResType::Local);
 }
 
 inline engine::Color3B color3(int r, int g, int b) {
@@ -113,7 +117,8 @@ void buttonFields(C& c, engine::ui::Button* b, UILayoutContext* x) {
     if (x) x->SetUITexFormat(scale9);
     if (b) b->setScale9Enabled(scale9);
     if (!c.older) {
-        const UILayoutRes normal = resource(c, "normalData"), pressed = resource(c, "pressedData"), disabled = resource(c, "disabledData");
+        const UILayoutRes normal = resource(c, "normalData"), pressed = resource(c, "pressedData"),
+                          disabled = resource(c, "disabledData");
         if (b) {
             loadRes(x, normal, [b](const std::string& n, TextureResType t) { b->loadTextureNormal(n, t); });
             loadRes(x, pressed, [b](const std::string& n, TextureResType t) { b->loadTexturePressed(n, t); });
@@ -195,7 +200,8 @@ void imageViewFields(C& c, engine::ui::ImageView* image, UILayoutContext* x) {
         scale9 = c.Bool("scale9Enable");
         if (x) x->SetUITexFormat(scale9);
         const bool merged = c.Bool("useMergedTexture");
-        if (image) loadOld(x, name, merged, [image](const std::string& n, TextureResType t) { image->loadTexture(n, t); });
+        if (image)
+            loadOld(x, name, merged, [image](const std::string& n, TextureResType t) { image->loadTexture(n, t); });
     }
     if (scale9) {
         if (image) image->setScale9Enabled(true);
@@ -384,7 +390,8 @@ void sliderFields(C& c, engine::ui::Slider* slider, UILayoutContext* x) {
     if (!c.older) {
         if (!barName.empty()) {
             const UILayoutRes bar = resource(c, "barFileNameData");
-            if (slider) loadRes(x, bar, [slider](const std::string& n, TextureResType t) { slider->loadBarTexture(n, t); });
+            if (slider)
+                loadRes(x, bar, [slider](const std::string& n, TextureResType t) { slider->loadBarTexture(n, t); });
             setLength();
         }
         const UILayoutRes normal = resource(c, "ballNormalData"), pressed = resource(c, "ballPressedData"),
@@ -409,7 +416,8 @@ void sliderFields(C& c, engine::ui::Slider* slider, UILayoutContext* x) {
     } else {
         const bool merged = c.Bool("useMergedTexture");
         if (slider && !barName.empty()) {
-            loadOld(x, barName, merged, [slider](const std::string& n, TextureResType t) { slider->loadBarTexture(n, t); });
+            loadOld(x, barName, merged,
+                    [slider](const std::string& n, TextureResType t) { slider->loadBarTexture(n, t); });
             setLength();
         }
         std::string balls[3];
@@ -593,6 +601,5 @@ void actionBlock(C& c, engine::ui::Widget* root, std::vector<engine::ui::ActionO
     c.EndArray();
     c.EndObject();
 }
-
 
 }  // namespace uilayout

@@ -8,13 +8,12 @@
 namespace {
 
 // What a key stands for when the JSON leaves it out.
-double defaultNumber(const char* key)
-{
+double defaultNumber(const char* key) {
     static const char* const kOnes[] = {"scaleX", "scaleY", "scalex", "scaley"};
-    static const char* const kFull[] = {"opacity", "colorR", "colorG", "colorB", "bgColorOpacity",
-                                        "textColorR", "textColorG", "textColorB", "colorr", "colorg", "colorb",
-                                        "bgColorR", "bgColorG", "bgColorB", "bgStartColorR", "bgStartColorG",
-                                        "bgStartColorB", "bgEndColorR", "bgEndColorG", "bgEndColorB"};
+    static const char* const kFull[] = {
+        "opacity",       "colorR",        "colorG",        "colorB",      "bgColorOpacity", "textColorR", "textColorG",
+        "textColorB",    "colorr",        "colorg",        "colorb",      "bgColorR",       "bgColorG",   "bgColorB",
+        "bgStartColorR", "bgStartColorG", "bgStartColorB", "bgEndColorR", "bgEndColorG",    "bgEndColorB"};
     for (const char* one : kOnes) {
         if (std::strcmp(key, one) == 0) return 1.0;
     }
@@ -25,8 +24,7 @@ double defaultNumber(const char* key)
     return 0.0;
 }
 
-double number(const rapidjson::Value* value, const char* key)
-{
+double number(const rapidjson::Value* value, const char* key) {
     if (!value) return defaultNumber(key);
     if (value->IsNumber()) return value->GetDouble();
     if (value->IsBool()) return value->GetBool() ? 1.0 : 0.0;
@@ -35,51 +33,46 @@ double number(const rapidjson::Value* value, const char* key)
 
 }  // namespace
 
-UILayoutJsonCoder::UILayoutJsonCoder(const rapidjson::Value& root)
-{
+UILayoutJsonCoder::UILayoutJsonCoder(const rapidjson::Value& root) {
     stack_.push_back(Open{&root});
 }
 
-const rapidjson::Value* UILayoutJsonCoder::member(const char* key) const
-{
+const rapidjson::Value* UILayoutJsonCoder::member(const char* key) const {
     const rapidjson::Value* top = stack_.back().value;
     if (!top || !top->IsObject()) return nullptr;
     auto found = top->FindMember(key);
     return found == top->MemberEnd() ? nullptr : &found->value;
 }
 
-int UILayoutJsonCoder::Int(const char* key)
-{
+int UILayoutJsonCoder::Int(const char* key) {
     const double value = number(member(key), key);
     const int clamped = std::isfinite(value) && std::fabs(value) < 2147483647.0 ? static_cast<int>(value) : 0;
     writer_.WriteInt(clamped);
     return clamped;
 }
 
-float UILayoutJsonCoder::Float(const char* key)
-{
+float UILayoutJsonCoder::Float(const char* key) {
     const double value = number(member(key), key);
     // The file holds five decimals in an Int: values beyond its range are written as 0.
-    const float kept = std::isfinite(value) && std::fabs(static_cast<double>(static_cast<float>(value)) * 100000.0) <= 2147483647.0
-                           ? static_cast<float>(value)
-                           : 0.0f;
+    const float kept =
+        std::isfinite(value) && std::fabs(static_cast<double>(static_cast<float>(value)) * 100000.0) <= 2147483647.0
+            ? static_cast<float>(value)
+            : 0.0f;
     writer_.WriteFloat(kept);
     return kept;
 }
 
-bool UILayoutJsonCoder::Bool(const char* key)
-{
+bool UILayoutJsonCoder::Bool(const char* key) {
     const rapidjson::Value* value = member(key);
     // Widgets are visible unless said otherwise.
     const bool fallback = std::strcmp(key, "visible") == 0;
-    const bool flag = value ? (value->IsBool() ? value->GetBool() : value->IsNumber() && value->GetDouble() != 0)
-                            : fallback;
+    const bool flag =
+        value ? (value->IsBool() ? value->GetBool() : value->IsNumber() && value->GetDouble() != 0) : fallback;
     writer_.WriteBool(flag);
     return flag;
 }
 
-std::string UILayoutJsonCoder::String(const char* key)
-{
+std::string UILayoutJsonCoder::String(const char* key) {
     const rapidjson::Value* value = member(key);
     const std::string text =
         value && value->IsString() ? std::string(value->GetString(), value->GetStringLength()) : std::string();
@@ -87,15 +80,13 @@ std::string UILayoutJsonCoder::String(const char* key)
     return text;
 }
 
-bool UILayoutJsonCoder::Flag(const char* key)
-{
+bool UILayoutJsonCoder::Flag(const char* key) {
     const bool present = member(key) != nullptr;
     writer_.WriteBool(present);
     return present;
 }
 
-std::string UILayoutJsonCoder::StringItem()
-{
+std::string UILayoutJsonCoder::StringItem() {
     Open& list = stack_.back();
     std::string text;
     if (list.value && list.value->IsArray() && list.next < list.value->Size()) {
@@ -107,18 +98,15 @@ std::string UILayoutJsonCoder::StringItem()
     return text;
 }
 
-void UILayoutJsonCoder::Object(const char* key)
-{
+void UILayoutJsonCoder::Object(const char* key) {
     stack_.push_back(Open{member(key)});
 }
 
-void UILayoutJsonCoder::EndObject()
-{
+void UILayoutJsonCoder::EndObject() {
     if (stack_.size() > 1) stack_.pop_back();
 }
 
-int UILayoutJsonCoder::Array(const char* key)
-{
+int UILayoutJsonCoder::Array(const char* key) {
     const rapidjson::Value* value = member(key);
     const int count = value && value->IsArray() ? static_cast<int>(value->Size()) : 0;
     writer_.WriteInt(count);
@@ -126,8 +114,7 @@ int UILayoutJsonCoder::Array(const char* key)
     return count;
 }
 
-void UILayoutJsonCoder::Item()
-{
+void UILayoutJsonCoder::Item() {
     Open& list = stack_.back();
     const rapidjson::Value* entry =
         list.value && list.value->IsArray() && list.next < list.value->Size() ? &(*list.value)[list.next] : nullptr;
@@ -135,18 +122,15 @@ void UILayoutJsonCoder::Item()
     stack_.push_back(Open{entry});
 }
 
-void UILayoutJsonCoder::EndItem()
-{
+void UILayoutJsonCoder::EndItem() {
     if (stack_.size() > 1) stack_.pop_back();
 }
 
-void UILayoutJsonCoder::EndArray()
-{
+void UILayoutJsonCoder::EndArray() {
     if (stack_.size() > 1) stack_.pop_back();
 }
 
-bool UILayoutJsonCoder::writeRecord(int depth, int maxDepth, int& widgets, void (*progress)(int))
-{
+bool UILayoutJsonCoder::writeRecord(int depth, int maxDepth, int& widgets, void (*progress)(int)) {
     if (depth > maxDepth) return false;
     const std::string kind = String("classname");
     Object("options");
@@ -165,8 +149,7 @@ bool UILayoutJsonCoder::writeRecord(int depth, int maxDepth, int& widgets, void 
 }
 
 bool UILayoutJsonCoder::Build(const std::string& json, std::vector<unsigned char>& bytes, std::string& error,
-                              void (*progress)(int), int maxDepth)
-{
+                              void (*progress)(int), int maxDepth) {
     rapidjson::Document document;
     // Iterative parsing: deeply nested text cannot exhaust the stack.
     document.Parse<rapidjson::kParseIterativeFlag>(json.c_str(), json.size());

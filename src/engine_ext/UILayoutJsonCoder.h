@@ -1,9 +1,9 @@
 #pragma once
 
+#include <rapidjson/document.h>
+
 #include <string>
 #include <vector>
-
-#include <rapidjson/document.h>
 
 #include "src/engine_ext/BitWriter.h"
 #include "src/engine_ext/UILayoutSchema.h"

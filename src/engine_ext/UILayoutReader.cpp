@@ -19,16 +19,14 @@
 namespace {
 
 // The file part of a name (after its last "/").
-std::string baseName(const std::string& name)
-{
+std::string baseName(const std::string& name) {
     const size_t slash = name.find_last_of('/');
     return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
 // The header: version, sprite sheets, design size. Sheets are handed to `sheet`.
 template <class Sheet>
-void readHeader(UILayoutBitsCoder& coder, float& designWidth, float& designHeight, const Sheet& sheet)
-{
+void readHeader(UILayoutBitsCoder& coder, float& designWidth, float& designHeight, const Sheet& sheet) {
     const std::string version = coder.String("version");
     coder.older = getVersionInteger(version) < kNewerLayoutVersion;
     const int sheets = coder.Array("textures");
@@ -41,8 +39,7 @@ void readHeader(UILayoutBitsCoder& coder, float& designWidth, float& designHeigh
 }
 
 // Walks one record without building (the dump), with the same depth cap.
-bool codeRecord(UILayoutBitsCoder& coder, int depth)
-{
+bool codeRecord(UILayoutBitsCoder& coder, int depth) {
     if (depth > kMaxLayoutDepth) return false;
     const std::string kind = coder.String("classname");
     coder.Object("options");
@@ -60,23 +57,20 @@ bool codeRecord(UILayoutBitsCoder& coder, int depth)
 
 }  // namespace
 
-std::string UILayoutBinaryName(const std::string& fileName)
-{
+std::string UILayoutBinaryName(const std::string& fileName) {
     const size_t dot = fileName.find_last_of('.');
     const size_t slash = fileName.find_last_of('/');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return fileName + ".bui";
     return fileName.substr(0, dot + 1) + "bui";
 }
 
-void UILayoutReader::SetUITexFormat(bool scale9)
-{
+void UILayoutReader::SetUITexFormat(bool scale9) {
     const bool low = !scale9 && g_bIsLowEndPhone;
     engine::TextureCache::getInstance()->setDefaultPixelFormat(low ? engine::PixelFormat::RGBA4444
                                                                    : engine::PixelFormat::RGBA8888);
 }
 
-engine::ui::Widget* UILayoutReader::widgetFromFile(const std::string& fileName, UILayoutWidgetSink* sink)
-{
+engine::ui::Widget* UILayoutReader::widgetFromFile(const std::string& fileName, UILayoutWidgetSink* sink) {
     if (g_bIsUseBFile) return widgetFromBFile(UILayoutBinaryName(fileName), sink);
     engine::FileUtils* files = engine::FileUtils::getInstance();
     const std::vector<unsigned char> text = files->getDataFromFile(files->fullPathForFilename(fileName));
@@ -89,8 +83,7 @@ engine::ui::Widget* UILayoutReader::widgetFromFile(const std::string& fileName, 
     return widgetFromBytes(bytes.data(), bytes.size(), fileName, sink);
 }
 
-engine::ui::Widget* UILayoutReader::widgetFromBFile(const std::string& fileName, UILayoutWidgetSink* sink)
-{
+engine::ui::Widget* UILayoutReader::widgetFromBFile(const std::string& fileName, UILayoutWidgetSink* sink) {
     engine::FileUtils* files = engine::FileUtils::getInstance();
     std::vector<unsigned char> data = files->getDataFromFile(files->fullPathForFilename(fileName));
     if (data.empty() || data[0] == 0) {
@@ -100,9 +93,8 @@ engine::ui::Widget* UILayoutReader::widgetFromBFile(const std::string& fileName,
     return widgetFromBytes(data.data(), data.size(), fileName, sink);
 }
 
-engine::ui::Widget* UILayoutReader::widgetFromBytes(const unsigned char* data, size_t size,
-                                                    const std::string& fileName, UILayoutWidgetSink* sink)
-{
+engine::ui::Widget* UILayoutReader::widgetFromBytes(const unsigned char* data, size_t size, const std::string& fileName,
+                                                    UILayoutWidgetSink* sink) {
     if (!data || size == 0 || data[0] == 0) {
         engine::log("read b file[%s] error!\n", fileName.c_str());
         return nullptr;
@@ -153,8 +145,7 @@ engine::ui::Widget* UILayoutReader::widgetFromBytes(const unsigned char* data, s
     return root;
 }
 
-engine::ui::Widget* UILayoutReader::widgetFromBuff(UILayoutBitsCoder& coder, int depth)
-{
+engine::ui::Widget* UILayoutReader::widgetFromBuff(UILayoutBitsCoder& coder, int depth) {
     if (depth > kMaxLayoutDepth) {
         tooDeep_ = true;
         coder.fail();
@@ -175,8 +166,7 @@ engine::ui::Widget* UILayoutReader::widgetFromBuff(UILayoutBitsCoder& coder, int
     return coder.ok() ? widget : nullptr;
 }
 
-bool UILayoutReader::DumpToJson(const unsigned char* data, size_t size, std::string& json, std::string& error)
-{
+bool UILayoutReader::DumpToJson(const unsigned char* data, size_t size, std::string& json, std::string& error) {
     if (!data || size == 0 || data[0] == 0) {
         error = "not a layout file (empty, or its first byte is 0)";
         return false;

@@ -4,19 +4,17 @@
 
 #include "src/engine_ext/UILayoutFields.h"
 
-int getVersionInteger(const std::string& version)
-{
+int getVersionInteger(const std::string& version) {
     if (version.size() < 7) return 0;
     int n[4] = {0, 0, 0, 0};
     if (std::sscanf(version.c_str(), "%d.%d.%d.%d", &n[0], &n[1], &n[2], &n[3]) != 4) return 0;
     return 1000 * n[0] + 100 * n[1] + 10 * n[2] + n[3];
 }
 
-bool isWidgetKind(const std::string& className)
-{
-    static const char* const kKinds[] = {"Button", "CheckBox", "Label", "LabelAtlas", "LoadingBar",
-                                         "ScrollView", "TextArea", "TextButton", "TextField", "ImageView",
-                                         "Panel", "Slider", "PageView", "LabelBMFont", "DragPanel"};
+bool isWidgetKind(const std::string& className) {
+    static const char* const kKinds[] = {"Button",     "CheckBox", "Label",      "LabelAtlas",  "LoadingBar",
+                                         "ScrollView", "TextArea", "TextButton", "TextField",   "ImageView",
+                                         "Panel",      "Slider",   "PageView",   "LabelBMFont", "DragPanel"};
     for (const char* kind : kKinds) {
         if (className == kind) return true;
     }
@@ -25,8 +23,7 @@ bool isWidgetKind(const std::string& className)
 
 namespace uilayout {
 
-Widget* createWidget(const std::string& className)
-{
+Widget* createWidget(const std::string& className) {
     using namespace engine::ui;
     if (className == "Button") return Button::create();
     if (className == "CheckBox") return CheckBox::create();

@@ -2,7 +2,6 @@
 
 #include <string>
 
-
 // The field sequence of the binary layout files (".bui"), written once and walked by every coder: the
 // reader (bits in, widgets built, optionally the JSON form out) and the writer (the JSON form in, bits
 // out). A coder C offers:

@@ -10,8 +10,7 @@
 // A growable byte array with independent read and write positions. Values inside are
 // little-endian; strings are a 16-bit length followed by that many bytes. Reading past the end
 // never fails: missing bytes read as zero and the read position still advances.
-class ByteBuffer
-{
+class ByteBuffer {
 public:
     explicit ByteBuffer(size_t reserve = 0);
     virtual ~ByteBuffer() = default;

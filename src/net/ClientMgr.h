@@ -20,27 +20,24 @@ namespace google {
 namespace protobuf {
 class MessageLite;
 }
-} // namespace google
+}  // namespace google
 
 // The one connection to the game server. Its run() loop works on a pool thread and does all
 // socket work; the main thread talks to it through two command queues and, once a frame, takes
 // at most one event in onTick() and hands it as a packet to the script's network handler.
-class ClientMgr : public ThreadBase
-{
+class ClientMgr : public ThreadBase {
 public:
     // IOCmd kinds between the main thread and the worker.
-    enum
-    {
-        CMD_PACKET = 0,     // to the worker: send this WorldPacket; to the main thread: a packet arrived
-        CMD_CONNECT = 1,    // to the worker: a heap std::string with the address, freed by the worker
-        CMD_CLOSE = 2,      // to the worker
-        EVENT_CONNECTED = 3, // to the main thread: the payload word is the success flag
-        EVENT_CLOSED = 4,   // to the main thread: the connection was closed or lost
+    enum {
+        CMD_PACKET = 0,       // to the worker: send this WorldPacket; to the main thread: a packet arrived
+        CMD_CONNECT = 1,      // to the worker: a heap std::string with the address, freed by the worker
+        CMD_CLOSE = 2,        // to the worker
+        EVENT_CONNECTED = 3,  // to the main thread: the payload word is the success flag
+        EVENT_CLOSED = 4,     // to the main thread: the connection was closed or lost
     };
 
     // Opcodes of the library's own events for the scripts, never on the wire.
-    enum EPseudoOpcode : uint16_t
-    {
+    enum EPseudoOpcode : uint16_t {
         OPCODE_CONNECTED = 10000,  // bool connect succeeded, bool socket open now
         OPCODE_CLOSED = 10001,     // empty
     };
@@ -96,8 +93,7 @@ public:
     void setServerNameSource(std::function<std::string()> source);
 
 private:
-    enum ScriptType
-    {
+    enum ScriptType {
         SCRIPT_TYPE_NONE = 0,
         SCRIPT_TYPE_LUA = 1,
     };
@@ -115,7 +111,7 @@ private:
     std::atomic<int> m_spareCount{0};
     static constexpr int kMaxSparePackets = 8;
     void recyclePacket(std::unique_ptr<WorldPacket> packet);
-    TcpSocket m_socket;                      // worker only, but for valid() and abort()
+    TcpSocket m_socket;  // worker only, but for valid() and abort()
 
     // Main thread only.
     c_auth_session_cert m_cert;

@@ -4,8 +4,7 @@
 
 // A view of bytes owned by someone else, as scripts see it: the script host frees the view when it
 // is collected, never the bytes.
-struct LuaString
-{
+struct LuaString {
     const char* str;
     uint32_t len;
 };

@@ -4,8 +4,7 @@
 
 #include "src/common/Log.h"
 
-unsigned BuildFrameHeader(const WorldPacket& packet, uint8_t header[7])
-{
+unsigned BuildFrameHeader(const WorldPacket& packet, uint8_t header[7]) {
     if (packet.size() > kMaxFrameDataSize) {
         log_core(LOGLEVEL_ERROR, STDERR_FILENO, 0, "packet %u not sent: %zu data bytes, at most %u fit in a frame",
                  packet.GetOpcode(), packet.size(), kMaxFrameDataSize);
@@ -29,10 +28,8 @@ unsigned BuildFrameHeader(const WorldPacket& packet, uint8_t header[7])
     return 7;
 }
 
-bool IsValidFrameLength(uint32_t length)
-{
-    if (length >= 2)
-        return true;
+bool IsValidFrameLength(uint32_t length) {
+    if (length >= 2) return true;
     log_core(LOGLEVEL_ERROR, STDERR_FILENO, 0, "received a frame with the impossible length %u", length);
     return false;
 }

@@ -22,12 +22,10 @@ bool IsValidFrameLength(uint32_t length);
 // Sends one frame through sink.send(bytes, n) -> bool: the header in one call and, when there is
 // data, the data in a second. False when the packet cannot be framed or a send fails.
 template <class Sink>
-bool SendFrame(Sink& sink, const WorldPacket& packet)
-{
+bool SendFrame(Sink& sink, const WorldPacket& packet) {
     uint8_t header[7];
     const unsigned headerSize = BuildFrameHeader(packet, header);
-    if (headerSize == 0 || !sink.send(header, headerSize))
-        return false;
+    if (headerSize == 0 || !sink.send(header, headerSize)) return false;
     return packet.size() == 0 || sink.send(packet.contents(), packet.size());
 }
 
@@ -36,28 +34,23 @@ bool SendFrame(Sink& sink, const WorldPacket& packet)
 // passed in as `reuse` (one whose reader is done with it) receives the frame in its own storage,
 // so a steady stream of frames needs no new heap blocks; without one a new packet is made.
 template <class Source>
-std::unique_ptr<WorldPacket> ReadFrame(Source& source, std::unique_ptr<WorldPacket> reuse = nullptr)
-{
+std::unique_ptr<WorldPacket> ReadFrame(Source& source, std::unique_ptr<WorldPacket> reuse = nullptr) {
     // Every header has at least three bytes: the short form whole, or the long form's first three.
     uint8_t header[7];
-    if (!source.recv(header, 3))
-        return nullptr;
+    if (!source.recv(header, 3)) return nullptr;
     uint32_t length = header[0];
     const uint8_t* opcodeBytes = header + 1;
     if (header[0] == 0xFF) {
-        if (!source.recv(header + 3, 4))
-            return nullptr;
+        if (!source.recv(header + 3, 4)) return nullptr;
         length = uint32_t(header[3]) << 8 | header[4];
         opcodeBytes = header + 5;
     }
-    if (!IsValidFrameLength(length))
-        return nullptr;
+    if (!IsValidFrameLength(length)) return nullptr;
     const uint16_t opcode = uint16_t(opcodeBytes[0] << 8 | opcodeBytes[1]);
     const uint32_t dataSize = length - 2;
     std::unique_ptr<WorldPacket> packet = reuse ? std::move(reuse) : std::make_unique<WorldPacket>(opcode, dataSize);
     packet->SetOpcode(opcode);
     packet->resize(dataSize);  // only bytes beyond the reused size are cleared, to be overwritten
-    if (dataSize > 0 && !source.recv(packet->contents(), dataSize))
-        return nullptr;
+    if (dataSize > 0 && !source.recv(packet->contents(), dataSize)) return nullptr;
     return packet;
 }

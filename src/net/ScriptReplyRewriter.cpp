@@ -1,13 +1,12 @@
 #include "src/net/ScriptReplyRewriter.h"
 
-#include <cinttypes>
-#include <cstdio>
-#include <string>
-
-#include <cstring>
-
 #include <google/protobuf/io/coded_stream.h>
 #include <google/protobuf/wire_format_lite.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "client.pb.h"
 #include "client_cmd_id.pb.h"
@@ -17,23 +16,19 @@ using namespace pb::client::cmd_id;
 
 namespace {
 
-void writeBytes(WorldPacket& packet, const std::string& bytes)
-{
+void writeBytes(WorldPacket& packet, const std::string& bytes) {
     packet.WriteBinary(LuaString{bytes.data(), uint32_t(bytes.size())});
 }
 
 template <class Message>
-bool parse(const WorldPacket& packet, Message& message)
-{
+bool parse(const WorldPacket& packet, Message& message) {
     return message.ParseFromArray(packet.contents(), int(packet.size()));
 }
 
-void writeLoginAck(WorldPacket& packet, const c_login_ack_msg& ack)
-{
+void writeLoginAck(WorldPacket& packet, const c_login_ack_msg& ack) {
     packet.Initialize(kScriptLoginAck);
     packet.WriteUInt(ack.result());
-    if (!ack.has_session_cert())
-        return;
+    if (!ack.has_session_cert()) return;
     char userId[64];
     std::snprintf(userId, sizeof userId, "%" PRIu64, ack.session_cert().user_id());
     packet.WriteString(userId);
@@ -45,8 +40,7 @@ void writeLoginAck(WorldPacket& packet, const c_login_ack_msg& ack)
     }
 }
 
-void writeRoleList(WorldPacket& packet, const role_list_notify_msg& list)
-{
+void writeRoleList(WorldPacket& packet, const role_list_notify_msg& list) {
     packet.Initialize(kScriptRoleList);
     packet.WriteUShort(list.roles_size());
     for (const role_info& role : list.roles()) {
@@ -57,19 +51,16 @@ void writeRoleList(WorldPacket& packet, const role_list_notify_msg& list)
     }
 }
 
-void writeCreateRoleResult(WorldPacket& packet, const create_role_result_msg& result)
-{
+void writeCreateRoleResult(WorldPacket& packet, const create_role_result_msg& result) {
     packet.Initialize(kScriptCreateRoleResult);
     packet.WriteBool(result.success());
     packet.WriteUInt(result.success() ? result.role_id() : uint32_t(result.error_code()));
 }
 
 template <class Ack>
-void rewriteResult(WorldPacket& packet, uint16_t scriptOpcode)
-{
+void rewriteResult(WorldPacket& packet, uint16_t scriptOpcode) {
     Ack ack;
-    if (!parse(packet, ack))
-        return;
+    if (!parse(packet, ack)) return;
     packet.Initialize(scriptOpcode);
     packet.WriteUInt(ack.result());
 }
@@ -80,43 +71,36 @@ using google::protobuf::internal::WireFormatLite;
 // its fields, read straight from the wire bytes as the protobuf parser reads them: the last of a
 // repeated field wins, fields of other numbers or wire types are skipped, and a message that the
 // parser refuses (damaged, or short of a required field) gives false.
-struct TunnelFields
-{
+struct TunnelFields {
     uint32_t messageId = 0;
     const uint8_t* data = nullptr;
     uint32_t dataSize = 0;
 };
 
-bool locateTunnelFields(const uint8_t* bytes, size_t size, TunnelFields& out)
-{
+bool locateTunnelFields(const uint8_t* bytes, size_t size, TunnelFields& out) {
     google::protobuf::io::CodedInputStream input(bytes, int(size));
     bool haveId = false, haveData = false, haveCompressed = false;
     for (;;) {
         const uint32_t tag = input.ReadTag();
-        if (tag == 0)
-            return input.ConsumedEntireMessage() && haveId && haveData && haveCompressed;
+        if (tag == 0) return input.ConsumedEntireMessage() && haveId && haveData && haveCompressed;
         const int field = WireFormatLite::GetTagFieldNumber(tag);
         const WireFormatLite::WireType type = WireFormatLite::GetTagWireType(tag);
         if (field == 1 && type == WireFormatLite::WIRETYPE_VARINT) {
-            if (!input.ReadVarint32(&out.messageId))
-                return false;
+            if (!input.ReadVarint32(&out.messageId)) return false;
             haveId = true;
         } else if (field == 2 && type == WireFormatLite::WIRETYPE_LENGTH_DELIMITED) {
             uint32_t length = 0;
             const void* at = nullptr;
             int available = 0;
-            if (!input.ReadVarint32(&length))
-                return false;
+            if (!input.ReadVarint32(&length)) return false;
             input.GetDirectBufferPointerInline(&at, &available);
-            if (available < 0 || length > uint32_t(available) || !input.Skip(int(length)))
-                return false;
+            if (available < 0 || length > uint32_t(available) || !input.Skip(int(length))) return false;
             out.data = static_cast<const uint8_t*>(at);
             out.dataSize = length;
             haveData = true;
         } else if (field == 3 && type == WireFormatLite::WIRETYPE_VARINT) {
             uint64_t flag = 0;
-            if (!input.ReadVarint64(&flag))
-                return false;
+            if (!input.ReadVarint64(&flag)) return false;
             haveCompressed = true;
         } else if (type == WireFormatLite::WIRETYPE_END_GROUP || !WireFormatLite::SkipField(&input, tag)) {
             return false;
@@ -127,11 +111,9 @@ bool locateTunnelFields(const uint8_t* bytes, size_t size, TunnelFields& out)
 // The tunnelled message's data as the scripts read it (a 16-bit length and the bytes, under the
 // message id cut to 16 bits), written over the packet's own bytes: no parse into a string and no
 // second buffer. The data lies after its tag and length, so it moves towards the start.
-void rewriteTunnelled(WorldPacket& packet)
-{
+void rewriteTunnelled(WorldPacket& packet) {
     TunnelFields fields;
-    if (!locateTunnelFields(packet.contents(), packet.size(), fields))
-        return;
+    if (!locateTunnelFields(packet.contents(), packet.size(), fields)) return;
     const uint32_t length = fields.dataSize % 65536;
     uint8_t* bytes = packet.contents();
     std::memmove(bytes + 2, fields.data, length);
@@ -141,43 +123,39 @@ void rewriteTunnelled(WorldPacket& packet)
     packet.SetOpcode(fields.messageId & 0xFFFF);
 }
 
-} // namespace
+}  // namespace
 
-bool RewriteForScripts(WorldPacket& packet, c_auth_session_cert& storedCert)
-{
+bool RewriteForScripts(WorldPacket& packet, c_auth_session_cert& storedCert) {
     switch (packet.GetOpcode()) {
-    case MSG_TYPE_LOGIN_ACK: {
-        storedCert.Clear();
-        c_login_ack_msg ack;
-        if (parse(packet, ack)) {
-            if (ack.has_session_cert())
-                storedCert = ack.session_cert();
-            writeLoginAck(packet, ack);
+        case MSG_TYPE_LOGIN_ACK: {
+            storedCert.Clear();
+            c_login_ack_msg ack;
+            if (parse(packet, ack)) {
+                if (ack.has_session_cert()) storedCert = ack.session_cert();
+                writeLoginAck(packet, ack);
+            }
+            return true;
         }
-        return true;
-    }
-    case MSG_TYPE_AUTH_ACK:
-        rewriteResult<c_auth_ack_msg>(packet, kScriptAuthAck);
-        return true;
-    case MSG_TYPE_REGISTER_ACCOUNT_ACK:
-        rewriteResult<c_register_account_ack_msg>(packet, kScriptRegisterAck);
-        return true;
-    case MSG_TYPE_ROLE_LIST_NTF: {
-        role_list_notify_msg list;
-        if (parse(packet, list))
-            writeRoleList(packet, list);
-        return true;
-    }
-    case MSG_TYPE_CREATE_ROLE_RESULT: {
-        create_role_result_msg result;
-        if (parse(packet, result))
-            writeCreateRoleResult(packet, result);
-        return true;
-    }
-    case MSG_TYPE_LUA_MESSAGE_TO_CLIENT:
-        rewriteTunnelled(packet);
-        return true;
-    default:
-        return false;
+        case MSG_TYPE_AUTH_ACK:
+            rewriteResult<c_auth_ack_msg>(packet, kScriptAuthAck);
+            return true;
+        case MSG_TYPE_REGISTER_ACCOUNT_ACK:
+            rewriteResult<c_register_account_ack_msg>(packet, kScriptRegisterAck);
+            return true;
+        case MSG_TYPE_ROLE_LIST_NTF: {
+            role_list_notify_msg list;
+            if (parse(packet, list)) writeRoleList(packet, list);
+            return true;
+        }
+        case MSG_TYPE_CREATE_ROLE_RESULT: {
+            create_role_result_msg result;
+            if (parse(packet, result)) writeCreateRoleResult(packet, result);
+            return true;
+        }
+        case MSG_TYPE_LUA_MESSAGE_TO_CLIENT:
+            rewriteTunnelled(packet);
+            return true;
+        default:
+            return false;
     }
 }

@@ -11,11 +11,9 @@
 // receive buffer (one system call takes in as much as the kernel holds, up to 64 KB, and frames are
 // cut from it), whole-block sends. Every wait wakes at least every 100 ms so that
 // abort() from another thread ends it. Failures leave a short error text and never throw.
-class TcpSocket
-{
+class TcpSocket {
 public:
-    enum WaitKind
-    {
+    enum WaitKind {
         WAIT_READ = 0,
         WAIT_WRITE = 1,
         WAIT_ERROR = 2,
@@ -34,8 +32,7 @@ public:
     bool close(bool graceful);
 
     // Reads exactly n bytes.
-    bool recv(void* destination, size_t n)
-    {
+    bool recv(void* destination, size_t n) {
         if (n <= m_end - m_cursor && valid()) {  // the common case of small reads: all buffered
             std::memcpy(destination, m_buffer.get() + m_cursor, n);
             m_cursor += n;

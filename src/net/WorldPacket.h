@@ -12,8 +12,7 @@
 // (negative numbers give 0), the signed writers (WriteByte, WriteShort, WriteInt and their Put
 // forms) store a negative number's two's complement. Integer readers return the stored bits as
 // an unsigned number.
-class WorldPacket : public ByteBuffer
-{
+class WorldPacket : public ByteBuffer {
 public:
     WorldPacket();  // opcode 0, capacity 4096
     explicit WorldPacket(size_t reserve);

@@ -7,22 +7,18 @@ GamePlatformMgr* GamePlatformMgr::shared() {
     return instance;
 }
 
-GamePlatformMgr::~GamePlatformMgr()
-{
+GamePlatformMgr::~GamePlatformMgr() {
     unregisterScriptGPEventHandler();
 }
 
-void GamePlatformMgr::registerScriptGPEventHandler(int handler)
-{
+void GamePlatformMgr::registerScriptGPEventHandler(int handler) {
     ReplaceScriptHandler(m_entry, handler);
 }
 
-void GamePlatformMgr::unregisterScriptGPEventHandler()
-{
+void GamePlatformMgr::unregisterScriptGPEventHandler() {
     ReplaceScriptHandler(m_entry, 0);
 }
 
-void GamePlatformMgr::excuteScriptGPEventHandler(int event, const std::vector<int32_t>& integers)
-{
+void GamePlatformMgr::excuteScriptGPEventHandler(int event, const std::vector<int32_t>& integers) {
     ScriptEventDispatch::executeGamePlatformEvent(m_entry, event, integers);
 }

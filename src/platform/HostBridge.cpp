@@ -1,8 +1,7 @@
 #include "src/platform/HostBridge.h"
 
-#include "src/common/RuntimeServices.h"
-
 #include "engine/base/Log.h"
+#include "src/common/RuntimeServices.h"
 
 HostValue HostValue::ofInt(int32_t value) {
     HostValue v;
@@ -40,14 +39,14 @@ HostBridge* HostBridge::getInstance() {
     return RuntimeServices::Find(&RuntimeServices::hostBridge, "HostBridge::getInstance");
 }
 
-void HostBridge::registerMethod(const std::string& className, const std::string& method,
-                                const std::string& signature, Method answer) {
+void HostBridge::registerMethod(const std::string& className, const std::string& method, const std::string& signature,
+                                Method answer) {
     std::lock_guard<std::mutex> guard(m_lock);
     m_methods[Key(className, method, signature)] = std::move(answer);
 }
 
-void HostBridge::registerValue(const std::string& className, const std::string& method,
-                               const std::string& signature, const HostValue& answer) {
+void HostBridge::registerValue(const std::string& className, const std::string& method, const std::string& signature,
+                               const HostValue& answer) {
     registerMethod(className, method, signature, [answer](const std::vector<HostValue>&) { return answer; });
 }
 
@@ -113,8 +112,8 @@ bool HostBridge::callBool(const std::string& className, const std::string& metho
     return call(className, method, signature, args, HostValue::Bool).truth;
 }
 
-std::string HostBridge::callText(const std::string& className, const std::string& method,
-                                 const std::string& signature, const std::vector<HostValue>& args) {
+std::string HostBridge::callText(const std::string& className, const std::string& method, const std::string& signature,
+                                 const std::vector<HostValue>& args) {
     return call(className, method, signature, args, HostValue::Text).text;
 }
 

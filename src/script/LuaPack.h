@@ -1,11 +1,10 @@
 #pragma once
 
-#include "src/script/LuaPackIndex.h"
-
 #include <lua.hpp>
-
 #include <string>
 #include <vector>
+
+#include "src/script/LuaPackIndex.h"
 
 namespace engine {
 class LuaStack;
@@ -55,5 +54,5 @@ public:
 
 private:
     LuaPackIndex m_index;
-    std::vector<unsigned char> m_body; // the body file with a zero byte appended; empty until read
+    std::vector<unsigned char> m_body;  // the body file with a zero byte appended; empty until read
 };

@@ -9,8 +9,8 @@
 // made with other values.
 class LuaPackCipher {
 public:
-    static constexpr unsigned char kIndexKey = BRAMBLE_LUAPACK_INDEX_KEY;   // "scriptPack.pri"
-    static constexpr unsigned char kScriptKey = BRAMBLE_LUAPACK_SCRIPT_KEY; // slices and ".escript" files
+    static constexpr unsigned char kIndexKey = BRAMBLE_LUAPACK_INDEX_KEY;    // "scriptPack.pri"
+    static constexpr unsigned char kScriptKey = BRAMBLE_LUAPACK_SCRIPT_KEY;  // slices and ".escript" files
 
     static void unscramble(unsigned char* data, size_t size, unsigned char key);
     static void scramble(unsigned char* data, size_t size, unsigned char key);

@@ -17,8 +17,7 @@ constexpr int kPageMoveTag = 0x51D6;
 
 CCSlidingGridMenu* CCSlidingGridMenu::create(const std::vector<engine::ui::MenuItem*>& items, int columns, int rows,
                                              const engine::Size& itemSize, const engine::Vec2& position,
-                                             bool horizontal, float padding)
-{
+                                             bool horizontal, float padding) {
     auto* menu = new CCSlidingGridMenu();
     if (!menu->init()) {
         menu->release();
@@ -44,13 +43,11 @@ CCSlidingGridMenu* CCSlidingGridMenu::create(const std::vector<engine::ui::MenuI
     return menu;
 }
 
-CCSlidingGridMenu::~CCSlidingGridMenu()
-{
+CCSlidingGridMenu::~CCSlidingGridMenu() {
     engine::safeRelease(m_indicatorSprite);
 }
 
-void CCSlidingGridMenu::buildGrid(int columns, int rows, bool horizontal)
-{
+void CCSlidingGridMenu::buildGrid(int columns, int rows, bool horizontal) {
     m_pageCount = 0;
     if (columns <= 0 || rows <= 0) return;
     const float w = m_itemSize.width, h = m_itemSize.height;
@@ -58,8 +55,10 @@ void CCSlidingGridMenu::buildGrid(int columns, int rows, bool horizontal)
     int column = 0, row = 0;
     for (engine::Node* child : getChildren()) {
         const float page = static_cast<float>(m_pageCount) * m_pageDistance;
-        if (horizontal) child->setPosition(origin.x + column * w + page, origin.y - row * h);
-        else child->setPosition(origin.x + column * w, origin.y - row * h - page);
+        if (horizontal)
+            child->setPosition(origin.x + column * w + page, origin.y - row * h);
+        else
+            child->setPosition(origin.x + column * w, origin.y - row * h - page);
         if (++column == columns) {
             column = 0;
             if (++row == rows) {
@@ -71,15 +70,13 @@ void CCSlidingGridMenu::buildGrid(int columns, int rows, bool horizontal)
     if (static_cast<long>(getChildrenCount()) > static_cast<long>(columns) * rows * m_pageCount) ++m_pageCount;
 }
 
-engine::Vec2 CCSlidingGridMenu::getCurrentPagePosition(float offset) const
-{
+engine::Vec2 CCSlidingGridMenu::getCurrentPagePosition(float offset) const {
     const float page = static_cast<float>(m_currentPage) * m_pageDistance;
     if (m_horizontal) return engine::Vec2(m_menuPosition.x - page + offset, m_menuPosition.y);
     return engine::Vec2(m_menuPosition.x, m_menuPosition.y + page + offset);
 }
 
-void CCSlidingGridMenu::moveToCurrentPage(bool animated)
-{
+void CCSlidingGridMenu::moveToCurrentPage(bool animated) {
     const engine::Vec2 target = getCurrentPagePosition(0.0f);
     stopActionByTag(kPageMoveTag);
     if (!animated) {
@@ -91,8 +88,7 @@ void CCSlidingGridMenu::moveToCurrentPage(bool animated)
     runAction(move);
 }
 
-void CCSlidingGridMenu::moveToPage(int page, bool animated)
-{
+void CCSlidingGridMenu::moveToPage(int page, bool animated) {
     // Pages past either end would move the grid off its items: keep to the pages there are.
     page = std::clamp(page, 0, std::max(m_pageCount - 1, 0));
     if (page == m_currentPage) return;
@@ -100,8 +96,7 @@ void CCSlidingGridMenu::moveToPage(int page, bool animated)
     moveToCurrentPage(animated);
 }
 
-engine::ui::MenuItem* CCSlidingGridMenu::getItemForTouch(engine::Touch* touch) const
-{
+engine::ui::MenuItem* CCSlidingGridMenu::getItemForTouch(engine::Touch* touch) const {
     const engine::Vec2 at = touch->getLocation();
     for (engine::Node* child : getChildren()) {
         auto* item = dynamic_cast<engine::ui::MenuItem*>(child);
@@ -113,16 +108,14 @@ engine::ui::MenuItem* CCSlidingGridMenu::getItemForTouch(engine::Touch* touch) c
     return nullptr;
 }
 
-void CCSlidingGridMenu::setIndicatorSprite(engine::Sprite* sprite)
-{
+void CCSlidingGridMenu::setIndicatorSprite(engine::Sprite* sprite) {
     if (sprite == m_indicatorSprite) return;
     engine::assignRetained(m_indicatorSprite, sprite);
     const float width = sprite ? sprite->getContentSize().width : 0.0f;
     if (sprite && width > 0) sprite->setScale(m_indicatorSize / width);
 }
 
-std::vector<engine::Vec2> CCSlidingGridMenu::getIndicatorDots() const
-{
+std::vector<engine::Vec2> CCSlidingGridMenu::getIndicatorDots() const {
     std::vector<engine::Vec2> dots;
     for (int i = 0; i < m_pageCount; ++i) {
         dots.emplace_back(2.0f * m_indicatorSize * (i - (m_pageCount - 1) * 0.5f) + m_indicatorPosition.x,
@@ -131,8 +124,7 @@ std::vector<engine::Vec2> CCSlidingGridMenu::getIndicatorDots() const
     return dots;
 }
 
-bool CCSlidingGridMenu::onTouchBegan(engine::Touch* touch)
-{
+bool CCSlidingGridMenu::onTouchBegan(engine::Touch* touch) {
     if (m_touchInProgress) return false;
     m_touchStart = touch->getLocation();
     m_selectedItem = getItemForTouch(touch);
@@ -141,8 +133,7 @@ bool CCSlidingGridMenu::onTouchBegan(engine::Touch* touch)
     return true;
 }
 
-void CCSlidingGridMenu::onTouchMoved(engine::Touch* touch)
-{
+void CCSlidingGridMenu::onTouchMoved(engine::Touch* touch) {
     m_touchCurrent = touch->getLocation();
     m_moveDelta = m_horizontal ? m_touchCurrent.x - m_touchStart.x : m_touchCurrent.y - m_touchStart.y;
     stopActionByTag(kPageMoveTag);
@@ -150,16 +141,17 @@ void CCSlidingGridMenu::onTouchMoved(engine::Touch* touch)
     m_moved = true;
 }
 
-void CCSlidingGridMenu::onTouchEnded(engine::Touch*)
-{
+void CCSlidingGridMenu::onTouchEnded(engine::Touch*) {
     if (m_moved) {
         m_moved = false;
         if (m_selectedItem) m_selectedItem->unselected();
         const int dragged = static_cast<int>(m_moveDelta);
         if (m_pageCount > 1 && std::abs(dragged) > m_pageDistance * 0.33f) {
             const bool forward = m_horizontal ? m_moveDelta < 0 : m_moveDelta > 0;
-            if (forward && m_currentPage < m_pageCount - 1) ++m_currentPage;
-            else if (!forward && m_currentPage > 0) --m_currentPage;
+            if (forward && m_currentPage < m_pageCount - 1)
+                ++m_currentPage;
+            else if (!forward && m_currentPage > 0)
+                --m_currentPage;
         }
         moveToCurrentPage(true);
     } else if (m_selectedItem) {
@@ -170,8 +162,7 @@ void CCSlidingGridMenu::onTouchEnded(engine::Touch*)
     m_touchInProgress = false;
 }
 
-void CCSlidingGridMenu::onTouchCancelled(engine::Touch*)
-{
+void CCSlidingGridMenu::onTouchCancelled(engine::Touch*) {
     if (m_selectedItem) m_selectedItem->unselected();
     m_selectedItem = nullptr;
     // A cancelled drag springs back too, so the next touch starts from a whole page.
@@ -182,14 +173,12 @@ void CCSlidingGridMenu::onTouchCancelled(engine::Touch*)
     m_touchInProgress = false;
 }
 
-void CCSlidingGridMenu::visit(engine::DrawContext* context, const engine::AffineTransform& parentToWorld)
-{
+void CCSlidingGridMenu::visit(engine::DrawContext* context, const engine::AffineTransform& parentToWorld) {
     engine::Layer::visit(context, parentToWorld);
     if (isVisible()) drawIndicator(context, parentToWorld);
 }
 
-void CCSlidingGridMenu::drawIndicator(engine::DrawContext* context, const engine::AffineTransform& parentToWorld)
-{
+void CCSlidingGridMenu::drawIndicator(engine::DrawContext* context, const engine::AffineTransform& parentToWorld) {
     if (!context || !m_showIndicator || m_pageCount == 0) return;
     const std::vector<engine::Vec2> dots = getIndicatorDots();
     if (m_indicatorSprite) {
@@ -211,7 +200,8 @@ void CCSlidingGridMenu::drawIndicator(engine::DrawContext* context, const engine
     const float half = m_indicatorSize * 0.5f;
     const engine::Size size(m_indicatorSize, m_indicatorSize);
     for (size_t i = 0; i < dots.size(); ++i) {
-        const engine::AffineTransform at = engine::AffineTransform::make(1, 0, 0, 1, dots[i].x - half, dots[i].y - half);
+        const engine::AffineTransform at =
+            engine::AffineTransform::make(1, 0, 0, 1, dots[i].x - half, dots[i].y - half);
         context->drawSolidRect(size, at.then(parentToWorld), m_indicatorColorNormal);
     }
     const engine::Vec2& current = dots[static_cast<size_t>(m_currentPage)];

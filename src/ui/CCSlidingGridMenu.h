@@ -10,13 +10,12 @@ class Touch;
 namespace ui {
 class MenuItem;
 }
-}
+}  // namespace engine
 
 // A grid of menu items in pages that the player flips by dragging (horizontally or vertically), with a
 // row of page dots marking the current page. One touch at a time; a drag of more than a third of the page
 // distance turns the page, a shorter one springs back; a tap without a move activates the item.
-class CCSlidingGridMenu : public engine::Layer
-{
+class CCSlidingGridMenu : public engine::Layer {
 public:
     // Autoreleased; null when the layer cannot be made. A negative padding makes the page distance one grid.
     static CCSlidingGridMenu* create(const std::vector<engine::ui::MenuItem*>& items, int columns, int rows,

@@ -9,10 +9,9 @@
 #include "engine/sprites/Sprite.h"
 #include "engine/textures/Texture2D.h"
 
-CursorTextField* CursorTextField::textFieldWithPlaceHolder(const char* placeholder, const char* fontName, float fontSize,
-                                                           const engine::Size& dimensions,
-                                                           engine::TextHAlignment alignment)
-{
+CursorTextField* CursorTextField::textFieldWithPlaceHolder(const char* placeholder, const char* fontName,
+                                                           float fontSize, const engine::Size& dimensions,
+                                                           engine::TextHAlignment alignment) {
     auto* field = new CursorTextField();
     if (!field->initWithString("", fontName ? fontName : "", fontSize, dimensions, alignment)) {
         field->release();
@@ -25,15 +24,14 @@ CursorTextField* CursorTextField::textFieldWithPlaceHolder(const char* placehold
     return field;
 }
 
-CursorTextField::~CursorTextField()
-{
+CursorTextField::~CursorTextField() {
     engine::safeRelease(m_cursorAction);
 }
 
-void CursorTextField::initCursorSprite(int height)
-{
+void CursorTextField::initCursorSprite(int height) {
     // One white pixel drawn as a bar 4 units wide and `height` high.
-    engine::Texture2D* white = engine::Texture2D::createWithImage(engine::Image(1, 1, engine::Color4B(255, 255, 255, 255)));
+    engine::Texture2D* white =
+        engine::Texture2D::createWithImage(engine::Image(1, 1, engine::Color4B(255, 255, 255, 255)));
     m_cursorSprite = engine::Sprite::createWithTexture(white);
     m_cursorSprite->setScaleX(4.0f);
     m_cursorSprite->setScaleY(static_cast<float>(height));
@@ -47,46 +45,39 @@ void CursorTextField::initCursorSprite(int height)
     m_inputText.clear();
 }
 
-engine::Rect CursorTextField::getRect() const
-{
+engine::Rect CursorTextField::getRect() const {
     const engine::Size& size = getContentSize();
     return engine::Rect(-size.width / 2, -size.height / 2, size.width, size.height);
 }
 
-bool CursorTextField::isInTextField(engine::Touch* touch) const
-{
+bool CursorTextField::isInTextField(engine::Touch* touch) const {
     const engine::Vec2 at = convertToNodeSpaceAR(touch->getLocation());
     const engine::Rect rect = getRect();
     return at.x >= rect.origin.x && at.x <= rect.origin.x + rect.size.width && at.y >= rect.origin.y &&
            at.y <= rect.origin.y + rect.size.height;
 }
 
-void CursorTextField::openIME()
-{
+void CursorTextField::openIME() {
     m_cursorSprite->setVisible(true);
     attachWithIME();
 }
 
-void CursorTextField::closeIME()
-{
+void CursorTextField::closeIME() {
     m_cursorSprite->setVisible(false);
     detachWithIME();
 }
 
-void CursorTextField::setText(const char* text)
-{
+void CursorTextField::setText(const char* text) {
     m_inputText = text ? text : "";
     setString(m_inputText);
 }
 
-void CursorTextField::placeCursor()
-{
+void CursorTextField::placeCursor() {
     m_cursorPos.x = static_cast<float>(m_inputText.size()) * m_fontSize * 0.5f;
     m_cursorSprite->setPositionX(m_cursorPos.x);
 }
 
-void CursorTextField::registerTouch(bool on)
-{
+void CursorTextField::registerTouch(bool on) {
     engine::TouchDispatcher* touches = engine::NodeEnvironment::get().touchDispatcher;
     if (!touches) return;
     if (on) {
@@ -97,34 +88,29 @@ void CursorTextField::registerTouch(bool on)
     }
 }
 
-void CursorTextField::onEnter()
-{
+void CursorTextField::onEnter() {
     TextFieldTTF::onEnter();
     registerTouch(true);
     m_uiTouchEnabled = true;
 }
 
-void CursorTextField::onExit()
-{
+void CursorTextField::onExit() {
     TextFieldTTF::onExit();
     registerTouch(false);
 }
 
-void CursorTextField::setUITouchEnabled(bool on)
-{
+void CursorTextField::setUITouchEnabled(bool on) {
     if (on == m_uiTouchEnabled) return;
     m_uiTouchEnabled = on;
     if (isRunning()) registerTouch(on);
 }
 
-bool CursorTextField::onTouchBegan(engine::Touch* touch)
-{
+bool CursorTextField::onTouchBegan(engine::Touch* touch) {
     m_touchStart = touch->getLocation();
     return true;
 }
 
-void CursorTextField::onTouchEnded(engine::Touch* touch)
-{
+void CursorTextField::onTouchEnded(engine::Touch* touch) {
     const engine::Vec2 end = touch->getLocation();
     const int dx = static_cast<int>(end.x - m_touchStart.x);
     const int dy = static_cast<int>(end.y - m_touchStart.y);
@@ -132,31 +118,29 @@ void CursorTextField::onTouchEnded(engine::Touch* touch)
         m_touchStart = engine::Vec2(-1.0f, -1.0f);
         return;
     }
-    if (isInTextField(touch)) openIME();
-    else closeIME();
+    if (isInTextField(touch))
+        openIME();
+    else
+        closeIME();
 }
 
-bool CursorTextField::onTextFieldAttachWithIME(engine::TextFieldTTF*)
-{
+bool CursorTextField::onTextFieldAttachWithIME(engine::TextFieldTTF*) {
     if (!m_inputText.empty()) placeCursor();
     return false;
 }
 
-bool CursorTextField::onTextFieldDetachWithIME(engine::TextFieldTTF*)
-{
+bool CursorTextField::onTextFieldDetachWithIME(engine::TextFieldTTF*) {
     return false;
 }
 
-bool CursorTextField::onTextFieldInsertText(engine::TextFieldTTF*, const std::string& text)
-{
+bool CursorTextField::onTextFieldInsertText(engine::TextFieldTTF*, const std::string& text) {
     m_inputText += text;
     setString(m_inputText);
     placeCursor();
     return true;
 }
 
-bool CursorTextField::onTextFieldDeleteBackward(engine::TextFieldTTF*, size_t bytes)
-{
+bool CursorTextField::onTextFieldDeleteBackward(engine::TextFieldTTF*, size_t bytes) {
     m_inputText.resize(m_inputText.size() > bytes ? m_inputText.size() - bytes : 0);
     setString(m_inputText);
     placeCursor();

@@ -10,7 +10,7 @@ namespace engine {
 class Action;
 class Sprite;
 class Touch;
-}
+}  // namespace engine
 
 // The one-line text input: a text field with a placeholder and a blinking bar cursor after the typed
 // text, whose keyboard opens on a tap inside it and closes on a tap anywhere else that reaches it. It is
@@ -19,16 +19,14 @@ class Touch;
 class CursorTextField : public engine::TextFieldTTF,
                         public engine::TextFieldDelegate,
                         public engine::TouchDelegate,
-                        public BlockAllocator<CursorTextField, 20, 4>
-{
+                        public BlockAllocator<CursorTextField, 20, 4> {
 public:
     using BlockAllocator<CursorTextField, 20, 4>::operator new;
     using BlockAllocator<CursorTextField, 20, 4>::operator delete;
 
     // Autoreleased; null when the label cannot be made.
     static CursorTextField* textFieldWithPlaceHolder(const char* placeholder, const char* fontName, float fontSize,
-                                                     const engine::Size& dimensions,
-                                                     engine::TextHAlignment alignment);
+                                                     const engine::Size& dimensions, engine::TextHAlignment alignment);
     ~CursorTextField() override;
 
     void initCursorSprite(int height);

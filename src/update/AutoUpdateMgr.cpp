@@ -1,5 +1,13 @@
 #include "src/update/AutoUpdateMgr.h"
 
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <thread>
+
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 #include "src/common/RuntimeServices.h"
@@ -9,14 +17,6 @@
 #include "src/update/FileDigest.h"
 #include "src/update/FolderUtil.h"
 #include "src/update/ZipExtractor.h"
-
-#include <curl/curl.h>
-
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <exception>
-#include <thread>
 
 bool AutoUpdateMgr::GIsStartLoading = false;
 
@@ -31,7 +31,9 @@ std::string platformText(const char* method) {
     return bridge ? bridge->callText("org/platformInterface/PlatformHelper", method, "()Ljava/lang/String;") : "";
 }
 
-std::string readItem(ZCsv& table) { return table.ReadItem().GetItem(); }
+std::string readItem(ZCsv& table) {
+    return table.ReadItem().GetItem();
+}
 
 // Percent-encodes a value for a query string.
 std::string urlEncoded(const std::string& value) {
@@ -59,11 +61,17 @@ AutoUpdateMgr::~AutoUpdateMgr() {
     releaseRequest();
 }
 
-int AutoUpdateMgr::GetState() { return m_state; }
+int AutoUpdateMgr::GetState() {
+    return m_state;
+}
 
-std::string AutoUpdateMgr::GetStoragePath() const { return m_storagePath; }
+std::string AutoUpdateMgr::GetStoragePath() const {
+    return m_storagePath;
+}
 
-std::string AutoUpdateMgr::GetUpdateUrl() const { return m_updateUrl; }
+std::string AutoUpdateMgr::GetUpdateUrl() const {
+    return m_updateUrl;
+}
 
 void AutoUpdateMgr::SetStoragePath(const char* path) {
     engine::log("AutoUpdateMgr::SetStoragePath:%s", path ? path : "");
@@ -99,13 +107,12 @@ void AutoUpdateMgr::reportState(EUpdateState state, int value) {
     if (m_pListener) m_pListener->SetAutoUpdateState(state, value);
 }
 
-bool AutoUpdateMgr::startRequest(const std::string& url, EOprType::ENUM type, const char* fileName,
-                                 void* userData) {
+bool AutoUpdateMgr::startRequest(const std::string& url, EOprType::ENUM type, const char* fileName, void* userData) {
     m_bWaiting = true;
     m_bPending = true;
-    CCNetwork* request = CCNetwork::load(url.c_str(), type, fileName, this,
-                                         static_cast<CCNetwork::SEL_CallFunc>(&AutoUpdateMgr::DataArrived),
-                                         userData, 0, 0);
+    CCNetwork* request =
+        CCNetwork::load(url.c_str(), type, fileName, this,
+                        static_cast<CCNetwork::SEL_CallFunc>(&AutoUpdateMgr::DataArrived), userData, 0, 0);
     if (!request) {
         m_bWaiting = false;
         m_bPending = false;
@@ -120,7 +127,9 @@ void AutoUpdateMgr::releaseRequest() {
     engine::safeRelease(m_pRequest);
 }
 
-void AutoUpdateMgr::DataArrived() { m_bWaiting = false; }
+void AutoUpdateMgr::DataArrived() {
+    m_bWaiting = false;
+}
 
 bool AutoUpdateMgr::TrySetUpdatePath() {
     engine::log("AutoUpdateMgr::TrySetUpdatePath");
@@ -204,10 +213,18 @@ void AutoUpdateMgr::processResult() {
         return;
     }
     switch (type) {
-        case EOprType::ENewVersion: processNewVersion(); break;
-        case EOprType::EUpdateList: processUpdateList(); break;
-        case EOprType::EUpdatePack: processPackDownload(); break;
-        default: releaseRequest(); break;
+        case EOprType::ENewVersion:
+            processNewVersion();
+            break;
+        case EOprType::EUpdateList:
+            processUpdateList();
+            break;
+        case EOprType::EUpdatePack:
+            processPackDownload();
+            break;
+        default:
+            releaseRequest();
+            break;
     }
 }
 
@@ -325,7 +342,9 @@ void AutoUpdateMgr::UncompressAll() {
     m_downloadList.erase(next);
 }
 
-void AutoUpdateMgr::ClearAllDownloadVerInfo() { m_downloadList.clear(); }
+void AutoUpdateMgr::ClearAllDownloadVerInfo() {
+    m_downloadList.clear();
+}
 
 void AutoUpdateMgr::SetSearchPath() {
     engine::log("AutoUpdateMgr::SetSearchPath");

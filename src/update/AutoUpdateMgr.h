@@ -1,29 +1,29 @@
 #pragma once
 
-#include "engine/nodes/Node.h"
-#include "src/update/CCNetwork.h"
-#include "src/update/DownloadVerInfo.h"
-#include "src/update/UpdateVersion.h"
-
 #include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/nodes/Node.h"
+#include "src/update/CCNetwork.h"
+#include "src/update/DownloadVerInfo.h"
+#include "src/update/UpdateVersion.h"
 
 class AutoUpdateListener;
 
 // The update manager's states, with the numbers the loading screen and the scripts see.
 enum EUpdateState : int {
     UPDATE_STATE_NOT_STARTED = 0,
-    UPDATE_STATE_FETCHING_LIST = 1,     // fetching the update list
-    UPDATE_STATE_NEW_APP_NEEDED = 2,    // final: the data needs a newer application
+    UPDATE_STATE_FETCHING_LIST = 1,   // fetching the update list
+    UPDATE_STATE_NEW_APP_NEEDED = 2,  // final: the data needs a newer application
     UPDATE_STATE_DOWNLOADING = 3,
     UPDATE_STATE_UNPACKING = 4,
-    UPDATE_STATE_FINISHED = 5,          // final: the game data is current
-    UPDATE_STATE_REQUEST_FAILED = 6,    // final
-    UPDATE_STATE_UNPACK_FAILED = 7,     // final
+    UPDATE_STATE_FINISHED = 5,        // final: the game data is current
+    UPDATE_STATE_REQUEST_FAILED = 6,  // final
+    UPDATE_STATE_UNPACK_FAILED = 7,   // final
     UPDATE_STATE_CHECKING_VERSION = 8,
-    UPDATE_STATE_PACKS_WAITING = 9,     // packs wait for the go-ahead; value: their total size in bytes
+    UPDATE_STATE_PACKS_WAITING = 9,  // packs wait for the go-ahead; value: their total size in bytes
 };
 
 // Keeps the installed game data current: compares the installed version ("ver.csv") with the one the
@@ -80,7 +80,7 @@ private:
     void processPackDownload();
 
     std::vector<std::unique_ptr<DownloadVerInfo>> m_downloadList;  // pending packs in version order
-    std::atomic<bool> m_bWaiting{false};  // cleared by DataArrived on the transfer thread
+    std::atomic<bool> m_bWaiting{false};                           // cleared by DataArrived on the transfer thread
     bool m_bPending = false;
     CCNetwork* m_pRequest = nullptr;  // retained while held
     std::string m_storagePath;

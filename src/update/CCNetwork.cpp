@@ -68,7 +68,9 @@ void CCNetwork::InitCurl() {
     });
 }
 
-void CCNetwork::SetDownloadStallSeconds(long seconds) { g_downloadStallSeconds.store(seconds); }
+void CCNetwork::SetDownloadStallSeconds(long seconds) {
+    g_downloadStallSeconds.store(seconds);
+}
 
 CCNetwork* CCNetwork::load(const char* url, EOprType::ENUM type, const char* name, engine::Ref* target,
                            SEL_CallFunc selector, void* userData, int roleId, int version) {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/base/Ref.h"
-
 #include <atomic>
 #include <string>
+
+#include "engine/base/Ref.h"
 
 // What a transfer does (see CCNetwork::run).
 namespace EOprType {

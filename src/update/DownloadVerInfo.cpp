@@ -1,11 +1,11 @@
 #include "src/update/DownloadVerInfo.h"
 
-#include "src/storage/tables/ZCsv.h"
-
 #include <cstdio>
 
+#include "src/storage/tables/ZCsv.h"
+
 std::vector<std::unique_ptr<DownloadVerInfo>> DownloadVerInfo::ReadList(const std::string& body,
-                                                                         const std::string& storageFolder) {
+                                                                        const std::string& storageFolder) {
     std::vector<std::unique_ptr<DownloadVerInfo>> packs;
     ZCsv table(reinterpret_cast<const unsigned char*>(body.data()), body.size(), "updateVerList.csv", ',');
     while (!table.IsEnd()) {

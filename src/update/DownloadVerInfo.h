@@ -1,10 +1,10 @@
 #pragma once
 
-#include "src/update/UpdateVersion.h"
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "src/update/UpdateVersion.h"
 
 // One update pack of the update list.
 struct DownloadVerInfo {

@@ -1,19 +1,19 @@
 #include "src/update/ZipExtractor.h"
 
-#include "engine/base/Log.h"
-#include "engine/files/FileUtils.h"
-#include "src/common/RuntimeServices.h"
-#include "src/update/FolderUtil.h"
-
+#include <fcntl.h>
 #include <minizip/unzip.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/files/FileUtils.h"
+#include "src/common/RuntimeServices.h"
+#include "src/update/FolderUtil.h"
 
 namespace {
 
@@ -22,14 +22,15 @@ constexpr unsigned long kMadeOnUnix = 3;
 constexpr unsigned long kEncryptedFlag = 1;
 constexpr size_t kChunkSize = 256 * 1024;
 
-bool isSeparator(char c) { return c == '/' || c == '\\'; }
+bool isSeparator(char c) {
+    return c == '/' || c == '\\';
+}
 
 // Writes the current entry's bytes to path, never more than the size the archive declares, and checks
 // that exactly that many came and that the checksum held. The bytes go to a file beside path that
 // is renamed over it when whole: a file that is open or mapped (an archive being read) keeps its old
 // bytes until it is closed, and a failed entry leaves the old file as it was.
-bool writeEntry(unzFile archive, const std::string& path, unsigned long long declaredSize,
-                std::vector<char>& chunk) {
+bool writeEntry(unzFile archive, const std::string& path, unsigned long long declaredSize, std::vector<char>& chunk) {
     struct stat existing;
     if (lstat(path.c_str(), &existing) == 0 && S_ISLNK(existing.st_mode)) return false;  // never replaced
     if (unzOpenCurrentFile(archive) != UNZ_OK) return false;
@@ -62,8 +63,7 @@ bool writeEntry(unzFile archive, const std::string& path, unsigned long long dec
 }
 
 // Checks the current entry and writes it (a folder entry only makes its folder).
-bool extractCurrent(unzFile archive, const std::string& base, const std::string& zipPath,
-                    std::vector<char>& chunk) {
+bool extractCurrent(unzFile archive, const std::string& base, const std::string& zipPath, std::vector<char>& chunk) {
     unz_file_info64 info;
     char name[kMaxNameLength + 2] = {0};
     if (unzGetCurrentFileInfo64(archive, &info, name, sizeof(name), nullptr, 0, nullptr, 0) != UNZ_OK ||

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "src/world/fVector2.h"
-
 #include <vector>
+
+#include "src/world/fVector2.h"
 
 class CRegion;
 class MapInfo;
@@ -10,11 +10,9 @@ class MapInfo;
 // The path finder every walking actor owns. It turns a start and a target on the current map into
 // straight legs that avoid the map's obstacle polygons: the straight line first, then the map's
 // way-point graph, then a detour that follows obstacle outlines one vertex at a time.
-class CPath
-{
+class CPath {
 public:
-    struct PathUnit
-    {
+    struct PathUnit {
         fVector2 from;
         fVector2 to;
         int serial;
@@ -46,14 +44,14 @@ public:
     // Whether segment a-b crosses an edge of the region; edges sharing an end point with a-b are skipped.
     static bool CheckCross(const fVector2& a, const fVector2& b, const CRegion* region);
     // Where segment a-b meets segment c-d, if it does.
-    static bool CheckLineCross(const fVector2& a, const fVector2& b, const fVector2& c, const fVector2& d,
-                               float& x, float& y);
+    static bool CheckLineCross(const fVector2& a, const fVector2& b, const fVector2& c, const fVector2& d, float& x,
+                               float& y);
     // The crossing of a-b with the region's outline nearest to a (closer than 10000 units).
     static bool CheckCross(const fVector2& a, const fVector2& b, const CRegion* region, float& x, float& y,
                            float& distance, int& edge);
     // The crossing of a-b nearest to a over every region of the current map except excludeId.
-    static bool GetMinCrossPos(const fVector2& a, const fVector2& b, int excludeId, float& x, float& y,
-                               int& regionId, int& edge);
+    static bool GetMinCrossPos(const fVector2& a, const fVector2& b, int excludeId, float& x, float& y, int& regionId,
+                               int& edge);
 
     // The way-point graph stage; answers the number of legs, 0 when no path was found.
     int BuildDijkPath(const fVector2& start, const fVector2& target, int minLevel);
@@ -75,8 +73,7 @@ private:
     // Whether the straight way from p to the destination is free and at least 0.01 long; appends it.
     bool AppendStraightLeg(const fVector2& p);
     // Appends p -> X and goes on around the region X lies on, remembering (region, edge) as left.
-    bool GoOnFromCrossing(const fVector2& p, float x, float y, int crossRegion, int crossEdge, int region,
-                          int edge);
+    bool GoOnFromCrossing(const fVector2& p, float x, float y, int crossRegion, int crossEdge, int region, int edge);
 
     std::vector<PathUnit> m_vPath;
     fVector2 m_vDestination;

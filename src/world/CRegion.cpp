@@ -3,19 +3,13 @@
 #include <algorithm>
 
 CRegion::CRegion()
-    : m_iId(-1), m_iPointCount(0), m_iRegionLevel(0), m_fMinX(0.0f), m_fMaxX(0.0f), m_fMinY(0.0f), m_fMaxY(0.0f)
-{
-}
+    : m_iId(-1), m_iPointCount(0), m_iRegionLevel(0), m_fMinX(0.0f), m_fMaxX(0.0f), m_fMinY(0.0f), m_fMaxY(0.0f) {}
 
-bool CRegion::AddPoint(const fVector2& p)
-{
-    if (m_vPoints.empty())
-    {
+bool CRegion::AddPoint(const fVector2& p) {
+    if (m_vPoints.empty()) {
         m_fMinX = m_fMaxX = p.x;
         m_fMinY = m_fMaxY = p.y;
-    }
-    else
-    {
+    } else {
         m_fMinX = std::min(m_fMinX, p.x);
         m_fMaxX = std::max(m_fMaxX, p.x);
         m_fMinY = std::min(m_fMinY, p.y);

@@ -2,14 +2,11 @@
 
 #include "src/common/RuntimeServices.h"
 
-MapInfo* CurrentMap::Get()
-{
+MapInfo* CurrentMap::Get() {
     RuntimeServices* live = RuntimeServices::LiveFor("CurrentMap::Get");
     return live ? live->currentMap : nullptr;
 }
 
-void CurrentMap::Set(MapInfo* map)
-{
-    if (RuntimeServices* live = RuntimeServices::LiveFor("CurrentMap::Set"))
-        live->currentMap = map;
+void CurrentMap::Set(MapInfo* map) {
+    if (RuntimeServices* live = RuntimeServices::LiveFor("CurrentMap::Set")) live->currentMap = map;
 }

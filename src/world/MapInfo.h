@@ -1,46 +1,41 @@
 #pragma once
 
-#include "src/world/CRegion.h"
-#include "src/world/MapTemplInfo.h"
-#include "src/world/PCZone.h"
-#include "src/world/fVector2.h"
-
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
-namespace engine
-{
+#include "src/world/CRegion.h"
+#include "src/world/MapTemplInfo.h"
+#include "src/world/PCZone.h"
+#include "src/world/fVector2.h"
+
+namespace engine {
 struct Size;
 class Node;
 class TMXLayer;
 class TMXTiledMap;
-}
+}  // namespace engine
 
 // The map that is on screen: its drawable root, its tile map, obstacle regions, the zone grid that
 // finds regions near a point, the way-point graph, the three marker layers, and a cache of map nodes
 // built ahead of time. The map scene owns the one instance; the path finder reads it.
-class MapInfo
-{
+class MapInfo {
 public:
-    struct PreLoadInfo
-    {
-        engine::Node* node; // retained
+    struct PreLoadInfo {
+        engine::Node* node;  // retained
         bool keep;
     };
 
     // A way-point graph edge while loading: node indices and squared length.
-    struct line
-    {
+    struct line {
         int a;
         int b;
         int weight;
     };
 
     // One neighbour in the way-point graph (matrix index and weight), for the graph search.
-    struct DijkEdge
-    {
+    struct DijkEdge {
         int to;
         float weight;
     };
@@ -64,14 +59,11 @@ public:
     virtual ~MapInfo();
 
     // The zone cell, or null without a tile map or outside the grid.
-    const PCZone* GetZone(int column, int row) const
-    {
-        if (column < 0 || row < 0 || column >= m_iZoneColumns || row >= m_iZoneRows)
-            return nullptr;
+    const PCZone* GetZone(int column, int row) const {
+        if (column < 0 || row < 0 || column >= m_iZoneColumns || row >= m_iZoneRows) return nullptr;
         return &m_vZones[column + row * m_iZoneColumns];
     }
-    PCZone* GetZone(int column, int row)
-    {
+    PCZone* GetZone(int column, int row) {
         return const_cast<PCZone*>(static_cast<const MapInfo*>(this)->GetZone(column, row));
     }
     bool GetShadow(float x, float y) const;
@@ -135,15 +127,15 @@ private:
     std::vector<float> m_vDijkMatrix;
     std::vector<std::vector<DijkEdge>> m_vDijkNeighbours;
     std::vector<float> m_vDistance;
-    std::vector<std::vector<int>> m_vRegionCells; // per region, the zone cells it is registered in
-    std::vector<std::vector<int>> m_vRowRegions;  // per zone row, regions whose extent reaches it
+    std::vector<std::vector<int>> m_vRegionCells;  // per region, the zone cells it is registered in
+    std::vector<std::vector<int>> m_vRowRegions;   // per zone row, regions whose extent reaches it
     float m_fTileWidth;
     float m_fTileHeight;
     engine::TMXTiledMap* m_pTileMap;
     engine::TMXLayer* m_pShadowLayer;
     engine::TMXLayer* m_pEffectsLayer;
     engine::TMXLayer* m_pLimitLayer;
-    engine::Node* m_pMapRoot; // retained while it is the map root
+    engine::Node* m_pMapRoot;  // retained while it is the map root
     std::map<int, PreLoadInfo> m_mapPreLoad;
     std::function<void(int, const char*)> m_fnPlaySceneAnimate;
 };

@@ -2,27 +2,23 @@
 
 #include "src/storage/tables/ZCsv.h"
 
-namespace
-{
+namespace {
 const char* kMapTable = "res/mapinfo.csv";
 
 // Columns: id, map file, music file, map kind, picture folder. A number cell that holds no number keeps
 // the previous line's value; a line without a map file is skipped.
-bool ReadRows(ZCsv& csv, std::map<int, MapTemplInfo>& table)
-{
+bool ReadRows(ZCsv& csv, std::map<int, MapTemplInfo>& table) {
     int id = 0;
     int kind = 0;
     char mapFile[1024], musicFile[1024], picFolder[1024];
-    while (!csv.IsEnd())
-    {
+    while (!csv.IsEnd()) {
         id = csv.ReadValue(id);
         csv.ReadString(mapFile, sizeof(mapFile));
         csv.ReadString(musicFile, sizeof(musicFile));
         kind = csv.ReadValue(kind);
         csv.ReadString(picFolder, sizeof(picFolder));
         csv.ReadLine();
-        if (mapFile[0] == '\0')
-            continue;
+        if (mapFile[0] == '\0') continue;
         MapTemplInfo row;
         row.m_iId = id;
         row.m_strMapFile = mapFile;
@@ -35,16 +31,14 @@ bool ReadRows(ZCsv& csv, std::map<int, MapTemplInfo>& table)
     }
     return csv.GetLength() > 0;
 }
-}
+}  // namespace
 
-bool MapTemplInfo::LoadTable(std::map<int, MapTemplInfo>& table)
-{
+bool MapTemplInfo::LoadTable(std::map<int, MapTemplInfo>& table) {
     ZCsv csv(kMapTable);
     return ReadRows(csv, table);
 }
 
-bool MapTemplInfo::LoadTableFromText(const std::string& text, std::map<int, MapTemplInfo>& table)
-{
+bool MapTemplInfo::LoadTableFromText(const std::string& text, std::map<int, MapTemplInfo>& table) {
     ZCsv csv(reinterpret_cast<const unsigned char*>(text.data()), text.size(), kMapTable);
     return ReadRows(csv, table);
 }

@@ -2,13 +2,10 @@
 
 #include <algorithm>
 
-void PCZone::Initial()
-{
+void PCZone::Initial() {
     m_vRegions.clear();
 }
 
-void PCZone::AddRegion(int id)
-{
-    if (std::find(m_vRegions.begin(), m_vRegions.end(), id) == m_vRegions.end())
-        m_vRegions.push_back(id);
+void PCZone::AddRegion(int id) {
+    if (std::find(m_vRegions.begin(), m_vRegions.end(), id) == m_vRegions.end()) m_vRegions.push_back(id);
 }

@@ -4,8 +4,7 @@
 
 // One cell of a map's zone grid: the ids of the regions whose outline passes through it, each once,
 // in the order they were added.
-class PCZone
-{
+class PCZone {
 public:
     virtual ~PCZone() = default;
 

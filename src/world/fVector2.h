@@ -1,8 +1,7 @@
 #pragma once
 
 // A point of the world in map units: pixels of the map, origin at the bottom-left corner, y up.
-struct fVector2
-{
+struct fVector2 {
     float x;
     float y;
 

@@ -1,18 +1,14 @@
-#include "src/actor/ActorAnimName.h"
-#include "src/actor/ActorSystem.h"
+#include <gtest/gtest.h>
 
 #include "engine/files/FileUtils.h"
+#include "src/actor/ActorAnimName.h"
+#include "src/actor/ActorSystem.h"
 #include "tests/support/RuntimeFixture.h"
 #include "tests/support/TempFolder.h"
 
-#include <gtest/gtest.h>
-
-namespace
-{
-TEST(ActorAnimName, NamesEveryLogicalAnimation)
-{
-    struct Case
-    {
+namespace {
+TEST(ActorAnimName, NamesEveryLogicalAnimation) {
+    struct Case {
         std::string prefix;
         int bodyId, dir, anim;
         const char* name;
@@ -57,20 +53,16 @@ TEST(ActorAnimName, NamesEveryLogicalAnimation)
             << c.bodyId << " " << c.anim;
 }
 
-TEST(ActorAnimName, HeroWeaponAndWingIdsIncludeTheirBounds)
-{
-    for (int id : {2001, 2004, 2022, 2048, 2050, 2999, 10000000, 20000000})
-        EXPECT_TRUE(IsHeroOrWeaponOrWing(id)) << id;
+TEST(ActorAnimName, HeroWeaponAndWingIdsIncludeTheirBounds) {
+    for (int id : {2001, 2004, 2022, 2048, 2050, 2999, 10000000, 20000000}) EXPECT_TRUE(IsHeroOrWeaponOrWing(id)) << id;
     for (int id : {2000, 2005, 2021, 2049, 3000, 9999999, 20000001, -2001})
         EXPECT_FALSE(IsHeroOrWeaponOrWing(id)) << id;
 }
 
-TEST(ActorAnimName, LoopingAnimations)
-{
-    const bool loops[EMaxAnim] = {true, true, false, false, false, false, false, true, false,
+TEST(ActorAnimName, LoopingAnimations) {
+    const bool loops[EMaxAnim] = {true, true, false, false, false, false, false, true,  false,
                                   true, true, true,  true,  true,  true,  false, false, false};
-    for (int a = 0; a < EMaxAnim; ++a)
-        EXPECT_EQ(GetAnimIsLoop(static_cast<ELogicAnim>(a)), loops[a]) << a;
+    for (int a = 0; a < EMaxAnim; ++a) EXPECT_EQ(GetAnimIsLoop(static_cast<ELogicAnim>(a)), loops[a]) << a;
     EXPECT_FALSE(GetAnimIsLoop(ENoneAnim));
     EXPECT_FALSE(GetAnimIsLoop(EMaxAnim));
 }
@@ -78,8 +70,7 @@ TEST(ActorAnimName, LoopingAnimations)
 // The prefix is the armature-name column of frame-part sprite templates only.
 using ActorAnimNameRegistry = RuntimeFixture;
 
-TEST_F(ActorAnimNameRegistry, TheRegistryPrefixesFramePartSpriteTemplates)
-{
+TEST_F(ActorAnimNameRegistry, TheRegistryPrefixesFramePartSpriteTemplates) {
     test_support::TempFolder folder{"actor-anim"};
     folder.write("config/res/actorinfo.csv", "1,sprite,1,N,tessel/a\n2,armature,2,N,hero/b\n");
     engine::FileUtils::getInstance()->setDefaultResourceRootPath(folder.path());
@@ -88,4 +79,4 @@ TEST_F(ActorAnimNameRegistry, TheRegistryPrefixesFramePartSpriteTemplates)
     EXPECT_EQ(system->GetAnimName(2, 4, EMoveAnim), "move3");
     EXPECT_EQ(system->GetAnimName(3, 4, EMoveAnim), "move3");
 }
-}
+}  // namespace

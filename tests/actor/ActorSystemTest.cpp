@@ -1,28 +1,24 @@
-#include "src/actor/ActorSystem.h"
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <functional>
 
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
+#include "src/actor/ActorSystem.h"
 #include "src/actor/IActorResources.h"
 #include "src/actor/IReloadActor.h"
 #include "src/engine_ext/TextureLoadingState.h"
 #include "tests/support/RuntimeFixture.h"
 #include "tests/support/TempFolder.h"
 
-#include <gtest/gtest.h>
-
-#include <climits>
-#include <functional>
-
-namespace
-{
+namespace {
 using Calls = std::vector<std::string>;
 
 // A fresh runtime whose file utilities have a resource root holding config/ and the armature files.
-class ActorSystemTest : public RuntimeFixture
-{
+class ActorSystemTest : public RuntimeFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_FALSE(m_folder.path().empty());
         engine::FileUtils::getInstance()->setDefaultResourceRootPath(m_folder.path());
     }
@@ -34,30 +30,24 @@ protected:
 };
 
 // The loaders as the registry sees them: every call recorded, the answers set by the test.
-class RecordingResources : public IActorResources
-{
+class RecordingResources : public IActorResources {
 public:
-    void PreLoadTesselSprite(const std::string& path, int bodyId, int hue) override
-    {
+    void PreLoadTesselSprite(const std::string& path, int bodyId, int hue) override {
         calls.push_back("tessel " + path + " " + std::to_string(bodyId) + " " + std::to_string(hue));
     }
     bool IsDataLoading() override { return loading; }
-    void SetDataLoading(bool value) override
-    {
+    void SetDataLoading(bool value) override {
         loading = value;
         calls.push_back(value ? "loading on" : "loading off");
     }
-    void AddArmatureFileAsync(const std::string& file, int hue) override
-    {
+    void AddArmatureFileAsync(const std::string& file, int hue) override {
         calls.push_back("async " + file + " " + std::to_string(hue));
     }
-    void AddArmatureFile(const std::string& file, int hue) override
-    {
+    void AddArmatureFile(const std::string& file, int hue) override {
         calls.push_back("load " + file + " " + std::to_string(hue));
     }
     bool IsArmatureLoadFinish(const std::string&, int) override { return loaded; }
-    bool TryPurgeArmature(const std::string& file, int) override
-    {
+    bool TryPurgeArmature(const std::string& file, int) override {
         calls.push_back("purge " + file);
         return purged;
     }
@@ -68,26 +58,20 @@ public:
 };
 
 // An actor in the reload queue: its answers, its rebuilds in order, its references.
-class QueuedActor : public IReloadActor
-{
+class QueuedActor : public IReloadActor {
 public:
     QueuedActor(const std::string& name, Calls& rebuilt) : m_name(name), m_rebuilt(rebuilt) {}
-    bool CanReLoad() override
-    {
-        if (onCanReLoad)
-            onCanReLoad();
+    bool CanReLoad() override {
+        if (onCanReLoad) onCanReLoad();
         return loadable;
     }
-    bool TryReLoad() override
-    {
+    bool TryReLoad() override {
         m_rebuilt.push_back(m_name);
-        if (onReLoad)
-            onReLoad();
+        if (onReLoad) onReLoad();
         return true;
     }
     void RetainActor() override { ++refs; }
-    void ReleaseActor() override
-    {
+    void ReleaseActor() override {
         --refs;
         ASSERT_GE(refs, 0) << m_name;
     }
@@ -102,19 +86,19 @@ private:
     Calls& m_rebuilt;
 };
 
-const std::string kTemplates = std::string("#id,name,kind,armature,path,batch,noflip,width,height,hue,scale\r\n"
-                                           "1001,first,2,arm1,hero/a,7,0,80,120,-30,0.5\r\n"
-                                           "// a comment row\r\n"
-                                           "\r\n"
-                                           "1001,second,1,arm2,hero/b,,1,,,,\r\n"
-                                           ",follows the previous id,3,,,,,,,,\r\n"
-                                           "2001,,2,ignored,ignored/path,5,1,10,10,10,2\r\n"
-                                           "3001,plain,,,monster/c\r\n"
-                                           "4001,long,2,") +
+const std::string kTemplates = std::string(
+                                   "#id,name,kind,armature,path,batch,noflip,width,height,hue,scale\r\n"
+                                   "1001,first,2,arm1,hero/a,7,0,80,120,-30,0.5\r\n"
+                                   "// a comment row\r\n"
+                                   "\r\n"
+                                   "1001,second,1,arm2,hero/b,,1,,,,\r\n"
+                                   ",follows the previous id,3,,,,,,,,\r\n"
+                                   "2001,,2,ignored,ignored/path,5,1,10,10,10,2\r\n"
+                                   "3001,plain,,,monster/c\r\n"
+                                   "4001,long,2,") +
                                std::string(200, 'a') + "," + std::string(130, 'p') + ",1,0,1,1,180,1.25\r\n";
 
-TEST_F(ActorSystemTest, ReadsTheTemplateTableRowByRow)
-{
+TEST_F(ActorSystemTest, ReadsTheTemplateTableRowByRow) {
     WriteTable("res/actorinfo.csv", kTemplates);
     ActorSystem system;
     EXPECT_TRUE(system.InitActorTemplInfo());
@@ -150,8 +134,7 @@ TEST_F(ActorSystemTest, ReadsTheTemplateTableRowByRow)
     EXPECT_EQ(system.GetActorTemplInfo(9), nullptr);
 }
 
-TEST_F(ActorSystemTest, TheFirstRowOfAnIdKeepsEveryColumnUntilReplaced)
-{
+TEST_F(ActorSystemTest, TheFirstRowOfAnIdKeepsEveryColumnUntilReplaced) {
     WriteTable("res/actorinfo.csv", "1001,first,2,arm1,hero/a,7,1,80,120,-30,0.5\n");
     ActorSystem system;
     const ActorTemplInfo* t = system.GetActorTemplInfo(1001);
@@ -172,8 +155,7 @@ TEST_F(ActorSystemTest, TheFirstRowOfAnIdKeepsEveryColumnUntilReplaced)
     EXPECT_EQ(system.GetActorTemplInfo(1001)->m_strName, "first");
 }
 
-TEST_F(ActorSystemTest, AMissingTableIsTriedAgainOnTheNextLookup)
-{
+TEST_F(ActorSystemTest, AMissingTableIsTriedAgainOnTheNextLookup) {
     ActorSystem system;
     EXPECT_FALSE(system.InitActorTemplInfo());
     EXPECT_EQ(system.GetActorTemplInfo(1001), nullptr);
@@ -187,8 +169,7 @@ TEST_F(ActorSystemTest, AMissingTableIsTriedAgainOnTheNextLookup)
     EXPECT_EQ(system.GetArmatureFile(1002), "animations/armature/wing/b/wingarm.barmature");
 }
 
-TEST_F(ActorSystemTest, ReadsTheLocalisedTexts)
-{
+TEST_F(ActorSystemTest, ReadsTheLocalisedTexts) {
     WriteTable("localize.csv",
                "#section,key,text\n"
                "ReLoad,Title,Reloading\n"
@@ -198,7 +179,8 @@ TEST_F(ActorSystemTest, ReadsTheLocalisedTexts)
                "AutoUpdate,,no key\n"
                ",Title,no section\n"
                "AutoUpdate,Empty,\n"
-               "Long," + std::string(70, 'k') + "," + std::string(80, 't') + "\n");
+               "Long," +
+                   std::string(70, 'k') + "," + std::string(80, 't') + "\n");
     ActorSystem system;
     EXPECT_TRUE(system.InitLocalizeInfo());
     EXPECT_STREQ(system.GetLocalizeInfo("ReLoad", "Title"), "Reloading");
@@ -211,8 +193,7 @@ TEST_F(ActorSystemTest, ReadsTheLocalisedTexts)
     EXPECT_STREQ(system.GetLocalizeInfo("ReLoad", nullptr), " ");
 }
 
-TEST_F(ActorSystemTest, AnEmptyKeyAnswersASpaceWithoutLoadingTheTexts)
-{
+TEST_F(ActorSystemTest, AnEmptyKeyAnswersASpaceWithoutLoadingTheTexts) {
     WriteTable("localize.csv", "AutoUpdate,Title,old\n");
     ActorSystem system;
     EXPECT_STREQ(system.GetLocalizeInfo("AutoUpdate", ""), " ");
@@ -221,8 +202,7 @@ TEST_F(ActorSystemTest, AnEmptyKeyAnswersASpaceWithoutLoadingTheTexts)
     EXPECT_STREQ(system.GetLocalizeInfo("AutoUpdate", "Title"), "new");
 }
 
-TEST(ActorSystem, ObjectIdsCountFromOneAndWrapToOne)
-{
+TEST(ActorSystem, ObjectIdsCountFromOneAndWrapToOne) {
     ActorSystem system;
     EXPECT_EQ(system.SpawnOid(), 1);
     EXPECT_EQ(system.SpawnOid(), 2);
@@ -232,8 +212,7 @@ TEST(ActorSystem, ObjectIdsCountFromOneAndWrapToOne)
     EXPECT_EQ(ActorSystem::NextOid(-5), 1);
 }
 
-TEST(ActorSystem, InstanceAnswersTheRunningRuntimesRegistry)
-{
+TEST(ActorSystem, InstanceAnswersTheRunningRuntimesRegistry) {
     engine::LogRecorder log;
     EXPECT_EQ(ActorSystem::Instance(), nullptr);
     EXPECT_EQ(log.lines().size(), 1u);
@@ -251,8 +230,7 @@ TEST(ActorSystem, InstanceAnswersTheRunningRuntimesRegistry)
     EXPECT_EQ(ActorSystem::Instance(), nullptr);
 }
 
-TEST(ReloadQueue, EachActorIsListedOnceWithOneReference)
-{
+TEST(ReloadQueue, EachActorIsListedOnceWithOneReference) {
     Calls rebuilt;
     QueuedActor a("a", rebuilt);
     {
@@ -270,13 +248,11 @@ TEST(ReloadQueue, EachActorIsListedOnceWithOneReference)
     EXPECT_EQ(a.refs, 0);  // the registry's end releases its lists
 }
 
-TEST(ReloadQueue, RefreshMovesTheLoadableActorsInOrder)
-{
+TEST(ReloadQueue, RefreshMovesTheLoadableActorsInOrder) {
     Calls rebuilt;
     QueuedActor a("a", rebuilt), b("b", rebuilt), c("c", rebuilt), d("d", rebuilt);
     ActorSystem system;
-    for (QueuedActor* actor : {&a, &b, &c, &d})
-        system.AddReLoadActor(actor);
+    for (QueuedActor* actor : {&a, &b, &c, &d}) system.AddReLoadActor(actor);
     c.loadable = true;
     a.loadable = true;
     system.RefreshReload();
@@ -288,25 +264,21 @@ TEST(ReloadQueue, RefreshMovesTheLoadableActorsInOrder)
     system.ClearReLoadActor();
     EXPECT_TRUE(system.GetReadyActors().empty());
     EXPECT_TRUE(system.GetWaitingActors().empty());
-    for (QueuedActor* actor : {&a, &b, &c, &d})
-        EXPECT_EQ(actor->refs, 0);
+    for (QueuedActor* actor : {&a, &b, &c, &d}) EXPECT_EQ(actor->refs, 0);
 }
 
 // Three ready actors at 0.05 s a frame: one rebuild every second frame, first come first served.
-TEST(ReloadQueue, TickRebuildsOneActorEveryTenthOfASecond)
-{
+TEST(ReloadQueue, TickRebuildsOneActorEveryTenthOfASecond) {
     Calls rebuilt;
     QueuedActor a("a", rebuilt), b("b", rebuilt), c("c", rebuilt);
     ActorSystem system;
-    for (QueuedActor* actor : {&a, &b, &c})
-    {
+    for (QueuedActor* actor : {&a, &b, &c}) {
         actor->loadable = true;
         system.AddReLoadActor(actor);
     }
     system.RefreshReload();
     Calls perFrame;
-    for (int frame = 1; frame <= 7; ++frame)
-    {
+    for (int frame = 1; frame <= 7; ++frame) {
         const size_t before = rebuilt.size();
         system.Tick(0.05f);
         perFrame.push_back(rebuilt.size() > before ? rebuilt.back() : "-");
@@ -315,8 +287,7 @@ TEST(ReloadQueue, TickRebuildsOneActorEveryTenthOfASecond)
     EXPECT_EQ(a.refs + b.refs + c.refs, 0);
 }
 
-TEST(ReloadQueue, WaitingActorsAreRefreshedAfterTenSecondsOrATextureLoad)
-{
+TEST(ReloadQueue, WaitingActorsAreRefreshedAfterTenSecondsOrATextureLoad) {
     Calls rebuilt;
     QueuedActor a("a", rebuilt);
     ActorSystem system;
@@ -342,8 +313,7 @@ TEST(ReloadQueue, WaitingActorsAreRefreshedAfterTenSecondsOrATextureLoad)
 
 // The rebuild raises "reload_ok", whose script may queue the actor again or empty the queue; a
 // readiness check may do the same.
-TEST(ReloadQueue, HandlersMayChangeTheQueueDuringARebuildOrARefresh)
-{
+TEST(ReloadQueue, HandlersMayChangeTheQueueDuringARebuildOrARefresh) {
     Calls rebuilt;
     QueuedActor a("a", rebuilt), b("b", rebuilt), c("c", rebuilt);
     ActorSystem system;
@@ -351,8 +321,7 @@ TEST(ReloadQueue, HandlersMayChangeTheQueueDuringARebuildOrARefresh)
         system.ClearReLoadActor();
         system.AddReLoadActor(&a);
     };
-    for (QueuedActor* actor : {&a, &b})
-    {
+    for (QueuedActor* actor : {&a, &b}) {
         actor->loadable = true;
         system.AddReLoadActor(actor);
     }
@@ -377,8 +346,7 @@ TEST(ReloadQueue, HandlersMayChangeTheQueueDuringARebuildOrARefresh)
     EXPECT_EQ(a.refs + b.refs + c.refs, 0);
 }
 
-TEST_F(ActorSystemTest, PreloadsAndPurgesByTemplateKind)
-{
+TEST_F(ActorSystemTest, PreloadsAndPurgesByTemplateKind) {
     WriteTable("res/actorinfo.csv",
                "1,sprite,1,prefix,tessel/a,0,0,100,100,20\n"
                "2,armature,2,arm,hero/b,0,0,100,100,-40\n"
@@ -413,8 +381,7 @@ TEST_F(ActorSystemTest, PreloadsAndPurgesByTemplateKind)
                                       "purge animations/armature/hero/b/arm.barmature"}));
 }
 
-TEST_F(ActorSystemTest, AnArmatureActorCanBeRebuiltOnceItsFileHasLoaded)
-{
+TEST_F(ActorSystemTest, AnArmatureActorCanBeRebuiltOnceItsFileHasLoaded) {
     WriteTable("res/actorinfo.csv", "2,armature,2,arm,hero/b\n4,missing file,2,arm,hero/d\n");
     WriteFile("animations/armature/hero/b/arm.barmature");
     RecordingResources resources;
@@ -434,4 +401,4 @@ TEST_F(ActorSystemTest, AnArmatureActorCanBeRebuiltOnceItsFileHasLoaded)
     EXPECT_FALSE(bare.TryPurgeRes(2));
     EXPECT_FALSE(bare.PreLoadRes(2));
 }
-}
+}  // namespace

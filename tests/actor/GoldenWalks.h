@@ -1,18 +1,17 @@
 #pragma once
 
-#include "src/world/fVector2.h"
-
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "src/world/fVector2.h"
+
 // The golden walks: actor set-ups with paths, and every tick's logical position (exact hexadecimal
 // floats), direction, action and movement state and what the actor was told to do (animations
 // played, wing depth, events). The text was recorded once from LiteralWalk and is kept in
 // golden/walks.txt as the reference.
-struct WalkSetup
-{
+struct WalkSetup {
     std::string name;
     int speed;
     fVector2 start;

@@ -3,8 +3,7 @@
 #include "RecordingActor.h"
 #include "src/actor/StateManager.h"
 
-std::vector<std::string> LibraryWalk(const WalkSetup& setup)
-{
+std::vector<std::string> LibraryWalk(const WalkSetup& setup) {
     ActorRef actor(RecordingActor::Create());
     actor->SetType(setup.type);
     actor->SetSpeed(setup.speed);
@@ -18,8 +17,7 @@ std::vector<std::string> LibraryWalk(const WalkSetup& setup)
                         actor->GetStateManager()->GetCurMovementState(), actor->TakeLog());
     };
     std::vector<std::string> lines{line(0)};
-    for (int t = 1; t <= setup.ticks; ++t)
-    {
+    for (int t = 1; t <= setup.ticks; ++t) {
         actor->GetStateManager()->Tick(actor.get(), setup.dt);
         lines.push_back(line(t));
     }

@@ -1,18 +1,17 @@
 #pragma once
 
-#include "GoldenWalks.h"
-
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "GoldenWalks.h"
 
 // An actor walking its path, written step by step as the game's rules state it and with no shortcut:
 // every single-precision operation is stored in its own float, the eight directions are tested one
 // by one, and only the three action states a walk passes through exist (idle, move, live idle). It
 // recorded the golden walks; the state machine must repeat them line for line. The benchmarks run it
 // as the literal form of a frame's walking.
-class LiteralWalker
-{
+class LiteralWalker {
 public:
     // Set up as a built actor: position, direction, object type and speed, idle.
     LiteralWalker(const fVector2& start, int dir, int type, int speed, bool record);

@@ -1,24 +1,19 @@
-#include "RecordingActor.h"
-
-#include "src/actor/StateManager.h"
-
 #include <gtest/gtest.h>
 
-namespace
-{
+#include "RecordingActor.h"
+#include "src/actor/StateManager.h"
+
+namespace {
 using Log = std::vector<std::string>;
 using Legs = std::vector<std::pair<fVector2, fVector2>>;
 
-void Tick(RecordingActor& actor, float dt)
-{
+void Tick(RecordingActor& actor, float dt) {
     actor.GetStateManager()->Tick(&actor, dt);
 }
 
 // An empty path ends on the first tick in live idle; only the player's actor and its mount hear it.
-TEST(PathWalk, AnEmptyPathFinishesOnTheFirstTick)
-{
-    for (int type : {0, 1, 2, 16, 512, 1024, 1025, 0x603})
-    {
+TEST(PathWalk, AnEmptyPathFinishesOnTheFirstTick) {
+    for (int type : {0, 1, 2, 16, 512, 1024, 1025, 0x603}) {
         ActorRef actor(RecordingActor::Create());
         actor->SetType(type);
         actor->setPosition(fVector2(3, 4));
@@ -34,8 +29,7 @@ TEST(PathWalk, AnEmptyPathFinishesOnTheFirstTick)
     }
 }
 
-TEST(PathWalk, AStepExactlyAsLongAsTheRestArrives)
-{
+TEST(PathWalk, AStepExactlyAsLongAsTheRestArrives) {
     ActorRef actor(RecordingActor::Create());
     actor->SetSpeed(100);
     actor->setPosition(fVector2(0, 0));
@@ -54,10 +48,8 @@ TEST(PathWalk, AStepExactlyAsLongAsTheRestArrives)
     EXPECT_EQ(actor->GetCurActionState(), ActorAction::EMoveAction);
 }
 
-TEST(PathWalk, AnIndexOutsideThePathFinishesWithoutReadingALeg)
-{
-    for (int index : {-1, 2, 1 << 30})
-    {
+TEST(PathWalk, AnIndexOutsideThePathFinishesWithoutReadingALeg) {
+    for (int index : {-1, 2, 1 << 30}) {
         ActorRef actor(RecordingActor::Create());
         actor->setPosition(fVector2(1, 1));
         actor->StartWalk({{fVector2(1, 1), fVector2(100, 1)}, {fVector2(100, 1), fVector2(100, 100)}});
@@ -71,39 +63,35 @@ TEST(PathWalk, AnIndexOutsideThePathFinishesWithoutReadingALeg)
 
 // A script answering "newPathTarget" with a new order to go replaces the path in the middle of the
 // tick that raised it: the walk turns towards the new path's leg and follows it.
-TEST(PathWalk, ANewPathGivenDuringNewPathTargetIsWalked)
-{
+TEST(PathWalk, ANewPathGivenDuringNewPathTargetIsWalked) {
     ActorRef actor(RecordingActor::Create());
     actor->SetType(objPlayerSelf);
     actor->SetSpeed(100);
     actor->setPosition(fVector2(0, 0));
     int calls = 0;
     actor->onEvent = [&calls](RecordingActor& a, const std::string& name) {
-        if (name != "newPathTarget" || calls++ > 0)
-            return;
+        if (name != "newPathTarget" || calls++ > 0) return;
         a.StartWalk({{fVector2(10, 0), fVector2(10, -200)}});
     };
-    actor->StartWalk({{fVector2(0, 0), fVector2(10, 0)}, {fVector2(10, 0), fVector2(500, 0)},
+    actor->StartWalk({{fVector2(0, 0), fVector2(10, 0)},
+                      {fVector2(10, 0), fVector2(500, 0)},
                       {fVector2(500, 0), fVector2(500, 500)}});
     Tick(*actor, 0.1f);
     EXPECT_EQ(actor->GetPathIndex(), 0);
     EXPECT_EQ(actor->GetDir(), 4);
-    for (int i = 0; i < 25; ++i)
-        Tick(*actor, 0.1f);
+    for (int i = 0; i < 25; ++i) Tick(*actor, 0.1f);
     EXPECT_EQ(actor->GetPos().x, 10.0f);
     EXPECT_EQ(actor->GetPos().y, -200.0f);
     EXPECT_EQ(actor->GetStateManager()->GetCurMovementState(), ActorMovement::EIdleMovement);
 }
 
-TEST(PathWalk, APathEmptiedDuringNewPathTargetEndsTheWalkOnTheNextTick)
-{
+TEST(PathWalk, APathEmptiedDuringNewPathTargetEndsTheWalkOnTheNextTick) {
     ActorRef actor(RecordingActor::Create());
     actor->SetType(objMountSelf);
     actor->SetSpeed(100);
     actor->setPosition(fVector2(0, 0));
     actor->onEvent = [](RecordingActor& a, const std::string& name) {
-        if (name == "newPathTarget")
-            a.GetPath().ClearPath();
+        if (name == "newPathTarget") a.GetPath().ClearPath();
     };
     actor->StartWalk({{fVector2(0, 0), fVector2(5, 0)}, {fVector2(5, 0), fVector2(500, 0)}});
     Tick(*actor, 0.1f);
@@ -117,16 +105,14 @@ TEST(PathWalk, APathEmptiedDuringNewPathTargetEndsTheWalkOnTheNextTick)
 }
 
 // "moveFinish" comes last, so a script may order the next walk from it.
-TEST(PathWalk, AWalkOrderedDuringMoveFinishGoesOn)
-{
+TEST(PathWalk, AWalkOrderedDuringMoveFinishGoesOn) {
     ActorRef actor(RecordingActor::Create());
     actor->SetType(objPlayerSelf);
     actor->SetSpeed(100);
     actor->setPosition(fVector2(0, 0));
     bool ordered = false;
     actor->onEvent = [&ordered](RecordingActor& a, const std::string& name) {
-        if (name != "moveFinish" || ordered)
-            return;
+        if (name != "moveFinish" || ordered) return;
         ordered = true;
         a.StartWalk({{fVector2(10, 0), fVector2(10, 100)}});
     };
@@ -143,8 +129,7 @@ TEST(PathWalk, AWalkOrderedDuringMoveFinishGoesOn)
 
 // An effect's end rule raises "effectEnd" before it goes back to idle: the handler may hang new
 // actors on it or take them off, and the idle switch reaches exactly the list it left.
-TEST(PathWalk, EffectEndHandlersMayChangeTheAttachedActors)
-{
+TEST(PathWalk, EffectEndHandlersMayChangeTheAttachedActors) {
     ActorRef effect(RecordingActor::Create());
     RecordingActor* old = RecordingActor::Create();
     ActorRef fresh(RecordingActor::Create());
@@ -153,8 +138,7 @@ TEST(PathWalk, EffectEndHandlersMayChangeTheAttachedActors)
     effect->AttachActor(old);
     old->ReleaseActor();
     effect->onEvent = [&](RecordingActor& a, const std::string& name) {
-        if (name != "effectEnd")
-            return;
+        if (name != "effectEnd") return;
         a.DetachActor(old);
         a.AttachActor(fresh.get());
     };
@@ -166,8 +150,7 @@ TEST(PathWalk, EffectEndHandlersMayChangeTheAttachedActors)
     EXPECT_EQ(effect->GetAttachedActors(), std::vector<StateActor*>{fresh.get()});
 }
 
-TEST(PathWalk, TheReducedTickWalksWithoutTheActionRules)
-{
+TEST(PathWalk, TheReducedTickWalksWithoutTheActionRules) {
     ActorRef actor(RecordingActor::Create());
     actor->setPosition(fVector2(0, 0));
     actor->StartWalk({{fVector2(0, 0), fVector2(0, 300)}});
@@ -178,4 +161,4 @@ TEST(PathWalk, TheReducedTickWalksWithoutTheActionRules)
     EXPECT_TRUE(actor->TakeLog().empty());  // no direction refresh
     EXPECT_TRUE(actor->IsDirChanged());
 }
-}
+}  // namespace

@@ -1,18 +1,17 @@
 #pragma once
 
-#include "src/actor/StateActor.h"
-
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "src/actor/StateActor.h"
+
 // An actor for the state machine's tests: it records every call of its visual side as a line
 // ("play 3", "wing -1", "color 255 255 255", "event moveFinish"), counts its references (deleting
 // itself at zero, so a walk that loses an actor shows up under AddressSanitizer), and can run a
 // handler on each event or animation, as a script would.
-class RecordingActor : public StateActor
-{
+class RecordingActor : public StateActor {
 public:
     // A heap actor holding one reference (the caller's).
     static RecordingActor* Create() { return new RecordingActor; }
@@ -43,8 +42,7 @@ private:
 };
 
 // Holds one reference of an actor for a test's scope.
-class ActorRef
-{
+class ActorRef {
 public:
     explicit ActorRef(RecordingActor* actor) : m_actor(actor) {}
     ~ActorRef() { m_actor->ReleaseActor(); }

@@ -1,29 +1,25 @@
-#include "RecordingActor.h"
+#include <gtest/gtest.h>
 
+#include "RecordingActor.h"
 #include "engine/base/Log.h"
 #include "src/actor/ActionStates.h"
 #include "src/actor/StateManager.h"
 
-#include <gtest/gtest.h>
-
-namespace
-{
+namespace {
 using Log = std::vector<std::string>;
 
 const float kFrame = 0.028f;
 
-TEST(GetNewDir, ChoosesAmongEightDirectionsWithADeadZoneOf25)
-{
-    struct Case
-    {
+TEST(GetNewDir, ChoosesAmongEightDirectionsWithADeadZoneOf25) {
+    struct Case {
         float dx, dy;
         int fallback, expected;
     };
     const Case cases[] = {
-        {25.0f, 26.0f, 5, 0},      {25.001f, 26.0f, 5, 1},   {25.0f, 25.0f, 5, 5},     {-25.0f, -25.0f, 3, 3},
-        {0.0f, 0.0f, -1, -1},      {25.001f, 25.0f, 5, 2},   {25.001f, -25.0f, 5, 2},  {25.001f, -25.001f, 5, 3},
-        {0.0f, -25.001f, 5, 4},    {-25.0f, -25.001f, 5, 4}, {-25.001f, -25.001f, 5, 5}, {-25.001f, 0.0f, 5, 6},
-        {-25.001f, 25.0f, 5, 6},   {-25.001f, 25.001f, 5, 7}, {-25.0f, 25.001f, 5, 0},  {1e6f, 1e6f, 5, 1},
+        {25.0f, 26.0f, 5, 0},    {25.001f, 26.0f, 5, 1},    {25.0f, 25.0f, 5, 5},       {-25.0f, -25.0f, 3, 3},
+        {0.0f, 0.0f, -1, -1},    {25.001f, 25.0f, 5, 2},    {25.001f, -25.0f, 5, 2},    {25.001f, -25.001f, 5, 3},
+        {0.0f, -25.001f, 5, 4},  {-25.0f, -25.001f, 5, 4},  {-25.001f, -25.001f, 5, 5}, {-25.001f, 0.0f, 5, 6},
+        {-25.001f, 25.0f, 5, 6}, {-25.001f, 25.001f, 5, 7}, {-25.0f, 25.001f, 5, 0},    {1e6f, 1e6f, 5, 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(StateActor::GetNewDir(fVector2(0, 0), fVector2(c.dx, c.dy), c.fallback), c.expected)
@@ -33,10 +29,8 @@ TEST(GetNewDir, ChoosesAmongEightDirectionsWithADeadZoneOf25)
 }
 
 // Every action state: what entering it plays, and what its tick does once the animation finished.
-TEST(ActionStates, EnterPlaysTheStateAnimationAndEndRulesActOnceTheAnimationFinished)
-{
-    struct Case
-    {
+TEST(ActionStates, EnterPlaysTheStateAnimationAndEndRulesActOnceTheAnimationFinished) {
+    struct Case {
         int action;
         int anim;
         int afterEnd;  // the action after a tick with the animation finished
@@ -63,8 +57,7 @@ TEST(ActionStates, EnterPlaysTheStateAnimationAndEndRulesActOnceTheAnimationFini
         {17, 16, 15, {"play 14"}},
         {18, 17, 16, {"play 15"}},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.action);
         ActorRef actor(RecordingActor::Create());
         actor->SetCurActionState(c.action, 1.5f, false, false);
@@ -82,15 +75,13 @@ TEST(ActionStates, EnterPlaysTheStateAnimationAndEndRulesActOnceTheAnimationFini
         // The end rules keep the logical action the caller asked for.
         EXPECT_EQ(actor->GetLogicAction(), c.action);
         EXPECT_EQ(actor->IsDeleteMarked(), c.action == ActorAction::EEffectAction);
-        if (c.afterEnd != c.action)
-        {
+        if (c.afterEnd != c.action) {
             EXPECT_FLOAT_EQ(actor->GetAnimRate(), 1.0f);
         }
     }
 }
 
-TEST(ActionStates, ABeatenActorReturnsToIdleEvenWhenIdleIsCurrent)
-{
+TEST(ActionStates, ABeatenActorReturnsToIdleEvenWhenIdleIsCurrent) {
     ActorRef actor(RecordingActor::Create());
     actor->SetCurActionState(ActorAction::EIdleAction, 1.0f, false, false);
     actor->TakeLog();
@@ -105,11 +96,9 @@ TEST(ActionStates, ABeatenActorReturnsToIdleEvenWhenIdleIsCurrent)
 }
 
 // Any state may follow any other; the same state again does nothing unless forced.
-TEST(StateManager, EveryActionMayFollowEveryOther)
-{
+TEST(StateManager, EveryActionMayFollowEveryOther) {
     for (int from = 0; from < ActorAction::EMaxAction; ++from)
-        for (int to = 0; to < ActorAction::EMaxAction; ++to)
-        {
+        for (int to = 0; to < ActorAction::EMaxAction; ++to) {
             ActorRef actor(RecordingActor::Create());
             actor->SetCurActionState(from, 1.0f, false, false);
             actor->TakeLog();
@@ -119,8 +108,7 @@ TEST(StateManager, EveryActionMayFollowEveryOther)
         }
 }
 
-TEST(StateManager, AForcedReEntryRestartsTheAnimation)
-{
+TEST(StateManager, AForcedReEntryRestartsTheAnimation) {
     ActorRef actor(RecordingActor::Create());
     actor->SetCurActionState(ActorAction::EAttackAction, 1.0f, false, false);
     actor->TakeLog();
@@ -134,8 +122,7 @@ TEST(StateManager, AForcedReEntryRestartsTheAnimation)
     EXPECT_TRUE(manager->SetMovementState(actor.get(), StateActor::sMovementStateAry[0]));
 }
 
-TEST(StateManager, NullArgumentsAndBlockedSlotsAreRefused)
-{
+TEST(StateManager, NullArgumentsAndBlockedSlotsAreRefused) {
     ActorRef actor(RecordingActor::Create());
     StateManager manager;
     EXPECT_FALSE(manager.IsIdle());
@@ -154,8 +141,7 @@ TEST(StateManager, NullArgumentsAndBlockedSlotsAreRefused)
     manager.UnBlock(EActionState);
     EXPECT_TRUE(manager.SetActionState(actor.get(), StateActor::sActionStateAry[0], true));
     // Slot numbers outside 0..2 change nothing.
-    for (int type : {-1, 3, 100})
-    {
+    for (int type : {-1, 3, 100}) {
         manager.Block(type);
         manager.UnBlock(type);
         EXPECT_FALSE(manager.IsBlocked(type));
@@ -164,8 +150,7 @@ TEST(StateManager, NullArgumentsAndBlockedSlotsAreRefused)
     EXPECT_FALSE(manager.IsBlocked(EPostureState));
 }
 
-TEST(StateActor, ABlockedActionSlotKeepsTheStateWhileTheWalkGoesOn)
-{
+TEST(StateActor, ABlockedActionSlotKeepsTheStateWhileTheWalkGoesOn) {
     ActorRef actor(RecordingActor::Create());
     actor->setPosition(fVector2(0, 0));
     actor->StartWalk({{fVector2(0, 0), fVector2(10, 0)}});
@@ -182,10 +167,8 @@ TEST(StateActor, ABlockedActionSlotKeepsTheStateWhileTheWalkGoesOn)
     EXPECT_EQ(actor->GetCurActionState(), ActorAction::ESpellAction);
 }
 
-TEST(StateActor, IdleMeansIdleOrLiveIdle)
-{
-    for (int action = 0; action < ActorAction::EMaxAction; ++action)
-    {
+TEST(StateActor, IdleMeansIdleOrLiveIdle) {
+    for (int action = 0; action < ActorAction::EMaxAction; ++action) {
         ActorRef actor(RecordingActor::Create());
         EXPECT_FALSE(actor->IsIdle());
         EXPECT_EQ(actor->GetCurActionState(), ActorAction::EMaxAction);
@@ -196,15 +179,13 @@ TEST(StateActor, IdleMeansIdleOrLiveIdle)
 
 // Values past the tables are ignored quietly; negative ones would index before them and are
 // refused with a log line.
-TEST(StateActor, OutOfRangeStateNumbersLeaveTheStateAlone)
-{
+TEST(StateActor, OutOfRangeStateNumbersLeaveTheStateAlone) {
     ActorRef actor(RecordingActor::Create());
     actor->SetCurActionState(ActorAction::ESpellAction, 2.0f, false, false);
     actor->SetCurMovementState(ActorMovement::EIdleMovement);
     actor->TakeLog();
     engine::LogRecorder quiet;
-    for (int action : {19, 20, 1 << 30})
-    {
+    for (int action : {19, 20, 1 << 30}) {
         actor->SetCurActionState(action, 3.0f, true, false);
         actor->SetCurActionStateForDur(action, 3.0f, true);
         actor->SetCurMovementState(action);
@@ -212,8 +193,7 @@ TEST(StateActor, OutOfRangeStateNumbersLeaveTheStateAlone)
     EXPECT_TRUE(quiet.lines().empty());
 
     engine::LogRecorder refused;
-    for (int action : {-1, -19, -2147483647 - 1})
-    {
+    for (int action : {-1, -19, -2147483647 - 1}) {
         actor->SetCurActionState(action, 3.0f, true, false);
         actor->SetCurActionStateForDur(action, 3.0f, true);
         actor->SetCurMovementState(action);
@@ -228,8 +208,7 @@ TEST(StateActor, OutOfRangeStateNumbersLeaveTheStateAlone)
     EXPECT_TRUE(actor->TakeLog().empty());
 }
 
-TEST(StateActor, TimedStatesStretchTheAnimationOrFallBackToRateOne)
-{
+TEST(StateActor, TimedStatesStretchTheAnimationOrFallBackToRateOne) {
     ActorRef actor(RecordingActor::Create());
     actor->SetCurActionStateForDur(ActorAction::EAttack2Action, 0.75f, false);
     EXPECT_EQ(actor->GetCurActionState(), ActorAction::EAttack2Action);
@@ -240,8 +219,7 @@ TEST(StateActor, TimedStatesStretchTheAnimationOrFallBackToRateOne)
     actor->SetCurActionState(ActorAction::EIdleAction, 0.5f, false, false);
     EXPECT_TRUE(actor->IsRateMode());
     EXPECT_FLOAT_EQ(actor->GetAnimRate(), 0.5f);
-    for (float duration : {0.0f, -1.0f})
-    {
+    for (float duration : {0.0f, -1.0f}) {
         actor->SetCurActionStateForDur(ActorAction::ESpellAction, duration, true);
         EXPECT_TRUE(actor->IsRateMode());
         EXPECT_FLOAT_EQ(actor->GetAnimRate(), 1.0f);
@@ -251,8 +229,7 @@ TEST(StateActor, TimedStatesStretchTheAnimationOrFallBackToRateOne)
 // A visual that plays each animation for the actor's duration and reports its end when the time is
 // up, as the frame's actions run before the actors tick: a timed state ending inside a frame goes
 // back to idle on that frame's tick, exactly once.
-TEST(StateActor, ATimedStateEndingInsideAFrameEndsOnThatFramesTick)
-{
+TEST(StateActor, ATimedStateEndingInsideAFrameEndsOnThatFramesTick) {
     ActorRef actor(RecordingActor::Create());
     float played = 0.0f;
     actor->onPlay = [&played](RecordingActor& a, ELogicAnim) {
@@ -262,11 +239,9 @@ TEST(StateActor, ATimedStateEndingInsideAFrameEndsOnThatFramesTick)
     actor->SetCurActionStateForDur(ActorAction::EAttackAction, 0.1f, false);
     actor->TakeLog();
     std::vector<int> actions;
-    for (int frame = 1; frame <= 6; ++frame)
-    {
+    for (int frame = 1; frame <= 6; ++frame) {
         played += kFrame;
-        if (!actor->IsRateMode() && played >= actor->GetAnimDuration())
-            actor->SetAnimNotifyStop(true);
+        if (!actor->IsRateMode() && played >= actor->GetAnimDuration()) actor->SetAnimNotifyStop(true);
         actor->GetStateManager()->Tick(actor.get(), kFrame);
         actions.push_back(actor->GetCurActionState());
     }
@@ -275,8 +250,7 @@ TEST(StateActor, ATimedStateEndingInsideAFrameEndsOnThatFramesTick)
     EXPECT_EQ(actor->TakeLog(), Log{"play 0"});
 }
 
-TEST(StateActor, FollowingAttachedActorsTakeTheOwnersStateAndDirection)
-{
+TEST(StateActor, FollowingAttachedActorsTakeTheOwnersStateAndDirection) {
     ActorRef owner(RecordingActor::Create());
     ActorRef follower(RecordingActor::Create());
     ActorRef loose(RecordingActor::Create());
@@ -319,11 +293,9 @@ TEST(StateActor, FollowingAttachedActorsTakeTheOwnersStateAndDirection)
     EXPECT_EQ(follower->Refs(), 1);
 }
 
-TEST(DirectionalStates, TheWingGoesBehindWhenTheActorFacesTheViewersSide)
-{
+TEST(DirectionalStates, TheWingGoesBehindWhenTheActorFacesTheViewersSide) {
     for (int action : {1, 11, 12, 13})
-        for (int dir = -1; dir <= 7; ++dir)
-        {
+        for (int dir = -1; dir <= 7; ++dir) {
             ActorRef actor(RecordingActor::Create());
             actor->SetCurActionState(action, 1.0f, false, false);
             actor->SetDir(dir == -1 ? 0 : dir);
@@ -340,14 +312,12 @@ TEST(DirectionalStates, TheWingGoesBehindWhenTheActorFacesTheViewersSide)
 // A handler run during a walk over the attached actors (here: an animation started on one of them)
 // detaches another, which loses its last reference, and attaches a new one: the walk finishes on
 // its retained copy.
-TEST(StateActor, AttachedActorsMayChangeWhileTheyAreWalked)
-{
+TEST(StateActor, AttachedActorsMayChangeWhileTheyAreWalked) {
     ActorRef owner(RecordingActor::Create());
     RecordingActor* first = RecordingActor::Create();
     RecordingActor* second = RecordingActor::Create();
     ActorRef added(RecordingActor::Create());
-    for (RecordingActor* a : {first, second, added.get()})
-        a->SetAttach(true);
+    for (RecordingActor* a : {first, second, added.get()}) a->SetAttach(true);
     owner->AttachActor(first);
     owner->AttachActor(second);
     second->ReleaseActor();  // the owner's list holds its only reference
@@ -366,8 +336,7 @@ TEST(StateActor, AttachedActorsMayChangeWhileTheyAreWalked)
 }
 
 // The shared states outlive every actor: ending them is refused while one lives.
-TEST(SharedStates, EndStateWaitsForTheLastActor)
-{
+TEST(SharedStates, EndStateWaitsForTheLastActor) {
     ASSERT_EQ(StateActor::LiveActorCount(), 0);
     {
         ActorRef actor(RecordingActor::Create());
@@ -380,17 +349,14 @@ TEST(SharedStates, EndStateWaitsForTheLastActor)
         EXPECT_EQ(actor->GetCurActionState(), ActorAction::EDeadAction);
     }
     EXPECT_TRUE(StateActor::EndState());
-    for (ActionState* state : StateActor::sActionStateAry)
-        EXPECT_EQ(state, nullptr);
-    for (MovementState* state : StateActor::sMovementStateAry)
-        EXPECT_EQ(state, nullptr);
+    for (ActionState* state : StateActor::sActionStateAry) EXPECT_EQ(state, nullptr);
+    for (MovementState* state : StateActor::sMovementStateAry) EXPECT_EQ(state, nullptr);
     // The next actor brings them back, each at its number.
     ActorRef actor(RecordingActor::Create());
-    for (int i = 0; i < ActorAction::EMaxAction; ++i)
-        EXPECT_EQ(StateActor::sActionStateAry[i]->GetStateType(), i);
+    for (int i = 0; i < ActorAction::EMaxAction; ++i) EXPECT_EQ(StateActor::sActionStateAry[i]->GetStateType(), i);
     for (int i = 0; i < ActorMovement::EMaxMovement; ++i)
         EXPECT_EQ(StateActor::sMovementStateAry[i]->GetStateType(), i);
     StateActor::InitState();
     EXPECT_EQ(StateActor::sActionStateAry[0]->GetStateType(), 0);
 }
-}
+}  // namespace

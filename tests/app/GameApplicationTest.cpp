@@ -1,5 +1,3 @@
-#include "src/app/GameApplication.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,6 +8,7 @@
 #include "engine/director/GLView.h"
 #include "engine/files/FileUtils.h"
 #include "engine/script/LuaEngine.h"
+#include "src/app/GameApplication.h"
 #include "src/common/GlobalFlags.h"
 #include "src/common/ThreadPool.h"
 #include "src/platform/GamePlatformMgr.h"
@@ -119,7 +118,8 @@ TEST_F(GameApplicationTest, LaunchConfiguresTheViewAndStartsTheGameAfterItsFirst
     // The binding module and MessagePack are open on the script host.
     engine::LuaStack* stack = engine::LuaEngine::getInstance()->getLuaStack();
     EXPECT_EQ(stack->executeString("return WorldPacket(7, 8):GetOpcode() == 7 and ActorAction.EMaxAction == 19 "
-                                   "and cmsgpack.unpack(cmsgpack.pack(5)) == 5"), 1);
+                                   "and cmsgpack.unpack(cmsgpack.pack(5)) == 5"),
+              1);
 
     // The platform was asked exactly for the two heap figures.
     std::vector<std::string> asked;
@@ -127,7 +127,7 @@ TEST_F(GameApplicationTest, LaunchConfiguresTheViewAndStartsTheGameAfterItsFirst
         asked.push_back(call.className + "." + call.method + call.signature);
     }
     EXPECT_EQ(asked, (std::vector<std::string>{std::string(kHelper) + ".getNativeHeapSize()J",
-                                                std::string(kHelper) + ".getNativeHeapFreeSize()J"}));
+                                               std::string(kHelper) + ".getNativeHeapFreeSize()J"}));
 
     // Nothing starts before the step's 0.1 s are up.
     director()->mainLoop(0.05f);
@@ -148,9 +148,11 @@ TEST_F(GameApplicationTest, MemoryThresholds) {
         int32_t heapSize, freeHeap;
         bool lowEnd, lowMem;
     } cases[] = {
-        {524288, 600000, false, false},  {524287, 600000, true, false},  {1023999, 511999, true, false},
-        {1024000, 511999, false, false}, {1023999, 512000, false, false}, {2000000, 204799, false, true},
-        {2000000, 204800, false, false}, {0, 0, true, true},             {-1, 1000000, true, false},
+        {524288, 600000, false, false},  {524287, 600000, true, false},
+        {1023999, 511999, true, false},  {1024000, 511999, false, false},
+        {1023999, 512000, false, false}, {2000000, 204799, false, true},
+        {2000000, 204800, false, false}, {0, 0, true, true},
+        {-1, 1000000, true, false},
     };
     for (const Case& c : cases) {
         g_bIsLowEndPhone = g_bIsLowMem = false;
@@ -265,8 +267,9 @@ TEST_F(GameApplicationTest, ScriptListDialect) {
                     "\r\n\r\n"
                     "\"scripts/b.lua\"\n"
                     "#scripts/skipped.lua\n" +
-                        longName + "\n"
-                                   "scripts/c.lua");
+                        longName +
+                        "\n"
+                        "scripts/c.lua");
     createApp();
     EXPECT_EQ(app->LoadLuaFiles(), 1);
     EXPECT_EQ(app->GetScriptTotal(), 4u);

@@ -1,6 +1,6 @@
-#include "src/app/LoadingBarProgress.h"
-
 #include <gtest/gtest.h>
+
+#include "src/app/LoadingBarProgress.h"
 
 namespace {
 

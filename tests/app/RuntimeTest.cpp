@@ -1,5 +1,3 @@
-#include "src/app/Runtime.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,8 +7,9 @@
 #include "engine/director/Director.h"
 #include "engine/files/FileUtils.h"
 #include "src/app/GameApplication.h"
-#include "src/engine_ext/HueArmatureDataManager.h"
+#include "src/app/Runtime.h"
 #include "src/common/ThreadPool.h"
+#include "src/engine_ext/HueArmatureDataManager.h"
 #include "src/net/ClientMgr.h"
 #include "src/platform/HostBridge.h"
 #include "src/script/LuaPack.h"
@@ -39,11 +38,11 @@ TEST(RuntimeTest, StartsInItsOrderAndStopsInReverse) {
         EXPECT_EQ(Runtime::Current(), &runtime);
     }
     const std::vector<std::string> order = {
-        "process flags", "file layer",      "file utilities", "file source seat", "platform bridge",
-        "notification centre", "script engine", "script pack", "key-value store", "texture cache",
-        "sprite frame cache", "animation cache", "font cache", "armature data manager", "sprite data manager",
-        "scene reader", "audio engine", "UI helper", "UI action manager", "director", "armature hue loading",
-        "thread pool", "network manager", "update manager", "actor registry",
+        "process flags",        "file layer",      "file utilities",  "file source seat",      "platform bridge",
+        "notification centre",  "script engine",   "script pack",     "key-value store",       "texture cache",
+        "sprite frame cache",   "animation cache", "font cache",      "armature data manager", "sprite data manager",
+        "scene reader",         "audio engine",    "UI helper",       "UI action manager",     "director",
+        "armature hue loading", "thread pool",     "network manager", "update manager",        "actor registry",
         "current map"};
     EXPECT_EQ(servicesLogged(log, "runtime: started "), order);
     const std::vector<std::string> reversed(order.rbegin(), order.rend());
@@ -61,9 +60,9 @@ TEST(RuntimeTest, AccessorsReachTheLiveServicesAndGiveNullWithALogLineAfterShutD
         EXPECT_EQ(ThreadPool(), runtime.threadPool);
         EXPECT_EQ(LuaPack::shared(), runtime.luaPack);
         EXPECT_EQ(HueArmatureDataManager::getInstance(), runtime.hueArmatureDataManager);
-        for (void* service : std::vector<void*>{runtime.clientMgr, runtime.autoUpdateMgr, runtime.hostBridge,
-                                                runtime.threadPool, runtime.luaPack, CCf_GetPackList(),
-                                                runtime.hueArmatureDataManager}) {
+        for (void* service :
+             std::vector<void*>{runtime.clientMgr, runtime.autoUpdateMgr, runtime.hostBridge, runtime.threadPool,
+                                runtime.luaPack, CCf_GetPackList(), runtime.hueArmatureDataManager}) {
             EXPECT_NE(service, nullptr);
         }
         EXPECT_EQ(CurrentMap::Get(), nullptr);
@@ -83,8 +82,7 @@ TEST(RuntimeTest, AccessorsReachTheLiveServicesAndGiveNullWithALogLineAfterShutD
     EXPECT_EQ(CurrentMap::Get(), nullptr);
     for (const char* accessor : {"ClientMgr::sharedClientMgr", "AutoUpdateMgr::sharedAutoUpdateMgr",
                                  "HostBridge::getInstance", "ThreadPool", "LuaPack::shared", "CCf_GetPackList",
-                                 "CurrentMap::Set", "CurrentMap::Get",
-                                 "HueArmatureDataManager::getInstance"}) {
+                                 "CurrentMap::Set", "CurrentMap::Get", "HueArmatureDataManager::getInstance"}) {
         EXPECT_EQ(log.count(std::string(accessor) + ": no runtime is running"), 1u) << accessor;
     }
 }

@@ -1,23 +1,20 @@
-#include "src/common/FastQueue.h"
-
 #include <gtest/gtest.h>
 
 #include <thread>
+
+#include "src/common/FastQueue.h"
 
 namespace {
 
 using CmdQueue = FastQueue<IOCmd, Mutex, 32>;
 
-IOCmd cmd(uint32_t kind)
-{
+IOCmd cmd(uint32_t kind) {
     return IOCmd{kind, reinterpret_cast<void*>(uintptr_t(kind) * 8)};
 }
 
-TEST(FastQueue, ChunkHandOverAndSpareChunk)
-{
+TEST(FastQueue, ChunkHandOverAndSpareChunk) {
     CmdQueue queue;
-    for (uint32_t i = 0; i < 33; ++i)
-        queue.push(cmd(i));
+    for (uint32_t i = 0; i < 33; ++i) queue.push(cmd(i));
     EXPECT_FALSE(queue.readsWriteChunk());  // the 33rd lives in a second chunk
     EXPECT_EQ(queue.size(), 33u);
     EXPECT_FALSE(queue.hasSpareChunk());
@@ -40,8 +37,7 @@ TEST(FastQueue, ChunkHandOverAndSpareChunk)
     EXPECT_FALSE(queue.pop(out));
 
     // Refilling past a chunk takes the spare instead of a new chunk, and order still holds.
-    for (uint32_t i = 100; i < 170; ++i)
-        queue.push(cmd(i));
+    for (uint32_t i = 100; i < 170; ++i) queue.push(cmd(i));
     EXPECT_FALSE(queue.hasSpareChunk());
     EXPECT_EQ(queue.size(), 70u);  // three chunks
     for (uint32_t i = 100; i < 170; ++i) {
@@ -51,8 +47,7 @@ TEST(FastQueue, ChunkHandOverAndSpareChunk)
     EXPECT_FALSE(queue.pop(out));
 }
 
-TEST(FastQueue, EmptyPopLeavesOutputUntouched)
-{
+TEST(FastQueue, EmptyPopLeavesOutputUntouched) {
     CmdQueue queue;
     IOCmd out = cmd(77);
     EXPECT_FALSE(queue.pop(out));
@@ -63,8 +58,7 @@ TEST(FastQueue, EmptyPopLeavesOutputUntouched)
     EXPECT_EQ(out.kind, 1u);
 }
 
-TEST(FastQueue, AlternatingPushPopStaysInFirstChunk)
-{
+TEST(FastQueue, AlternatingPushPopStaysInFirstChunk) {
     CmdQueue queue;
     IOCmd out{};
     for (uint32_t i = 0; i < 1000; ++i) {
@@ -76,13 +70,11 @@ TEST(FastQueue, AlternatingPushPopStaysInFirstChunk)
     EXPECT_FALSE(queue.hasSpareChunk());
 }
 
-TEST(FastQueue, OneProducerOneConsumerKeepOrder)
-{
+TEST(FastQueue, OneProducerOneConsumerKeepOrder) {
     CmdQueue queue;
     const uint32_t count = 100000;
     std::thread producer([&] {
-        for (uint32_t i = 0; i < count; ++i)
-            queue.push(cmd(i));
+        for (uint32_t i = 0; i < count; ++i) queue.push(cmd(i));
     });
     uint32_t expected = 0;
     IOCmd out{};
@@ -98,4 +90,4 @@ TEST(FastQueue, OneProducerOneConsumerKeepOrder)
     EXPECT_FALSE(queue.pop(out));
 }
 
-} // namespace
+}  // namespace

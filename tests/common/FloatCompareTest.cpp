@@ -1,19 +1,22 @@
-#include "src/common/FloatCompare.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
+#include "src/common/FloatCompare.h"
+
 namespace {
 
-TEST(IsFloatEqual, DistanceInRepresentableSteps)
-{
+TEST(IsFloatEqual, DistanceInRepresentableSteps) {
     const float one = 1.0f;
     const float oneUp = std::nextafter(one, 2.0f);
     const float oneUp2 = std::nextafter(oneUp, 2.0f);
     const float tiny = std::numeric_limits<float>::denorm_min();
-    struct Case { float a, b; int n; bool equal; } cases[] = {
+    struct Case {
+        float a, b;
+        int n;
+        bool equal;
+    } cases[] = {
         {0.0f, 0.0f, 1, true},
         {0.0f, -0.0f, 1, true},
         {-0.0f, 0.0f, 100, true},
@@ -39,4 +42,4 @@ TEST(IsFloatEqual, DistanceInRepresentableSteps)
         EXPECT_EQ(isFloatEqual(c.a, c.b, c.n), c.equal) << c.a << " vs " << c.b << " within " << c.n;
 }
 
-} // namespace
+}  // namespace

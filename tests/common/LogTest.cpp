@@ -1,7 +1,3 @@
-#include "src/common/Log.h"
-
-#include "engine/base/Log.h"
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -10,15 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Log.h"
+#include "src/common/Log.h"
+
 namespace {
 
 // Every test reads the lines through the engine's recorder, the one sink the lines reach.
-class LogTest : public ::testing::Test
-{
+class LogTest : public ::testing::Test {
 protected:
     // The only line logged since the last call; "" when there was none or more than one.
-    std::string onlyLine()
-    {
+    std::string onlyLine() {
         const std::vector<std::string> lines = log.lines();
         log.clear();
         return lines.size() == 1 ? lines[0] : "";
@@ -30,11 +27,13 @@ protected:
 // "MM-DD hh:mm " at the start of every line.
 const char* const kStamp = "[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9] ";
 
-TEST_F(LogTest, LineLayoutPerLevel)
-{
-    struct Case { int level; const char* tag; } cases[] = {
-        {0, ""}, {1, "\\[error\\] "}, {2, "\\[warn\\] "}, {3, "\\[info\\] "}, {4, "\\[debug\\] "},
-        {5, ""}, {-1, ""},  // levels without a name print no tag
+TEST_F(LogTest, LineLayoutPerLevel) {
+    struct Case {
+        int level;
+        const char* tag;
+    } cases[] = {
+        {0, ""},  {1, "\\[error\\] "}, {2, "\\[warn\\] "}, {3, "\\[info\\] "}, {4, "\\[debug\\] "}, {5, ""},
+        {-1, ""},  // levels without a name print no tag
     };
     for (const Case& c : cases) {
         log_core(c.level, 7, 0, "value %d", 42);
@@ -43,21 +42,18 @@ TEST_F(LogTest, LineLayoutPerLevel)
     }
 }
 
-TEST_F(LogTest, ErrorNumberAppendsSystemText)
-{
+TEST_F(LogTest, ErrorNumberAppendsSystemText) {
     log_core(1, 2, ENOENT, "open %s", "x.csv");
-    EXPECT_THAT(onlyLine(), ::testing::EndsWith(std::string("[error] open x.csv (") +
-                                                     std::to_string(ENOENT) + ": " + strerror(ENOENT) + ")"));
+    EXPECT_THAT(onlyLine(), ::testing::EndsWith(std::string("[error] open x.csv (") + std::to_string(ENOENT) + ": " +
+                                                strerror(ENOENT) + ")"));
 }
 
-TEST_F(LogTest, DescriptorMinusOneLogsNothing)
-{
+TEST_F(LogTest, DescriptorMinusOneLogsNothing) {
     log_core(1, -1, 0, "silent");
     EXPECT_TRUE(log.lines().empty());
 }
 
-TEST_F(LogTest, LongMessageIsCutAtTheTextLimit)
-{
+TEST_F(LogTest, LongMessageIsCutAtTheTextLimit) {
     const std::string longText(5000, 'a');
     log_core(0, 1, ENOENT, "%s", longText.c_str());
     const std::string line = onlyLine();
@@ -66,8 +62,7 @@ TEST_F(LogTest, LongMessageIsCutAtTheTextLimit)
     EXPECT_EQ(line.find('('), std::string::npos);
 }
 
-TEST_F(LogTest, ErrorTextIsCutAndClosingBracketDroppedWhenFull)
-{
+TEST_F(LogTest, ErrorTextIsCutAndClosingBracketDroppedWhenFull) {
     // Leave room for the opening " (2: " and a few letters of the error text only.
     const std::string stamp = "00-00 00:00 ";
     const std::string opening = " (" + std::to_string(ENOENT) + ": ";
@@ -84,8 +79,7 @@ TEST_F(LogTest, ErrorTextIsCutAndClosingBracketDroppedWhenFull)
 }
 
 // The library's lines and the engine's reach the same sink, in the order they were logged.
-TEST_F(LogTest, LibraryAndEngineLinesShareTheOneSink)
-{
+TEST_F(LogTest, LibraryAndEngineLinesShareTheOneSink) {
     log_core(3, 1, 0, "from the library");
     engine::log("from the engine");
     log_core(2, 2, 0, "%s", std::string(3000, 'c').c_str());
@@ -96,8 +90,7 @@ TEST_F(LogTest, LibraryAndEngineLinesShareTheOneSink)
     EXPECT_EQ(lines[2].size(), LOG_LINE_MAX_TEXT);
 }
 
-TEST(Slprintf, BoundsAndChaining)
-{
+TEST(Slprintf, BoundsAndChaining) {
     char buf[16];
     memset(buf, 'x', sizeof buf);
     EXPECT_EQ(slprintf(buf, buf, "%s", "abc"), 0);
@@ -114,14 +107,9 @@ TEST(Slprintf, BoundsAndChaining)
     EXPECT_EQ(slprintf(pos, end, "more"), 0);  // only the terminating zero fits
 }
 
-TEST(LogAssert, LogsAndAborts)
-{
-    EXPECT_DEATH(
-        {
-            LOG_ASSERT(1 + 1 == 3);
-        },
-        "Assertion failed: 1 \\+ 1 == 3 \\(.*LogTest.cpp:[0-9]+\\)");
+TEST(LogAssert, LogsAndAborts) {
+    EXPECT_DEATH({ LOG_ASSERT(1 + 1 == 3); }, "Assertion failed: 1 \\+ 1 == 3 \\(.*LogTest.cpp:[0-9]+\\)");
     LOG_ASSERT(true);
 }
 
-} // namespace
+}  // namespace

@@ -1,5 +1,3 @@
-#include "src/common/ThreadPool.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -8,18 +6,17 @@
 #include <mutex>
 #include <thread>
 
+#include "src/common/ThreadPool.h"
+
 namespace {
 
 // Lets bodies wait until the test releases them.
-struct Gate
-{
-    void wait()
-    {
+struct Gate {
+    void wait() {
         std::unique_lock<std::mutex> lock(mutex);
         cv.wait(lock, [&] { return open; });
     }
-    void release()
-    {
+    void release() {
         std::lock_guard<std::mutex> lock(mutex);
         open = true;
         cv.notify_all();
@@ -29,13 +26,12 @@ struct Gate
     bool open = false;
 };
 
-class GatedBody : public ThreadBase
-{
+class GatedBody : public ThreadBase {
 public:
-    GatedBody(Gate& gate, int result, std::atomic<int>& destroyed) : m_gate(gate), m_result(result), m_destroyed(destroyed) {}
+    GatedBody(Gate& gate, int result, std::atomic<int>& destroyed)
+        : m_gate(gate), m_result(result), m_destroyed(destroyed) {}
     ~GatedBody() override { ++m_destroyed; }
-    int run() override
-    {
+    int run() override {
         m_stateSeen = getThreadState();
         m_gate.wait();
         return m_result;
@@ -49,26 +45,21 @@ private:
 };
 
 // Runs until asked to stop, as the network worker does.
-class LoopingBody : public ThreadBase
-{
+class LoopingBody : public ThreadBase {
 public:
-    int run() override
-    {
-        while (getThreadState() != STATE_STOPPED)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    int run() override {
+        while (getThreadState() != STATE_STOPPED) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return 0;
     }
 };
 
-void waitUntilIdle(CThreadPool& pool)
-{
+void waitUntilIdle(CThreadPool& pool) {
     for (int i = 0; i < 5000 && pool.getRunningCount() > 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_EQ(pool.getRunningCount(), 0);
 }
 
-TEST(ThreadPool, ResultDecidesWhetherTheBodyIsDeleted)
-{
+TEST(ThreadPool, ResultDecidesWhetherTheBodyIsDeleted) {
     CThreadPool pool;
     Gate gate;
     std::atomic<int> destroyed{0};
@@ -88,14 +79,12 @@ TEST(ThreadPool, ResultDecidesWhetherTheBodyIsDeleted)
     delete survivor;
 }
 
-TEST(ThreadPool, ItemArrayGrowsPastItsCapacity)
-{
+TEST(ThreadPool, ItemArrayGrowsPastItsCapacity) {
     CThreadPool pool;
     Gate gate;
     std::atomic<int> destroyed{0};
     EXPECT_EQ(pool.getCapacity(), 32);
-    for (int i = 0; i < 33; ++i)
-        pool.execute(new GatedBody(gate, 1, destroyed));
+    for (int i = 0; i < 33; ++i) pool.execute(new GatedBody(gate, 1, destroyed));
     EXPECT_EQ(pool.getRunningCount(), 33);
     EXPECT_EQ(pool.getCapacity(), 64);
     gate.release();
@@ -104,8 +93,7 @@ TEST(ThreadPool, ItemArrayGrowsPastItsCapacity)
 }
 
 // shutdown() may run before a new thread has marked its body running; the request must stick.
-TEST(ThreadPool, ShutdownStopsRunningBodies)
-{
+TEST(ThreadPool, ShutdownStopsRunningBodies) {
     LoopingBody body;
     EXPECT_TRUE(body.shutdownThread());  // created bodies can be asked to stop too
     body.setThreadState(ThreadBase::STATE_CREATED);
@@ -120,8 +108,7 @@ TEST(ThreadPool, ShutdownStopsRunningBodies)
 
 // stop() returns only once the body's thread has let go of it, so the owner may destroy it at once
 // (AddressSanitizer sees any later touch); the other bodies keep running.
-TEST(ThreadPool, StopJoinsOneBodyAndLeavesTheOthers)
-{
+TEST(ThreadPool, StopJoinsOneBodyAndLeavesTheOthers) {
     CThreadPool pool;
     for (int round = 0; round < 20; ++round) {
         LoopingBody* stopped = new LoopingBody();
@@ -140,4 +127,4 @@ TEST(ThreadPool, StopJoinsOneBodyAndLeavesTheOthers)
     EXPECT_EQ(never.getThreadState(), ThreadBase::STATE_CREATED);
 }
 
-} // namespace
+}  // namespace

@@ -1,16 +1,15 @@
-#include "src/engine_ext/BinaryArmatureReader.h"
-
-#include "engine/armature/ArmatureDataManager.h"
-#include "engine/armature/ArmatureJsonReader.h"
-#include "src/engine_ext/BinaryArmatureWriter.h"
-#include "src/engine_ext/BitWriter.h"
-#include "tests/support/FileBytes.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "engine/armature/ArmatureDataManager.h"
+#include "engine/armature/ArmatureJsonReader.h"
+#include "src/engine_ext/BinaryArmatureReader.h"
+#include "src/engine_ext/BinaryArmatureWriter.h"
+#include "src/engine_ext/BitWriter.h"
+#include "tests/support/FileBytes.h"
 
 namespace {
 
@@ -158,7 +157,7 @@ TEST(BinaryArmatureReaderTest, VersionsShapeTheKeyFrames) {
         {0.2f, 4, 6, {0, 4, 10}, kLongWay},  // durations: indexes 0, d1, and a copy at d1 + d2
         {0.3f, 0, 8, {0, 8}, kLongWay},      // frame indexes from 0.3
         {0.99f, 0, 8, {0, 8}, kLongWay},
-        {1.0f, 0, 8, {0, 8}, 3.0f},          // skews as written from 1.0
+        {1.0f, 0, 8, {0, 8}, 3.0f},  // skews as written from 1.0
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
@@ -200,15 +199,17 @@ TEST(BinaryArmatureReaderTest, LyingCountsFailBeforeAnythingIsAllocated) {
         if (level == 0) w.WriteInt(lie);
         if (level >= 1) w.WriteInt(1), w.WriteString("a"), w.WriteFloat(1.0f);
         if (level == 1) w.WriteInt(lie);
-        if (level == 2) w.WriteInt(1), node(w, 0, 0, 0, 0, 0, 1, 1), w.WriteString("b"), w.WriteString(""), w.WriteInt(lie);
+        if (level == 2)
+            w.WriteInt(1), node(w, 0, 0, 0, 0, 0, 1, 1), w.WriteString("b"), w.WriteString(""), w.WriteInt(lie);
         if (level >= 3) w.WriteInt(0), w.WriteInt(1), w.WriteString("m");
         if (level == 3) w.WriteInt(lie);
         if (level == 4)
             w.WriteInt(1), w.WriteBool(true), w.WriteInt(1), w.WriteInt(1), w.WriteInt(1), w.WriteFloat(1.0f),
                 w.WriteInt(0), w.WriteString("x"), w.WriteInt(1), w.WriteFloat(0.0f), w.WriteString("b"),
                 w.WriteInt(1000);
-        if (level == 5) w.WriteInt(0), w.WriteInt(1), w.WriteString("t"), w.WriteFloat(1), w.WriteFloat(1),
-            w.WriteFloat(0), w.WriteFloat(0), w.WriteInt(1), w.WriteInt(-5);
+        if (level == 5)
+            w.WriteInt(0), w.WriteInt(1), w.WriteString("t"), w.WriteFloat(1), w.WriteFloat(1), w.WriteFloat(0),
+                w.WriteFloat(0), w.WriteInt(1), w.WriteInt(-5);
         files.push_back(w.GetBytes());
     }
     for (size_t i = 0; i < files.size(); ++i) {
@@ -244,12 +245,12 @@ TEST(BinaryArmatureReaderTest, SheetListEndsAtAnEmptyNameAndIsSkippedWhenNotWant
 }
 
 TEST(BinaryArmatureReaderTest, WriterAndReaderAgreeOnTheHeroExport) {
-    const std::string text =
-        test_support::readFile(std::string(BRAMBLE_SOURCE_DIR) + "/demo/world/animations/armature/hero/hero.ExportJson");
+    const std::string text = test_support::readFile(std::string(BRAMBLE_SOURCE_DIR) +
+                                                    "/demo/world/animations/armature/hero/hero.ExportJson");
     ArmatureFileContents fromJson, fromBinary;
     std::string reason;
-    ASSERT_TRUE(engine::ArmatureJsonReader::read(text.data(), text.size(), engine::ArmatureReadOptions(), fromJson,
-                                                 reason));
+    ASSERT_TRUE(
+        engine::ArmatureJsonReader::read(text.data(), text.size(), engine::ArmatureReadOptions(), fromJson, reason));
     const Bytes bytes = BinaryArmatureWriter::Write(fromJson);
     ASSERT_TRUE(read(bytes, fromBinary));
     EXPECT_EQ(fromBinary, fromJson);

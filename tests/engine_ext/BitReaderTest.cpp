@@ -13,8 +13,7 @@ namespace {
 using Bytes = std::vector<unsigned char>;
 
 // The worked examples of the coding, read by both readers.
-TEST(BitReaderTest, WorkedExamples)
-{
+TEST(BitReaderTest, WorkedExamples) {
     struct Case {
         Bytes bytes;
         int value;
@@ -44,8 +43,7 @@ TEST(BitReaderTest, WorkedExamples)
     EXPECT_EQ(writer.GetBytes(), (Bytes{0x00, 0x7C, 0x11}));
 }
 
-TEST(BitReaderTest, FieldsOfOtherKinds)
-{
+TEST(BitReaderTest, FieldsOfOtherKinds) {
     BitWriter w;
     w.WriteFloat(1.5f);
     w.WriteFloat(-0.00001f);
@@ -77,8 +75,7 @@ TEST(BitReaderTest, FieldsOfOtherKinds)
     EXPECT_FALSE(r.HasFailed());
 }
 
-TEST(BitReaderTest, FailuresLeaveTheReaderAtTheEnd)
-{
+TEST(BitReaderTest, FailuresLeaveTheReaderAtTheEnd) {
     struct Case {
         const char* what;
         Bytes bytes;
@@ -121,33 +118,32 @@ TEST(BitReaderTest, FailuresLeaveTheReaderAtTheEnd)
 }
 
 // Runs both readers through the same operations and demands the same values, results and positions.
-void ExpectSameReads(const Bytes& bytes, const std::vector<int>& operations)
-{
+void ExpectSameReads(const Bytes& bytes, const std::vector<int>& operations) {
     LiteralBitReader literal(bytes.data(), bytes.size());
     FastBitReader fast(bytes.data(), bytes.size());
     for (size_t i = 0; i < operations.size(); ++i) {
         bool okLiteral = false, okFast = false;
         switch (operations[i]) {
-        case 0: {
-            int a = 0, b = 0;
-            okLiteral = literal.LoadInt(a);
-            okFast = fast.LoadInt(b);
-            ASSERT_EQ(a, b) << "operation " << i;
-            break;
-        }
-        case 1: {
-            std::string a, b;
-            okLiteral = literal.LoadStringEx(a);
-            okFast = fast.LoadStringEx(b);
-            ASSERT_EQ(a, b) << "operation " << i;
-            break;
-        }
-        default: {
-            bool a = false, b = false;
-            okLiteral = literal.LoadBool(a);
-            okFast = fast.LoadBool(b);
-            ASSERT_EQ(a, b) << "operation " << i;
-        }
+            case 0: {
+                int a = 0, b = 0;
+                okLiteral = literal.LoadInt(a);
+                okFast = fast.LoadInt(b);
+                ASSERT_EQ(a, b) << "operation " << i;
+                break;
+            }
+            case 1: {
+                std::string a, b;
+                okLiteral = literal.LoadStringEx(a);
+                okFast = fast.LoadStringEx(b);
+                ASSERT_EQ(a, b) << "operation " << i;
+                break;
+            }
+            default: {
+                bool a = false, b = false;
+                okLiteral = literal.LoadBool(a);
+                okFast = fast.LoadBool(b);
+                ASSERT_EQ(a, b) << "operation " << i;
+            }
         }
         ASSERT_EQ(okLiteral, okFast) << "operation " << i;
         ASSERT_EQ(literal.GetPosition(), fast.GetPosition()) << "operation " << i;
@@ -155,14 +151,13 @@ void ExpectSameReads(const Bytes& bytes, const std::vector<int>& operations)
     }
 }
 
-TEST(BitReaderTest, FastReaderAgreesWithTheLiteralOneOnCodesAndNoise)
-{
+TEST(BitReaderTest, FastReaderAgreesWithTheLiteralOneOnCodesAndNoise) {
     std::mt19937_64 random(20261225);
     // Valid codes: boundary values, then random values of every size, each read as an integer.
     BitWriter codes;
     std::vector<int> reads;
-    const std::vector<int> boundaries{0, 1, -1, 2, -2, 127, -128, 255, 256, 65535, -65536, INT_MAX, INT_MIN,
-                                      INT_MAX - 1, INT_MIN + 1};
+    const std::vector<int> boundaries{0,   1,     -1,     2,       -2,      127,         -128,       255,
+                                      256, 65535, -65536, INT_MAX, INT_MIN, INT_MAX - 1, INT_MIN + 1};
     for (int v : boundaries) {
         codes.WriteInt(v);
         reads.push_back(0);

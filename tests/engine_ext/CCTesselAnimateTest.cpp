@@ -17,8 +17,7 @@ namespace {
 
 class CCTesselAnimateTest : public TesselNodeFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         TesselNodeFixture::SetUp();
         sprite = CCTesselSprite::spriteWithTesselSpriteInfo(kName, 0, 0, 0, true);
         ASSERT_NE(sprite, nullptr);
@@ -28,8 +27,7 @@ protected:
         ASSERT_NE(walk, nullptr);
         ASSERT_NE(idle, nullptr);
     }
-    CCTesselAnimation* animation(const char* name)
-    {
+    CCTesselAnimation* animation(const char* name) {
         sprite->InitAnim(name);
         return CCTesselAnimationCache::sharedAnimationCache()->animationByName(
             (std::string(kName) + ".0." + name).c_str());
@@ -41,8 +39,7 @@ protected:
     RecordingNotify notify;
 };
 
-TEST_F(CCTesselAnimateTest, ShowsTheStepOfEachMomentAndRaisesEachEventOnce)
-{
+TEST_F(CCTesselAnimateTest, ShowsTheStepOfEachMomentAndRaisesEachEventOnce) {
     CCTesselAnimate* action = CCTesselAnimate::actionWithAnimation(walk, 1.0f);
     ASSERT_NE(action, nullptr);
     EXPECT_EQ(action->GetTotalTicks(), 6u);
@@ -91,8 +88,7 @@ TEST_F(CCTesselAnimateTest, ShowsTheStepOfEachMomentAndRaisesEachEventOnce)
     }
 }
 
-TEST_F(CCTesselAnimateTest, RestoresTheStepShownBefore)
-{
+TEST_F(CCTesselAnimateTest, RestoresTheStepShownBefore) {
     sprite->setDisplayPartFrame(idle->GetFrames()[0]);
     const std::vector<engine::Sprite*>& parts = sprite->GetPartSprites();
     const engine::Vec2 capBefore = parts[2]->getPosition();
@@ -112,8 +108,7 @@ TEST_F(CCTesselAnimateTest, RestoresTheStepShownBefore)
     EXPECT_FALSE(parts[3]->isVisible());
 }
 
-TEST_F(CCTesselAnimateTest, AStepOfAnotherAnimationWithTheSameIndexIsShown)
-{
+TEST_F(CCTesselAnimateTest, AStepOfAnotherAnimationWithTheSameIndexIsShown) {
     // Walk's first step is shown; idle's first step has the same index but is another step.
     sprite->setDisplayPartFrame(walk->GetFrames()[0]);
     CCTesselAnimate* play = CCTesselAnimate::actionWithAnimation(idle, 1.0f);
@@ -128,8 +123,7 @@ TEST_F(CCTesselAnimateTest, AStepOfAnotherAnimationWithTheSameIndexIsShown)
     EXPECT_EQ(notify.heard, (std::vector<std::string>{"hit", "hit"}));
 }
 
-TEST_F(CCTesselAnimateTest, LoopsReportEachRunAndReverseRunsTheStepsBackward)
-{
+TEST_F(CCTesselAnimateTest, LoopsReportEachRunAndReverseRunsTheStepsBackward) {
     engine::RepeatForever* loop = engine::RepeatForever::create(CCTesselAnimate::actionWithAnimation(walk, 1.0f));
     loop->startWithTarget(sprite);
     loop->step(0.0f);
@@ -157,8 +151,7 @@ TEST_F(CCTesselAnimateTest, LoopsReportEachRunAndReverseRunsTheStepsBackward)
     EXPECT_FLOAT_EQ(copy->getDuration(), 0.39f);
 }
 
-TEST_F(CCTesselAnimateTest, EmptyAnimationsAndOtherTargetsShowNothing)
-{
+TEST_F(CCTesselAnimateTest, EmptyAnimationsAndOtherTargetsShowNothing) {
     CCTesselAnimate* empty = CCTesselAnimate::actionWithAnimation(CCTesselAnimation::animation(), 1.0f);
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(empty->GetTotalTicks(), 0u);

@@ -25,27 +25,23 @@ using engine::Vec2;
 
 class CCTesselSpriteTest : public TesselNodeFixture {
 protected:
-    CCTesselSprite* make(int hue = 0, int batch = 0)
-    {
+    CCTesselSprite* make(int hue = 0, int batch = 0) {
         return CCTesselSprite::spriteWithTesselSpriteInfo(kName, 7, hue, batch, true);
     }
     // The cached animation of the node's data and hue, made on first use.
-    CCTesselAnimation* anim(CCTesselSprite* sprite, const std::string& name)
-    {
+    CCTesselAnimation* anim(CCTesselSprite* sprite, const std::string& name) {
         sprite->InitAnim(name.c_str());
         const std::string key = std::string(kName) + "." + std::to_string(sprite->GetHue()) + "." + name;
         return CCTesselAnimationCache::sharedAnimationCache()->animationByName(key.c_str());
     }
-    void show(CCTesselSprite* sprite, const std::string& name, size_t step)
-    {
+    void show(CCTesselSprite* sprite, const std::string& name, size_t step) {
         CCTesselAnimation* animation = anim(sprite, name);
         ASSERT_NE(animation, nullptr);
         ASSERT_LT(step, animation->GetFrames().size());
         sprite->setDisplayPartFrame(animation->GetFrames()[step]);
     }
     // A node of the hue under `root`, its origin at (x, 2), drawn twice as large; null when none is made.
-    CCTesselSprite* placed(engine::Node* root, float x, int hue = 0)
-    {
+    CCTesselSprite* placed(engine::Node* root, float x, int hue = 0) {
         CCTesselSprite* sprite = make(hue);
         if (sprite == nullptr) return nullptr;
         sprite->setAnchorPoint(Vec2(0, 0));
@@ -54,16 +50,14 @@ protected:
         root->addChild(sprite);
         return sprite;
     }
-    size_t visibleParts(CCTesselSprite* sprite)
-    {
+    size_t visibleParts(CCTesselSprite* sprite) {
         size_t count = 0;
         for (engine::Sprite* part : sprite->GetPartSprites()) count += part->isVisible() ? 1 : 0;
         return count;
     }
 };
 
-TEST_F(CCTesselSpriteTest, BuildsOneBatchPerImageInIdOrderAndPartsForTheLargestFrame)
-{
+TEST_F(CCTesselSpriteTest, BuildsOneBatchPerImageInIdOrderAndPartsForTheLargestFrame) {
     CCTesselSprite* sprite = make();
     ASSERT_NE(sprite, nullptr);
     ASSERT_EQ(sprite->GetBatches().size(), 2u);
@@ -81,8 +75,7 @@ TEST_F(CCTesselSpriteTest, BuildsOneBatchPerImageInIdOrderAndPartsForTheLargestF
     EXPECT_GT(CCTesselSprite::chunkCount(), 0u);  // nodes come from their own block store
 }
 
-TEST_F(CCTesselSpriteTest, PreloadsTheShiftedTexturesOfEveryImage)
-{
+TEST_F(CCTesselSpriteTest, PreloadsTheShiftedTexturesOfEveryImage) {
     CCTesselSprite::PreLoadRes(kName, 0, 45, true);
     HueTextureCache* cache = HueTextureCache::getInstance();
     EXPECT_NE(cache->textureForPath("animations/test/imp/left.png", 45), nullptr);
@@ -94,8 +87,7 @@ TEST_F(CCTesselSpriteTest, PreloadsTheShiftedTexturesOfEveryImage)
     EXPECT_EQ(sprite->GetBatches()[0]->getTexture(), cache->textureForPath("animations/test/imp/left.png", 45));
 }
 
-TEST_F(CCTesselSpriteTest, RefusesDataItCannotDraw)
-{
+TEST_F(CCTesselSpriteTest, RefusesDataItCannotDraw) {
     // A data set without images (here: the seven bytes of an empty file), a missing file, an image
     // file that is not there, batch mode without a shared parent, and no name.
     writeData("test/empty", std::vector<unsigned char>(7, 0x01));
@@ -111,8 +103,7 @@ TEST_F(CCTesselSpriteTest, RefusesDataItCannotDraw)
     EXPECT_EQ(CCTesselSprite::spriteWithTesselSpriteInfo("", 0, 0, 0, true), nullptr);
 }
 
-TEST_F(CCTesselSpriteTest, DrawsAMultiPartFrame)
-{
+TEST_F(CCTesselSpriteTest, DrawsAMultiPartFrame) {
     engine::Node* root = engine::Node::create();
     CCTesselSprite* sprite = placed(root, 4);
     ASSERT_NE(sprite, nullptr);
@@ -133,8 +124,7 @@ TEST_F(CCTesselSpriteTest, DrawsAMultiPartFrame)
     expectGolden(render(root, 24, 28), "tessel_multipart");
 }
 
-TEST_F(CCTesselSpriteTest, DrawsAMirroredFrame)
-{
+TEST_F(CCTesselSpriteTest, DrawsAMirroredFrame) {
     engine::Node* root = engine::Node::create();
     CCTesselSprite* sprite = placed(root, 20);
     ASSERT_NE(sprite, nullptr);
@@ -154,8 +144,7 @@ TEST_F(CCTesselSpriteTest, DrawsAMirroredFrame)
     expectGolden(render(root, 24, 28), "tessel_mirrored");
 }
 
-TEST_F(CCTesselSpriteTest, DrawsTwoHuesSideBySide)
-{
+TEST_F(CCTesselSpriteTest, DrawsTwoHuesSideBySide) {
     engine::Node* root = engine::Node::create();
     CCTesselSprite* plain = placed(root, 2, 0);
     CCTesselSprite* turned = placed(root, 22, 120);
@@ -170,8 +159,7 @@ TEST_F(CCTesselSpriteTest, DrawsTwoHuesSideBySide)
     expectGolden(render(root, 40, 28), "tessel_two_hues");
 }
 
-TEST_F(CCTesselSpriteTest, MakesEachAnimationOnceAndSkipsPartsItCannotDraw)
-{
+TEST_F(CCTesselSpriteTest, MakesEachAnimationOnceAndSkipsPartsItCannotDraw) {
     CCTesselSprite* sprite = make();
     ASSERT_NE(sprite, nullptr);
     EXPECT_TRUE(sprite->InitAnim("walk"));
@@ -200,8 +188,7 @@ TEST_F(CCTesselSpriteTest, MakesEachAnimationOnceAndSkipsPartsItCannotDraw)
     EXPECT_EQ(sprite->GetPartSprites()[0]->getTextureRect().size.width, 4);
 }
 
-TEST_F(CCTesselSpriteTest, HidesSparePartsAndPassesColourOpacityAndVisibilityOn)
-{
+TEST_F(CCTesselSpriteTest, HidesSparePartsAndPassesColourOpacityAndVisibilityOn) {
     CCTesselSprite* sprite = make();
     ASSERT_NE(sprite, nullptr);
     show(sprite, "walk", 0);
@@ -220,11 +207,10 @@ TEST_F(CCTesselSpriteTest, HidesSparePartsAndPassesColourOpacityAndVisibilityOn)
     }
 }
 
-TEST_F(CCTesselSpriteTest, BatchModeSharesTheLayerBatchesOfOneDataAndHue)
-{
+TEST_F(CCTesselSpriteTest, BatchModeSharesTheLayerBatchesOfOneDataAndHue) {
     engine::Node* parent = engine::Node::create();
     CCTesselSprite::SetBatchParent(parent);
-    CCTesselSprite* first = make(0, 3);   // batch number 3: layer 2 (the data's own value 0 wins)
+    CCTesselSprite* first = make(0, 3);  // batch number 3: layer 2 (the data's own value 0 wins)
     CCTesselSprite* second = make(0, 3);
     CCTesselSprite* turned = make(60, 3);
     ASSERT_NE(first, nullptr);
@@ -258,8 +244,7 @@ TEST_F(CCTesselSpriteTest, BatchModeSharesTheLayerBatchesOfOneDataAndHue)
     shared->release();
 }
 
-TEST_F(CCTesselSpriteTest, StreakCopiesFreezeTheNextStepAndFade)
-{
+TEST_F(CCTesselSpriteTest, StreakCopiesFreezeTheNextStepAndFade) {
     CCTesselSprite* sprite = make();
     ASSERT_NE(sprite, nullptr);
     show(sprite, "walk", 0);
@@ -288,7 +273,7 @@ TEST_F(CCTesselSpriteTest, StreakCopiesFreezeTheNextStepAndFade)
     EXPECT_EQ(cap.copy->getPosition(), Vec2(-8, 11));
     sprite->UpdateMotionStreak(handle, -2.0f, Vec2());  // faded out: 0, not a wrapped byte
     EXPECT_EQ(cap.copy->getOpacity(), 0);
-    sprite->UpdateMotionStreak(99, 0.5f, Vec2());       // unknown handles are ignored
+    sprite->UpdateMotionStreak(99, 0.5f, Vec2());  // unknown handles are ignored
 
     const int second = sprite->AddMotionStreak();
     EXPECT_EQ(second, 2);
@@ -303,8 +288,7 @@ TEST_F(CCTesselSpriteTest, StreakCopiesFreezeTheNextStepAndFade)
     EXPECT_EQ(sprite->AddMotionStreak(), 1);  // the counter starts over
 }
 
-TEST_F(CCTesselSpriteTest, AnimationCacheDropsOnlyWhatNothingElseHolds)
-{
+TEST_F(CCTesselSpriteTest, AnimationCacheDropsOnlyWhatNothingElseHolds) {
     CCTesselSprite* sprite = make();
     ASSERT_NE(sprite, nullptr);
     CCTesselAnimationCache* cache = CCTesselAnimationCache::sharedAnimationCache();

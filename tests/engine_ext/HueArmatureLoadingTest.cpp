@@ -1,7 +1,13 @@
 // Armature files loaded with hues: one read of the data for every hue, sheets per hue, armatures showing
 // the hue's frames, purging one hue, the loader thread's requests finishing on the main thread in order,
 // and two hues of one armature side by side.
-#include "src/engine_ext/HueArmatureDataManager.h"
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "engine/armature/Armature.h"
 #include "engine/armature/ArmatureDataManager.h"
@@ -15,18 +21,11 @@
 #include "engine/sprites/SpriteFrame.h"
 #include "engine/textures/Texture2D.h"
 #include "src/engine_ext/BinaryArmatureWriter.h"
+#include "src/engine_ext/HueArmatureDataManager.h"
 #include "tests/engine/support/GoldenImage.h"
 #include "tests/engine_ext/HueCacheFixture.h"
 #include "tests/engine_ext/SheetText.h"
 #include "tests/support/FileBytes.h"
-
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
-#include <thread>
-#include <utility>
-#include <vector>
 
 namespace {
 
@@ -42,8 +41,8 @@ struct Piece {
 };
 // The hero's pictures side by side on one 64x32 sheet, each one colour with a darker border.
 const Piece kPieces[] = {
-    {"hero_body.png", 0, 20, 30, {200, 60, 60, 255}},       {"hero_head.png", 20, 16, 16, {240, 200, 120, 255}},
-    {"hero_arm.png", 36, 6, 16, {60, 160, 60, 255}},        {"hero_sword.png", 42, 4, 20, {220, 220, 240, 255}},
+    {"hero_body.png", 0, 20, 30, {200, 60, 60, 255}},         {"hero_head.png", 20, 16, 16, {240, 200, 120, 255}},
+    {"hero_arm.png", 36, 6, 16, {60, 160, 60, 255}},          {"hero_sword.png", 42, 4, 20, {220, 220, 240, 255}},
     {"hero_sword_glow.png", 46, 8, 24, {120, 230, 255, 255}},
 };
 
@@ -60,8 +59,8 @@ engine::Image heroSheetPicture() {
 }
 
 engine::ArmatureFileContents heroContents() {
-    const std::string text =
-        test_support::readFile(std::string(BRAMBLE_SOURCE_DIR) + "/demo/world/animations/armature/hero/hero.ExportJson");
+    const std::string text = test_support::readFile(std::string(BRAMBLE_SOURCE_DIR) +
+                                                    "/demo/world/animations/armature/hero/hero.ExportJson");
     engine::ArmatureFileContents contents;
     std::string reason;
     EXPECT_TRUE(
@@ -74,7 +73,7 @@ engine::Color4B centreColour(const engine::SpriteFrame* frame) {
     const engine::Rect& rect = frame->getRect();
     const engine::PixelView pixels = frame->getTexture()->getPixels();
     return pixels.texel(static_cast<int>(rect.origin.x + rect.size.width / 2),
-                           static_cast<int>(rect.origin.y + rect.size.height / 2));
+                        static_cast<int>(rect.origin.y + rect.size.height / 2));
 }
 
 class HueArmatureLoadingTest : public HueCacheFixture {
@@ -116,8 +115,7 @@ protected:
     }
     // One frame, after waiting (bounded) for the armature loader when requests are pending.
     void asyncFrame() {
-        if (manager->GetReader().GetPendingCount() > 0)
-            manager->GetReader().WaitForLoadedFile(std::chrono::seconds(5));
+        if (manager->GetReader().GetPendingCount() > 0) manager->GetReader().WaitForLoadedFile(std::chrono::seconds(5));
         frame();
     }
     engine::Armature* keep(engine::Armature* armature) {
@@ -265,7 +263,8 @@ TEST_F(HueArmatureLoadingTest, AsynchronousLoadsFinishOnTheMainThreadInOrder) {
 
     // A file already loaded answers at once: nothing else is pending.
     float again = -1.0f;
-    manager->addArmatureFileInfoAsyncUseHsl(files[1], nullptr, [&](float progress) { again = progress; }, 40, 0, 0);
+    manager->addArmatureFileInfoAsyncUseHsl(
+        files[1], nullptr, [&](float progress) { again = progress; }, 40, 0, 0);
     EXPECT_EQ(again, 1.0f);
 }
 
@@ -276,7 +275,8 @@ TEST_F(HueArmatureLoadingTest, JsonExportFilesLoadTheirSheetsWithTheHueToo) {
     folder.write(file, test_support::readFile(std::string(BRAMBLE_SOURCE_DIR) +
                                               "/demo/world/animations/armature/hero/hero.ExportJson"));
     bool finished = false;
-    manager->addArmatureFileInfoAsyncUseHsl(file, nullptr, [&](float) { finished = true; }, 30, 0, 0);
+    manager->addArmatureFileInfoAsyncUseHsl(
+        file, nullptr, [&](float) { finished = true; }, 30, 0, 0);
     for (int i = 0; i < 50 && !finished; ++i) asyncFrame();
     ASSERT_TRUE(finished);
     frameUntilLoaded(file, 30);
@@ -287,8 +287,8 @@ TEST_F(HueArmatureLoadingTest, JsonExportFilesLoadTheirSheetsWithTheHueToo) {
 
 TEST_F(HueArmatureLoadingTest, AFileThatCannotBeReadFinishesItsRequestAndNeverReportsFinished) {
     float progress = -1.0f;
-    manager->addArmatureFileInfoAsyncUseHsl("anim/none/missing.barmature", nullptr,
-                                            [&](float done) { progress = done; }, 0, 0, 0);
+    manager->addArmatureFileInfoAsyncUseHsl(
+        "anim/none/missing.barmature", nullptr, [&](float done) { progress = done; }, 0, 0, 0);
     for (int i = 0; i < 50 && progress < 0.0f; ++i) asyncFrame();
     EXPECT_EQ(progress, 1.0f);
     EXPECT_EQ(manager->GetReader().GetPendingCount(), 0u);

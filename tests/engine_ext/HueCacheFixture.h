@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -16,8 +18,6 @@
 #include "src/engine_ext/HueTextureCache.h"
 #include "src/engine_ext/TextureLoadingState.h"
 #include "tests/support/TempFolder.h"
-
-#include <gtest/gtest.h>
 
 // The library's caches installed as the engine's, a director whose frames finish background loads, and a
 // folder that is the resource root (so "config/res/texture32bit.csv" is read from it).

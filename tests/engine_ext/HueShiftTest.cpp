@@ -1,13 +1,12 @@
 // The hue transform: the colours it must give, and byte-for-byte agreement of the library's cached pixel
 // loop with the rule applied literally, pixel by pixel.
-#include "src/engine_ext/HueShift.h"
-
-#include "tests/engine_ext/LiteralHueShift.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
+
+#include "src/engine_ext/HueShift.h"
+#include "tests/engine_ext/LiteralHueShift.h"
 
 namespace {
 
@@ -22,20 +21,20 @@ TEST(HueShiftTest, KnownColoursTurnAroundTheWheel) {
         int hue;
         unsigned char out[4];
     } cases[] = {
-        {{255, 0, 0, 255}, 120, {0, 255, 0, 255}},     // red to green
-        {{0, 255, 0, 255}, 120, {0, 0, 255, 255}},     // green to blue
-        {{0, 0, 255, 255}, 120, {255, 0, 0, 255}},     // blue round to red
-        {{255, 0, 0, 255}, -120, {0, 0, 255, 255}},    // backwards
+        {{255, 0, 0, 255}, 120, {0, 255, 0, 255}},   // red to green
+        {{0, 255, 0, 255}, 120, {0, 0, 255, 255}},   // green to blue
+        {{0, 0, 255, 255}, 120, {255, 0, 0, 255}},   // blue round to red
+        {{255, 0, 0, 255}, -120, {0, 0, 255, 255}},  // backwards
         // The opposite colour; blue ends a hair under 1 and the integer part is taken, so 254.
         {{255, 0, 0, 255}, 180, {0, 255, 254, 255}},
         {{255, 0, 0, 255}, -180, {0, 255, 254, 255}},
-        {{255, 255, 0, 128}, 120, {0, 255, 254, 128}}, // alpha is kept
-        {{255, 0, 0, 0}, 120, {255, 0, 0, 0}},         // fully transparent pixels are left alone
+        {{255, 255, 0, 128}, 120, {0, 255, 254, 128}},  // alpha is kept
+        {{255, 0, 0, 0}, 120, {255, 0, 0, 0}},          // fully transparent pixels are left alone
         {{12, 34, 56, 0}, 77, {12, 34, 56, 0}},
         {{128, 128, 128, 255}, 90, {128, 128, 128, 255}},  // greys have no hue
         {{0, 0, 0, 255}, 90, {0, 0, 0, 255}},
         {{255, 255, 255, 255}, 90, {255, 255, 255, 255}},
-        {{200, 30, 60, 255}, 0, {200, 30, 60, 255}},   // no shift, no change
+        {{200, 30, 60, 255}, 0, {200, 30, 60, 255}},  // no shift, no change
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.in[0]) << "," << int(c.in[1]) << "," << int(c.in[2]) << ","

@@ -1,6 +1,8 @@
 // Sheets cut from hue-shifted textures: background loads through the lazy map and the wait list, their
 // pacing, failures, the 32-bit list, removal of unused shifted frames, and what the frames look like.
-#include "src/engine_ext/HueSpriteFrameCache.h"
+#include <gtest/gtest.h>
+
+#include <string>
 
 #include "engine/base/Scheduler.h"
 #include "engine/nodes/Node.h"
@@ -12,13 +14,10 @@
 #include "engine/textures/Texture2D.h"
 #include "src/engine_ext/HueShift.h"
 #include "src/engine_ext/HueSpriteBatch.h"
+#include "src/engine_ext/HueSpriteFrameCache.h"
 #include "tests/engine/support/GoldenImage.h"
 #include "tests/engine_ext/HueCacheFixture.h"
 #include "tests/engine_ext/SheetText.h"
-
-#include <gtest/gtest.h>
-
-#include <string>
 
 namespace {
 
@@ -27,9 +26,9 @@ using engine::SpriteFrame;
 using engine::Texture2D;
 
 const Color4B kSwatches[16] = {
-    {230, 40, 40, 255},  {240, 140, 30, 255}, {250, 220, 60, 255}, {120, 200, 50, 255},
-    {40, 170, 90, 255},  {40, 190, 190, 255}, {50, 110, 220, 255}, {110, 60, 200, 255},
-    {190, 60, 180, 255}, {240, 120, 160, 255}, {140, 90, 50, 255}, {90, 120, 60, 255},
+    {230, 40, 40, 255},  {240, 140, 30, 255},  {250, 220, 60, 255},  {120, 200, 50, 255},
+    {40, 170, 90, 255},  {40, 190, 190, 255},  {50, 110, 220, 255},  {110, 60, 200, 255},
+    {190, 60, 180, 255}, {240, 120, 160, 255}, {140, 90, 50, 255},   {90, 120, 60, 255},
     {70, 80, 110, 255},  {200, 200, 210, 255}, {128, 128, 128, 255}, {30, 30, 40, 255},
 };
 
@@ -47,8 +46,9 @@ engine::Image sheetPicture() {
     for (int y = 0; y < 12; ++y) {
         for (int x = 0; x < 8; ++x) {
             const bool left = x < 4, upper = y < 6;
-            image.setPixel(32 + x, y, upper ? (left ? Color4B(255, 0, 0, 255) : Color4B(0, 255, 0, 255))
-                                            : (left ? Color4B(0, 0, 255, 255) : Color4B(255, 255, 0, 255)));
+            image.setPixel(32 + x, y,
+                           upper ? (left ? Color4B(255, 0, 0, 255) : Color4B(0, 255, 0, 255))
+                                 : (left ? Color4B(0, 0, 255, 255) : Color4B(255, 255, 0, 255)));
         }
     }
     return image;
@@ -59,10 +59,10 @@ protected:
     void SetUp() override {
         HueCacheFixture::SetUp();
         sheetTexture = writePicture("hue_sheet.png", sheetPicture());
-        sheet = folder.write("hue_sheet.plist", sheetText(frameEntry("swatch.png", 0, 0, 16, 16) +
-                                                              frameEntry("fade.png", 16, 0, 16, 16) +
-                                                              frameEntry("arrow.png", 32, 0, 8, 12),
-                                                          "hue_sheet.png"));
+        sheet = folder.write("hue_sheet.plist",
+                             sheetText(frameEntry("swatch.png", 0, 0, 16, 16) + frameEntry("fade.png", 16, 0, 16, 16) +
+                                           frameEntry("arrow.png", 32, 0, 8, 12),
+                                       "hue_sheet.png"));
         otherTexture = writePicture("other.png", engine::Image(8, 8, Color4B(10, 200, 90, 255)));
         other = folder.write("other.plist", sheetText(frameEntry("dot.png", 0, 0, 8, 8), "other.png"));
     }
@@ -163,7 +163,8 @@ TEST_F(HueSpriteFrameCacheTest, SheetsAskedForDuringALoadWaitAndStartAfterThePau
         EXPECT_FALSE(frames->isLoadFinish());
         loadAll();
         ASSERT_NE(frames->getSpriteFrameByName("dot.pngH45"), nullptr);
-        EXPECT_NE(frames->getSpriteFrameByName("dot.pngH45")->getTexture(), frames->getSpriteFrameByName("dot.png")->getTexture());
+        EXPECT_NE(frames->getSpriteFrameByName("dot.pngH45")->getTexture(),
+                  frames->getSpriteFrameByName("dot.png")->getTexture());
 
         engine::SpriteFrameCache::destroyInstance();
         engine::TextureCache::destroyInstance();
@@ -173,7 +174,8 @@ TEST_F(HueSpriteFrameCacheTest, SheetsAskedForDuringALoadWaitAndStartAfterThePau
 TEST_F(HueSpriteFrameCacheTest, AFailedTextureDropsItsSheetAndTheWaitListGoesOn) {
     installWithList("");
     const std::string broken = folder.write("broken.png", "damaged");
-    const std::string brokenSheet = folder.write("broken.plist", sheetText(frameEntry("b.png", 0, 0, 1, 1), "broken.png"));
+    const std::string brokenSheet =
+        folder.write("broken.plist", sheetText(frameEntry("b.png", 0, 0, 1, 1), "broken.png"));
     frames->addSpriteFramesWithFileUseHsl(brokenSheet.c_str(), broken.c_str(), 90, 0, 0);
     frames->addSpriteFramesWithFileUseHsl(sheet.c_str(), sheetTexture.c_str(), 90, 0, 0);
     EXPECT_EQ(frames->GetWaitingSheetCount(), 1u);

@@ -1,20 +1,19 @@
 // Hue-shifted textures: their keys, the ".wdp" rule, synchronous and background loads, shared and failed
 // loads, and 16-bit texels.
-#include "src/engine_ext/HueTextureCache.h"
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <string>
+#include <vector>
 
 #include "engine/image/WdpCodec.h"
 #include "engine/nodes/Node.h"
 #include "engine/textures/Texture2D.h"
 #include "src/engine_ext/HueKeys.h"
 #include "src/engine_ext/HueShift.h"
+#include "src/engine_ext/HueTextureCache.h"
 #include "tests/engine_ext/HueCacheFixture.h"
 #include "tests/support/FileBytes.h"
-
-#include <gtest/gtest.h>
-#include <png.h>
-
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -40,11 +39,18 @@ TEST(HueKeysTest, KeysAndTheWdpRule) {
         const char* in;
         const char* out;
     } cases[] = {
-        {"a/b.png", "a/b.wdp"},     {"a/b.PNG", "a/b.wdp"},      {"a/b.Png", "a/b.wdp"},
-        {".PNG", ".wdp"},           {"a/b.jpg", "a/b.jpg"},      {"png", "png"},
-        {"", ""},                   {"x.PNG.JPG", "x.PNG.jpg"},  {"a.png/b.png", "a.png/b.wdp"},
+        {"a/b.png", "a/b.wdp"},
+        {"a/b.PNG", "a/b.wdp"},
+        {"a/b.Png", "a/b.wdp"},
+        {".PNG", ".wdp"},
+        {"a/b.jpg", "a/b.jpg"},
+        {"png", "png"},
+        {"", ""},
+        {"x.PNG.JPG", "x.PNG.jpg"},
+        {"a.png/b.png", "a.png/b.wdp"},
         // Everything from the last ".png" goes, not only a final extension.
-        {"a/b.png.bak", "a/b.wdp"}, {"dir.png/pic.jpg", "dir.wdp"},
+        {"a/b.png.bak", "a/b.wdp"},
+        {"dir.png/pic.jpg", "dir.wdp"},
     };
     for (const auto& c : cases) EXPECT_EQ(WdpTexturePath(c.in), c.out) << c.in;
 }
@@ -90,8 +96,8 @@ TEST_F(HueTextureCacheTest, SynchronousLoadsLimitTheHueAndBackgroundLoadsDoNot) 
     EXPECT_EQ(textures->addImageUseHSL(path.c_str(), -181, 0, 0), limited);
 
     Texture2D* arrived = nullptr;
-    Texture2D* placeholder = textures->addImageLazyAsync(path.c_str(), nullptr,
-                                                         [&](Texture2D* t) { arrived = t; }, 200, false);
+    Texture2D* placeholder = textures->addImageLazyAsync(
+        path.c_str(), nullptr, [&](Texture2D* t) { arrived = t; }, 200, false);
     ASSERT_NE(placeholder, nullptr);
     EXPECT_NE(placeholder, limited);
     EXPECT_FALSE(placeholder->hasPixels());
@@ -110,10 +116,18 @@ TEST_F(HueTextureCacheTest, TwoRequestsShareOneLoadAndHearOfItInOrder) {
     first->retain();
     second->retain();
     std::vector<std::pair<int, Texture2D*>> heard;
-    Texture2D* a = textures->addImageLazyAsync(path.c_str(), first, [&](Texture2D* t) { heard.push_back({1, t}); },
-                                               45, false);
-    Texture2D* b = textures->addImageLazyAsync(path.c_str(), second, [&](Texture2D* t) { heard.push_back({2, t}); },
-                                               45, false);
+    Texture2D* a = textures->addImageLazyAsync(
+        path.c_str(), first,
+        [&](Texture2D* t) {
+            heard.push_back({1, t});
+        },
+        45, false);
+    Texture2D* b = textures->addImageLazyAsync(
+        path.c_str(), second,
+        [&](Texture2D* t) {
+            heard.push_back({2, t});
+        },
+        45, false);
     EXPECT_EQ(a, b);
     EXPECT_EQ(textures->getLoadingTextureCount(), 1u);
     EXPECT_EQ(g_iLoadingTextureCount, 1);
@@ -132,7 +146,8 @@ TEST_F(HueTextureCacheTest, TwoRequestsShareOneLoadAndHearOfItInOrder) {
 
     // Loaded now: the callback runs before the call returns.
     bool ranAtOnce = false;
-    EXPECT_EQ(textures->addImageLazyAsync(path.c_str(), nullptr, [&](Texture2D* t) { ranAtOnce = t == a; }, 45, false),
+    EXPECT_EQ(textures->addImageLazyAsync(
+                  path.c_str(), nullptr, [&](Texture2D* t) { ranAtOnce = t == a; }, 45, false),
               a);
     EXPECT_TRUE(ranAtOnce);
     EXPECT_EQ(g_iLoadingTextureCount, 0);
@@ -150,10 +165,13 @@ TEST_F(HueTextureCacheTest, FailedBackgroundLoadsAreReportedAndCleanedUp) {
         target->retain();
         int calls = 0;
         Texture2D* told = reinterpret_cast<Texture2D*>(1);
-        Texture2D* placeholder = textures->addImageLazyAsync(c.file.c_str(), target, [&](Texture2D* t) {
-            ++calls;
-            told = t;
-        }, 60, false);
+        Texture2D* placeholder = textures->addImageLazyAsync(
+            c.file.c_str(), target,
+            [&](Texture2D* t) {
+                ++calls;
+                told = t;
+            },
+            60, false);
         EXPECT_EQ(placeholder != nullptr, c.placeholder);
         runFramesUntil([&] { return calls == 1; });
         EXPECT_EQ(told, nullptr);
@@ -172,7 +190,8 @@ TEST_F(HueTextureCacheTest, DroppingTheCacheWithLoadsInFlightReleasesTargetsAndT
     engine::Node* target = engine::Node::create();
     target->retain();
     bool called = false;
-    textures->addImageLazyAsync(path.c_str(), target, [&](Texture2D*) { called = true; }, 10, false);
+    textures->addImageLazyAsync(
+        path.c_str(), target, [&](Texture2D*) { called = true; }, 10, false);
     EXPECT_EQ(g_iLoadingTextureCount, 1);
     engine::TextureCache::destroyInstance();
     EXPECT_EQ(g_iLoadingTextureCount, 0);
@@ -218,7 +237,8 @@ TEST_F(HueTextureCacheTest, PicturesWhoseFilesHaveNoAlphaKeepTheirColours) {
     ASSERT_NE(now, nullptr);
     EXPECT_EQ(now->getPixels().texel(1, 0), kPlain);
     Texture2D* later = nullptr;
-    textures->addImageLazyAsync(opaque.c_str(), nullptr, [&](Texture2D* t) { later = t; }, 45, false);
+    textures->addImageLazyAsync(
+        opaque.c_str(), nullptr, [&](Texture2D* t) { later = t; }, 45, false);
     runFramesUntil([&] { return later != nullptr; });
     EXPECT_EQ(later->getPixels().texel(0, 0), kPlain);
 }

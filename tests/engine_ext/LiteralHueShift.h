@@ -55,9 +55,12 @@ inline Rgba shift(Rgba in, int hueShift) {
     }
     float L = (M + m) / 2;
     float S;
-    if (L == 0 || M == m) S = 0;
-    else if (L <= 0.5f) S = (M - m) / (M + m);
-    else S = (M - m) / (2 - (M + m));
+    if (L == 0 || M == m)
+        S = 0;
+    else if (L <= 0.5f)
+        S = (M - m) / (M + m);
+    else
+        S = (M - m) / (2 - (M + m));
 
     H = limit(H, 0, 360);
     float sPercent = limit(S * 100, 0, 100);

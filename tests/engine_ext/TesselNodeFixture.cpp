@@ -11,8 +11,7 @@ namespace {
 
 constexpr int kGoldenTolerance = 2;
 
-engine::Image Filled(int width, int height, const engine::Color4B& left, const engine::Color4B& right)
-{
+engine::Image Filled(int width, int height, const engine::Color4B& left, const engine::Color4B& right) {
     engine::Image image(width, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) image.setPixel(x, y, x < width / 2 ? left : right);
@@ -30,20 +29,18 @@ struct Step {
     int x, y, duration, frame;
 };
 
-void WriteFrame(BitWriter& w, int id, const std::string& name, const std::vector<Part>& parts)
-{
+void WriteFrame(BitWriter& w, int id, const std::string& name, const std::vector<Part>& parts) {
     w.WriteInt(id), w.WriteString(name), w.WriteInt(static_cast<int>(parts.size()));
-    for (const Part& p : parts) w.WriteInt(p.module), w.WriteInt(p.x), w.WriteInt(p.y), w.WriteInt(p.flags), w.WriteInt(p.module);
+    for (const Part& p : parts)
+        w.WriteInt(p.module), w.WriteInt(p.x), w.WriteInt(p.y), w.WriteInt(p.flags), w.WriteInt(p.module);
 }
 
-void WriteAnim(BitWriter& w, int id, const std::string& name, const std::vector<Step>& steps)
-{
+void WriteAnim(BitWriter& w, int id, const std::string& name, const std::vector<Step>& steps) {
     w.WriteInt(id), w.WriteString(name), w.WriteInt(static_cast<int>(steps.size()));
     for (const Step& s : steps) w.WriteInt(s.x), w.WriteInt(s.y), w.WriteInt(s.duration), w.WriteInt(s.frame);
 }
 
-std::vector<unsigned char> ImpData()
-{
+std::vector<unsigned char> ImpData() {
     BitWriter w;
     w.WriteString("imp");
     w.WriteInt(1000);  // part capacity, more than any frame needs
@@ -51,7 +48,7 @@ std::vector<unsigned char> ImpData()
     w.WriteInt(2);
     w.WriteInt(2), w.WriteInt(0), w.WriteString("top.png");  // written out of id order on purpose
     w.WriteInt(1), w.WriteInt(0), w.WriteString("left.png");
-    const int modules[][6] = {{10, 0, 0, 0, 4, 8}, {11, 0, 4, 0, 4, 8}, {20, 1, 0, 0, 4, 4},
+    const int modules[][6] = {{10, 0, 0, 0, 4, 8}, {11, 0, 4, 0, 4, 8},  {20, 1, 0, 0, 4, 4},
                               {30, 5, 0, 0, 4, 4}, {31, -1, 0, 0, 4, 4}, {32, 0, 6, 0, 4, 8}};
     w.WriteInt(6);
     for (const auto& m : modules) {
@@ -72,8 +69,7 @@ std::vector<unsigned char> ImpData()
 
 }  // namespace
 
-void TesselNodeFixture::SetUp()
-{
+void TesselNodeFixture::SetUp() {
     ASSERT_FALSE(folder.path().empty());
     writeData(kName, ImpData());  // makes the folder too
     ASSERT_TRUE(Filled(8, 8, engine::Color4B(255, 0, 0, 255), engine::Color4B(0, 255, 0, 255))
@@ -84,21 +80,18 @@ void TesselNodeFixture::SetUp()
     engine::FileUtils::getInstance()->purgeCachedEntries();
 }
 
-void TesselNodeFixture::TearDown()
-{
+void TesselNodeFixture::TearDown() {
     pool.clear();
     CCTesselSprite::SetBatchParent(nullptr);
     CCTesselAnimationCache::purgeSharedAnimationCache();
 }
 
-void TesselNodeFixture::writeData(const std::string& name, const std::vector<unsigned char>& bytes)
-{
+void TesselNodeFixture::writeData(const std::string& name, const std::vector<unsigned char>& bytes) {
     const std::string base = name.substr(name.rfind('/') + 1);
     folder.write("animations/" + name + "/" + base + ".bsprite", std::string(bytes.begin(), bytes.end()));
 }
 
-const engine::Image& TesselNodeFixture::render(engine::Node* root, int width, int height)
-{
+const engine::Image& TesselNodeFixture::render(engine::Node* root, int width, int height) {
     renderer.configure(width, height, 1.0f, 1.0f, 0.0f, 0.0f);
     renderer.setClearColor(engine::Color4B(40, 40, 60, 255));
     list.setBackend(&renderer);
@@ -108,8 +101,7 @@ const engine::Image& TesselNodeFixture::render(engine::Node* root, int width, in
     return renderer.getImage();
 }
 
-void TesselNodeFixture::expectGolden(const engine::Image& image, const std::string& name)
-{
+void TesselNodeFixture::expectGolden(const engine::Image& image, const std::string& name) {
     const test_support::PictureComparison result =
         test_support::compareWithGolden(image, "engine_ext", name, kGoldenTolerance);
     EXPECT_TRUE(result.matches) << name << ": " << result.message;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -11,8 +13,6 @@
 #include "src/engine_ext/IActorNotify.h"
 #include "tests/support/RuntimeFixture.h"
 #include "tests/support/TempFolder.h"
-
-#include <gtest/gtest.h>
 
 class CCTesselSprite;
 

@@ -21,8 +21,7 @@ struct SpriteFile {
 
     void mark() { boundaries.push_back(w.GetBytes().size()); }
 
-    SpriteFile()
-    {
+    SpriteFile() {
         w.WriteString("tool name");
         w.WriteInt(2);   // part capacity, smaller than the largest frame
         w.WriteInt(14);  // batch layer beyond the ten that exist
@@ -35,15 +34,16 @@ struct SpriteFile {
         w.WriteInt(3);
         mark();
         for (int id : {20, 10, 20}) {  // the second 20 replaces the first
-            w.WriteInt(id), w.WriteInt(id == 10 ? 1 : 0), w.WriteInt(1), w.WriteInt(2), w.WriteInt(30),
-                w.WriteInt(40), w.WriteString(id == 10 ? "" : "arm");
+            w.WriteInt(id), w.WriteInt(id == 10 ? 1 : 0), w.WriteInt(1), w.WriteInt(2), w.WriteInt(30), w.WriteInt(40),
+                w.WriteString(id == 10 ? "" : "arm");
             mark();
         }
         w.WriteInt(2);
         mark();
         // Frame 1: three parts, the last names module 99, which resolves to the smallest id (10).
         w.WriteInt(1), w.WriteString("hit"), w.WriteInt(3);
-        for (int module : {10, 20, 99}) w.WriteInt(module), w.WriteInt(-4), w.WriteInt(6), w.WriteInt(2), w.WriteInt(module);
+        for (int module : {10, 20, 99})
+            w.WriteInt(module), w.WriteInt(-4), w.WriteInt(6), w.WriteInt(2), w.WriteInt(module);
         mark();
         w.WriteInt(2), w.WriteString(""), w.WriteInt(0);
         mark();
@@ -59,8 +59,7 @@ struct SpriteFile {
     const char* data() const { return reinterpret_cast<const char*>(w.GetBytes().data()); }
 };
 
-TEST(TesselSpriteReaderTest, ReadsEveryRecordKindAndResolvesReferences)
-{
+TEST(TesselSpriteReaderTest, ReadsEveryRecordKindAndResolvesReferences) {
     SpriteFile file;
     TesselSpriteInfo info;
     ASSERT_TRUE(info.LoadFromBFile(file.data(), file.w.GetBytes().size()));
@@ -93,8 +92,7 @@ TEST(TesselSpriteReaderTest, ReadsEveryRecordKindAndResolvesReferences)
     EXPECT_EQ(info.FindAnimation("idle")->steps.size(), 0u);
 }
 
-TEST(TesselSpriteReaderTest, SevenBytesAreACompleteEmptySprite)
-{
+TEST(TesselSpriteReaderTest, SevenBytesAreACompleteEmptySprite) {
     const char bytes[] = {1, 1, 1, 1, 1, 1, 1};
     TesselSpriteInfo info;
     EXPECT_TRUE(info.LoadFromBFile(bytes, sizeof(bytes)));
@@ -104,8 +102,7 @@ TEST(TesselSpriteReaderTest, SevenBytesAreACompleteEmptySprite)
 
 // Cut at every record boundary and inside every record: the records before the cut stay whole, the
 // one it falls in is dropped.
-TEST(TesselSpriteReaderTest, ACutFileKeepsTheWholeRecordsBeforeTheCut)
-{
+TEST(TesselSpriteReaderTest, ACutFileKeepsTheWholeRecordsBeforeTheCut) {
     SpriteFile file;
     const size_t size = file.w.GetBytes().size();
     for (size_t cut = 0; cut < size; ++cut) {
@@ -133,8 +130,7 @@ TEST(TesselSpriteReaderTest, ACutFileKeepsTheWholeRecordsBeforeTheCut)
     }
 }
 
-TEST(TesselSpriteReaderTest, ALyingCountIsRefusedBeforeAnythingIsAllocated)
-{
+TEST(TesselSpriteReaderTest, ALyingCountIsRefusedBeforeAnythingIsAllocated) {
     BitWriter w;
     w.WriteString(""), w.WriteInt(0), w.WriteInt(0), w.WriteInt(0), w.WriteInt(0);
     w.WriteInt(2000000000);  // frames
@@ -146,15 +142,13 @@ TEST(TesselSpriteReaderTest, ALyingCountIsRefusedBeforeAnythingIsAllocated)
 
 class TesseraeSpriteManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         engine::FileUtils::getInstance()->setSearchPaths({folder.path() + "/"});
         engine::FileUtils::getInstance()->purgeCachedEntries();
     }
     void TearDown() override { engine::FileUtils::destroyInstance(); }
 
-    void write(const std::string& name, const std::string& bytes)
-    {
+    void write(const std::string& name, const std::string& bytes) {
         std::filesystem::create_directories(std::filesystem::path(folder.path() + "/" + name).parent_path());
         test_support::writeFile(folder.path() + "/" + name, bytes);
     }
@@ -164,8 +158,7 @@ protected:
     TesseraeSpriteManager manager;
 };
 
-TEST_F(TesseraeSpriteManagerTest, LoadsByNameOnceAndKeepsMissingOnesEmpty)
-{
+TEST_F(TesseraeSpriteManagerTest, LoadsByNameOnceAndKeepsMissingOnesEmpty) {
     SpriteFile file;
     write("animations/monster/bat/bat.bsprite", std::string(file.data(), file.w.GetBytes().size()));
     TesselSpriteInfo* bat = manager.GetSpriteInfo("monster/bat", 3, true);
@@ -191,8 +184,7 @@ TEST_F(TesseraeSpriteManagerTest, LoadsByNameOnceAndKeepsMissingOnesEmpty)
     EXPECT_TRUE(log.contains("animations/cut/cut.bsprite: damaged module record"));
 }
 
-TEST_F(TesseraeSpriteManagerTest, ReadsTheTextForm)
-{
+TEST_F(TesseraeSpriteManagerTest, ReadsTheTextForm) {
     write("animations/npc/npc.sprite",
           "// a sprite\n"
           "{\n"

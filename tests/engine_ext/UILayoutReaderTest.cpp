@@ -1,7 +1,5 @@
 // The binary layout files: every kind in both variants (fixtures built from the JSON form), resources,
 // the layout folder, the texture format switch, the action block, damaged files and the depth cap.
-#include "src/engine_ext/UILayoutReader.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -24,6 +22,7 @@
 #include "src/engine_ext/BitWriter.h"
 #include "src/engine_ext/UILayoutFields.h"
 #include "src/engine_ext/UILayoutJsonCoder.h"
+#include "src/engine_ext/UILayoutReader.h"
 #include "src/engine_ext/UILayoutWidgetSink.h"
 #include "tests/support/TempFolder.h"
 
@@ -129,10 +128,9 @@ TEST_F(UILayoutReaderTest, EveryKindInBothVariantsBuildsItsWidgetWithItsFields) 
         ASSERT_NE(root, nullptr);
         EXPECT_EQ(root->getChildrenCount(), 2u + 14u);  // the panel's two layers and the fourteen widgets
         EXPECT_EQ(collector.assigned, 1);
-        EXPECT_EQ(collector.names,
-                  (std::vector<std::string>{"root", "button", "check", "label", "atlas", "bar", "scroll", "image",
-                                            "area", "textbutton", "field", "panel", "slider", "pages", "bmfont",
-                                            "drag", "lost"}))
+        EXPECT_EQ(collector.names, (std::vector<std::string>{"root", "button", "check", "label", "atlas", "bar",
+                                                             "scroll", "image", "area", "textbutton", "field", "panel",
+                                                             "slider", "pages", "bmfont", "drag", "lost"}))
             << "every widget made, the list view's children too (they are then dropped)";
         auto* button = dynamic_cast<Button*>(UIHelper::seekWidgetByName(root, "button"));
         ASSERT_NE(button, nullptr);
@@ -225,7 +223,8 @@ TEST_F(UILayoutReaderTest, VersionsSelectTheVariant) {
     EXPECT_EQ(getVersionInteger("1.2.0.0"), 1200);
     EXPECT_EQ(getVersionInteger("garbage"), 0);
     // The same JSON in the two variants gives different bytes (the older one has names, not references).
-    const std::string image = R"({"classname":"ImageView","options":{"fileName":"a.png","fileNameData":{"path":"a.png"}}})";
+    const std::string image =
+        R"({"classname":"ImageView","options":{"fileName":"a.png","fileNameData":{"path":"a.png"}}})";
     EXPECT_NE(build(layout("0.2.4.9", image)), build(layout("0.2.5.0", image)));
 }
 
@@ -238,8 +237,8 @@ TEST_F(UILayoutReaderTest, ResourceReferencesOfEachType) {
            {"classname":"ImageView","options":{"name":"missing","fileNameData":{"resourceType":0,"path":"b.png"}}})";
     Widget* root = read(build(layout(kNewer, images)));
     ASSERT_NE(root, nullptr);
-    const std::pair<const char*, Size> expected[] = {{"file", Size(8, 8)}, {"frame", Size(6, 4)},
-                                                     {"other", Size()}, {"empty", Size()}, {"missing", Size()}};
+    const std::pair<const char*, Size> expected[] = {
+        {"file", Size(8, 8)}, {"frame", Size(6, 4)}, {"other", Size()}, {"empty", Size()}, {"missing", Size()}};
     for (const auto& [name, size] : expected) {
         auto* image = dynamic_cast<ImageView*>(UIHelper::seekWidgetByName(root, name));
         ASSERT_NE(image, nullptr) << name;
@@ -253,7 +252,8 @@ TEST_F(UILayoutReaderTest, ResourceReferencesOfEachType) {
 }
 
 TEST_F(UILayoutReaderTest, LabelDefaultsAndTheDesignSize) {
-    const char* labels = R"({"classname":"Label","options":{"name":"plain","text":"x","fontSize":10,"fontName":"Thonburi"}})";
+    const char* labels =
+        R"({"classname":"Label","options":{"name":"plain","text":"x","fontSize":10,"fontName":"Thonburi"}})";
     Widget* root = read(build(layout(kNewer, labels)));
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(UIHelper::getInstance()->getFileDesignSize(), Size(480, 320));
@@ -315,7 +315,8 @@ TEST_F(UILayoutReaderTest, TheActionBlockGoesToTheActionManagerUnderTheFileName)
 }
 
 TEST_F(UILayoutReaderTest, EveryCutOfAFileIsRefusedWithoutReadingPastItsEnd) {
-    const std::vector<unsigned char> bytes = build(layout(kNewer, kEveryKind,
+    const std::vector<unsigned char> bytes = build(layout(
+        kNewer, kEveryKind,
         R"({"actionlist":[{"name":"in","actionnodelist":[{"ActionTag":1,"actionframelist":[{"frameid":0,"opacity":3}]}]}]})"));
     ASSERT_NE(read(bytes), nullptr);
     engine::LogRecorder log;

@@ -19,8 +19,7 @@ namespace {
 
 using namespace pb::client;
 
-std::string frameOf(uint16_t opcode, const std::string& data)
-{
+std::string frameOf(uint16_t opcode, const std::string& data) {
     WorldPacket packet(opcode, data.size());
     packet.append(data.data(), data.size());
     MemoryStream stream;
@@ -28,8 +27,7 @@ std::string frameOf(uint16_t opcode, const std::string& data)
     return std::string(stream.bytes.begin(), stream.bytes.end());
 }
 
-std::string tunnelFrame(uint32_t id, const std::string& data)
-{
+std::string tunnelFrame(uint32_t id, const std::string& data) {
     lua_message_msg message;
     message.set_message_id(id);
     message.set_data(data);
@@ -38,11 +36,9 @@ std::string tunnelFrame(uint32_t id, const std::string& data)
 }
 
 // A harness connected to a listener whose accepted end the test plays.
-class ClientMgrTest : public RuntimeFixture
-{
+class ClientMgrTest : public RuntimeFixture {
 protected:
-    void connect()
-    {
+    void connect() {
         harness.mgr().Connect(listener.address().c_str());
         ASSERT_TRUE(listener.accept());
         ASSERT_TRUE(harness.tickUntil(1));
@@ -54,8 +50,7 @@ protected:
     ClientMgrHarness harness;
 };
 
-TEST_F(ClientMgrTest, RefusedConnectReportsFalseFalseAndNoClose)
-{
+TEST_F(ClientMgrTest, RefusedConnectReportsFalseFalseAndNoClose) {
     LocalListener refusing(false);
     harness.mgr().Connect(refusing.address().c_str());
     ASSERT_TRUE(harness.tickUntil(1));
@@ -69,8 +64,7 @@ TEST_F(ClientMgrTest, RefusedConnectReportsFalseFalseAndNoClose)
     EXPECT_EQ(harness.received.size(), 2u);
 }
 
-TEST_F(ClientMgrTest, ConnectWhileOpenReportsFalseButOpen)
-{
+TEST_F(ClientMgrTest, ConnectWhileOpenReportsFalseButOpen) {
     connect();
     harness.mgr().Connect(listener.address().c_str());
     ASSERT_TRUE(harness.tickUntil(2));
@@ -78,8 +72,7 @@ TEST_F(ClientMgrTest, ConnectWhileOpenReportsFalseButOpen)
     EXPECT_EQ(harness.received[1].data, std::string("\x00\x01", 2));
 }
 
-TEST_F(ClientMgrTest, PeerCloseGivesOneCloseEvent)
-{
+TEST_F(ClientMgrTest, PeerCloseGivesOneCloseEvent) {
     connect();
     listener.closePeer();
     ASSERT_TRUE(harness.tickUntil(2));
@@ -90,8 +83,7 @@ TEST_F(ClientMgrTest, PeerCloseGivesOneCloseEvent)
     EXPECT_EQ(harness.received.size(), 2u);
 }
 
-TEST_F(ClientMgrTest, CloseCommandClosesAndReportsOnce)
-{
+TEST_F(ClientMgrTest, CloseCommandClosesAndReportsOnce) {
     connect();
     harness.mgr().Close();
     harness.mgr().Close();
@@ -103,11 +95,11 @@ TEST_F(ClientMgrTest, CloseCommandClosesAndReportsOnce)
     EXPECT_FALSE(listener.readBytes(1, rest, 1000));  // the peer sees the end of the stream
 }
 
-TEST_F(ClientMgrTest, BurstReachesTheHandlerOneFrameEachInOrder)
-{
+TEST_F(ClientMgrTest, BurstReachesTheHandlerOneFrameEachInOrder) {
     connect();
-    ASSERT_TRUE(listener.sendBytes(tunnelFrame(1, "one") + frameOf(pb::client::cmd_id::MSG_TYPE_KICK_NOTIFY, "\x08\x01") + tunnelFrame(2, "two")
-                                   + frameOf(9999, "") + tunnelFrame(3, "three")));
+    ASSERT_TRUE(listener.sendBytes(tunnelFrame(1, "one") +
+                                   frameOf(pb::client::cmd_id::MSG_TYPE_KICK_NOTIFY, "\x08\x01") +
+                                   tunnelFrame(2, "two") + frameOf(9999, "") + tunnelFrame(3, "three")));
     // Let the worker queue all five, then count frames.
     ASSERT_TRUE(harness.waitUntilQueued(5));
     const size_t before = harness.frames;
@@ -124,14 +116,13 @@ TEST_F(ClientMgrTest, BurstReachesTheHandlerOneFrameEachInOrder)
     EXPECT_EQ(harness.received[3].frame, before + 5);
 }
 
-TEST_F(ClientMgrTest, ScriptMessagesNumberedLikeTheLibrarysOwnEventsAreDropped)
-{
+TEST_F(ClientMgrTest, ScriptMessagesNumberedLikeTheLibrarysOwnEventsAreDropped) {
     connect();
     engine::LogRecorder log;
     // 10001 and 10000 directly, and 75537 that becomes 10001 when cut to 16 bits.
-    ASSERT_TRUE(listener.sendBytes(tunnelFrame(ClientMgr::OPCODE_CLOSED, "fake close") +
-                                   tunnelFrame(ClientMgr::OPCODE_CONNECTED, "fake connect") +
-                                   tunnelFrame(ClientMgr::OPCODE_CLOSED + 0x10000, "fake close") + tunnelFrame(7, "real")));
+    ASSERT_TRUE(listener.sendBytes(
+        tunnelFrame(ClientMgr::OPCODE_CLOSED, "fake close") + tunnelFrame(ClientMgr::OPCODE_CONNECTED, "fake connect") +
+        tunnelFrame(ClientMgr::OPCODE_CLOSED + 0x10000, "fake close") + tunnelFrame(7, "real")));
     ASSERT_TRUE(harness.tickUntil(2));
     EXPECT_EQ(harness.received[1].opcode, 7);
     harness.tickFor(100);
@@ -140,15 +131,13 @@ TEST_F(ClientMgrTest, ScriptMessagesNumberedLikeTheLibrarysOwnEventsAreDropped)
     EXPECT_TRUE(log.contains("ClientMgr: dropped a script message numbered 10000 like the library's own event"));
 }
 
-TEST_F(ClientMgrTest, ScriptMessagesTakeTheirServerOpcode)
-{
+TEST_F(ClientMgrTest, ScriptMessagesTakeTheirServerOpcode) {
     connect();
     const std::string data("a\0b", 3);
     harness.mgr().SendPacketForLua(1999, data.data(), data.size());
     harness.mgr().SendPacketForLua(2000, data.data(), data.size());
     harness.mgr().SendPacketForLua(-4, nullptr, 0);
-    const struct
-    {
+    const struct {
         uint16_t opcode;
         uint32_t id;
         std::string data;
@@ -166,8 +155,7 @@ TEST_F(ClientMgrTest, ScriptMessagesTakeTheirServerOpcode)
     }
 }
 
-TEST_F(ClientMgrTest, PacketsAreCopiedAndTooLongOnesRefused)
-{
+TEST_F(ClientMgrTest, PacketsAreCopiedAndTooLongOnesRefused) {
     WorldPacket packet(77, 8);
     packet.WriteUInt(5);
     harness.mgr().SendPacket(packet);  // not connected: nothing is queued
@@ -193,8 +181,7 @@ TEST_F(ClientMgrTest, PacketsAreCopiedAndTooLongOnesRefused)
     EXPECT_EQ(frame->GetOpcode(), 79);
 }
 
-TEST_F(ClientMgrTest, ImpossibleFrameLengthIsABrokenConnection)
-{
+TEST_F(ClientMgrTest, ImpossibleFrameLengthIsABrokenConnection) {
     connect();
     ASSERT_TRUE(listener.sendBytes(std::string("\x01\x00\x34", 3) + tunnelFrame(1, "lost")));
     ASSERT_TRUE(harness.tickUntil(2));
@@ -203,8 +190,7 @@ TEST_F(ClientMgrTest, ImpossibleFrameLengthIsABrokenConnection)
     EXPECT_EQ(harness.received.size(), 2u);
 }
 
-TEST_F(ClientMgrTest, ShutdownStopsTheWorkerWaitingInsideAFrame)
-{
+TEST_F(ClientMgrTest, ShutdownStopsTheWorkerWaitingInsideAFrame) {
     connect();
     ASSERT_TRUE(listener.sendBytes(std::string("\x10\x00", 2)));  // a header cut short, then silence
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
@@ -212,8 +198,7 @@ TEST_F(ClientMgrTest, ShutdownStopsTheWorkerWaitingInsideAFrame)
     EXPECT_FALSE(harness.mgr().shutdownThread());
 }
 
-TEST_F(ClientMgrTest, RoleRequests)
-{
+TEST_F(ClientMgrTest, RoleRequests) {
     connect();
     harness.mgr().SendCreateRole("hero", 2, 7);
     harness.mgr().SendCreateRole(nullptr, 2, 7);
@@ -236,8 +221,7 @@ TEST_F(ClientMgrTest, RoleRequests)
     EXPECT_EQ(select.role_id(), 0xFFFFFFFFu);
 }
 
-TEST_F(ClientMgrTest, LoginRequestsCarryThePublicKeyAndSkipNullTexts)
-{
+TEST_F(ClientMgrTest, LoginRequestsCarryThePublicKeyAndSkipNullTexts) {
     test_support::TempFolder folder{"net-client"};
     const std::string root = folder.path();
     test_support::writeFile(root + "/config/public_key.pem", "-----BEGIN PUBLIC KEY-----\nAAAA\n");
@@ -265,8 +249,7 @@ TEST_F(ClientMgrTest, LoginRequestsCarryThePublicKeyAndSkipNullTexts)
 }
 
 // Packets as a script handler sees them through a pusher: a table with the opcode and the data.
-void pushPacketTable(lua_State* L, WorldPacket* packet)
-{
+void pushPacketTable(lua_State* L, WorldPacket* packet) {
     lua_createtable(L, 0, 2);
     lua_pushinteger(L, packet->GetOpcode());
     lua_setfield(L, -2, "opcode");
@@ -274,12 +257,12 @@ void pushPacketTable(lua_State* L, WorldPacket* packet)
     lua_setfield(L, -2, "data");
 }
 
-TEST_F(ClientMgrTest, ScriptHandlerWrittenInLua)
-{
+TEST_F(ClientMgrTest, ScriptHandlerWrittenInLua) {
     engine::LuaStack* stack = ClientMgrHarness::stack();
     lua_State* L = stack->getLuaState();
-    stack->executeString("net_seen = {} "
-                         "function net_handler(p) net_seen[#net_seen + 1] = p.opcode .. ':' .. #p.data end");
+    stack->executeString(
+        "net_seen = {} "
+        "function net_handler(p) net_seen[#net_seen + 1] = p.opcode .. ':' .. #p.data end");
     lua_getglobal(L, "net_handler");
     const int handler = stack->registerHandler(-1);
     lua_pop(L, 1);
@@ -302,4 +285,4 @@ TEST_F(ClientMgrTest, ScriptHandlerWrittenInLua)
     harness.mgr().setScriptPacketPusher(nullptr);
 }
 
-} // namespace
+}  // namespace

@@ -8,21 +8,17 @@
 
 namespace {
 
-WorldPacket packetOfSize(uint16_t opcode, size_t dataSize)
-{
+WorldPacket packetOfSize(uint16_t opcode, size_t dataSize) {
     WorldPacket packet(opcode, dataSize);
-    for (size_t i = 0; i < dataSize; ++i)
-        packet.WriteByte(double(i % 251));
+    for (size_t i = 0; i < dataSize; ++i) packet.WriteByte(double(i % 251));
     return packet;
 }
 
-std::vector<uint8_t> headerOf(const MemoryStream& stream, size_t n)
-{
+std::vector<uint8_t> headerOf(const MemoryStream& stream, size_t n) {
     return std::vector<uint8_t>(stream.bytes.begin(), stream.bytes.begin() + n);
 }
 
-TEST(PacketFrameTest, HeaderFormsAtTheirBoundary)
-{
+TEST(PacketFrameTest, HeaderFormsAtTheirBoundary) {
     MemoryStream empty;
     ASSERT_TRUE(SendFrame(empty, WorldPacket(0x1234, 0)));
     EXPECT_EQ(empty.bytes, (std::vector<uint8_t>{0x02, 0x12, 0x34}));
@@ -44,8 +40,7 @@ TEST(PacketFrameTest, HeaderFormsAtTheirBoundary)
     EXPECT_EQ(headerOf(largest, 5), (std::vector<uint8_t>{0xFF, 0x00, 0x00, 0xFF, 0xFF}));
 }
 
-TEST(PacketFrameTest, TooLongPacketIsRefusedWithALogLine)
-{
+TEST(PacketFrameTest, TooLongPacketIsRefusedWithALogLine) {
     engine::LogRecorder log;
     MemoryStream stream;
     EXPECT_FALSE(SendFrame(stream, packetOfSize(7, kMaxFrameDataSize + 1)));
@@ -53,12 +48,10 @@ TEST(PacketFrameTest, TooLongPacketIsRefusedWithALogLine)
     EXPECT_TRUE(log.contains("65534 data bytes"));
 }
 
-TEST(PacketFrameTest, FramesRoundTripBackToBack)
-{
+TEST(PacketFrameTest, FramesRoundTripBackToBack) {
     MemoryStream stream;
     const size_t sizes[] = {0, 1, 252, 253, 4096, kMaxFrameDataSize};
-    for (size_t size : sizes)
-        ASSERT_TRUE(SendFrame(stream, packetOfSize(uint16_t(size), size)));
+    for (size_t size : sizes) ASSERT_TRUE(SendFrame(stream, packetOfSize(uint16_t(size), size)));
     for (size_t size : sizes) {
         std::unique_ptr<WorldPacket> packet = ReadFrame(stream);
         ASSERT_TRUE(packet) << size;
@@ -71,8 +64,7 @@ TEST(PacketFrameTest, FramesRoundTripBackToBack)
     EXPECT_FALSE(ReadFrame(stream));
 }
 
-TEST(PacketFrameTest, ReaderUsesLowLengthBytesAndAcceptsLongFormForSmallLengths)
-{
+TEST(PacketFrameTest, ReaderUsesLowLengthBytesAndAcceptsLongFormForSmallLengths) {
     MemoryStream stream;
     stream.bytes = {0xFF, 0x12, 0x34, 0x00, 0x03, 0x00, 0x09, 0xAB, 0xFF, 0x00, 0x00, 0x00, 0x02, 0x00, 0x0A};
     std::unique_ptr<WorldPacket> first = ReadFrame(stream);
@@ -86,18 +78,17 @@ TEST(PacketFrameTest, ReaderUsesLowLengthBytesAndAcceptsLongFormForSmallLengths)
     EXPECT_EQ(second->size(), 0u);
 }
 
-TEST(PacketFrameTest, BrokenStreamsGiveNoPacket)
-{
+TEST(PacketFrameTest, BrokenStreamsGiveNoPacket) {
     const std::vector<std::vector<uint8_t>> broken = {
-        {},                                       // nothing
-        {0x05},                                   // header cut after the length
-        {0x05, 0x00},                             // header cut inside the opcode
-        {0x05, 0x00, 0x01, 0xAA, 0xBB},           // data cut: 3 announced, 2 present
-        {0xFF, 0x00, 0x00},                       // long header cut
-        {0xFF, 0x00, 0x00, 0x01, 0x00, 0x00},     // long header cut before the opcode's last byte
-        {0x00, 0x00, 0x01},                       // length 0
-        {0x01, 0x00, 0x01, 0xAA},                 // length 1
-        {0xFF, 0x00, 0x07, 0x00, 0x01, 0x00, 0x01}, // long form, low length bytes say 1
+        {},                                          // nothing
+        {0x05},                                      // header cut after the length
+        {0x05, 0x00},                                // header cut inside the opcode
+        {0x05, 0x00, 0x01, 0xAA, 0xBB},              // data cut: 3 announced, 2 present
+        {0xFF, 0x00, 0x00},                          // long header cut
+        {0xFF, 0x00, 0x00, 0x01, 0x00, 0x00},        // long header cut before the opcode's last byte
+        {0x00, 0x00, 0x01},                          // length 0
+        {0x01, 0x00, 0x01, 0xAA},                    // length 1
+        {0xFF, 0x00, 0x07, 0x00, 0x01, 0x00, 0x01},  // long form, low length bytes say 1
     };
     engine::LogRecorder log;
     for (const std::vector<uint8_t>& bytes : broken) {
@@ -108,4 +99,4 @@ TEST(PacketFrameTest, BrokenStreamsGiveNoPacket)
     EXPECT_EQ(log.lines().size(), 3u);  // one line for each impossible length
 }
 
-} // namespace
+}  // namespace

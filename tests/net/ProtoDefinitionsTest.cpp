@@ -11,8 +11,7 @@ namespace {
 
 using namespace pb::client;
 
-TEST(ProtoDefinitionsTest, TypeNamesAsTheRuntimeReportsThem)
-{
+TEST(ProtoDefinitionsTest, TypeNamesAsTheRuntimeReportsThem) {
     EXPECT_EQ(c_login_req_msg().GetTypeName(), "c_login_req_msg");
     EXPECT_EQ(c_login_req_msg::info().GetTypeName(), "c_login_req_msg.info");
     EXPECT_EQ(c_login_ack_msg::addr().GetTypeName(), "c_login_ack_msg.addr");
@@ -21,8 +20,7 @@ TEST(ProtoDefinitionsTest, TypeNamesAsTheRuntimeReportsThem)
     EXPECT_EQ(pb::point().GetTypeName(), "pb.point");
 }
 
-TEST(ProtoDefinitionsTest, OpcodeEnumerationHasDescriptors)
-{
+TEST(ProtoDefinitionsTest, OpcodeEnumerationHasDescriptors) {
     const google::protobuf::EnumDescriptor* opcodes = pb::client::cmd_id::cmd_id_descriptor();
     EXPECT_EQ(opcodes->full_name(), "pb.client.cmd_id.cmd_id");
     EXPECT_EQ(opcodes->value_count(), 33);
@@ -32,8 +30,7 @@ TEST(ProtoDefinitionsTest, OpcodeEnumerationHasDescriptors)
         EXPECT_FALSE(pb::client::cmd_id::cmd_id_IsValid(invalid)) << invalid;
 }
 
-TEST(ProtoDefinitionsTest, RequiredFieldsAndUnknownEnumValuesFailParsing)
-{
+TEST(ProtoDefinitionsTest, RequiredFieldsAndUnknownEnumValuesFailParsing) {
     // lua_message_msg: id 5, data "x", no compressed.
     EXPECT_FALSE(lua_message_msg().ParseFromString(std::string("\x08\x05\x12\x01x", 5)));
     EXPECT_TRUE(lua_message_msg().ParseFromString(std::string("\x08\x05\x12\x01x\x18\x00", 7)));
@@ -47,8 +44,7 @@ TEST(ProtoDefinitionsTest, RequiredFieldsAndUnknownEnumValuesFailParsing)
     EXPECT_TRUE(kick_notify_msg().ParseFromString(std::string("\x08\x01\xF8\x01\x07", 5)));
 }
 
-TEST(ProtoDefinitionsTest, FieldElevenCarriesRoleData)
-{
+TEST(ProtoDefinitionsTest, FieldElevenCarriesRoleData) {
     role_info role;
     role.set_id(1);
     role.set_name("n");
@@ -58,7 +54,10 @@ TEST(ProtoDefinitionsTest, FieldElevenCarriesRoleData)
     role.set_level(1);
     role.set_data("d");
     const std::string bytes = role.SerializeAsString();
-    EXPECT_NE(bytes.find(std::string("\x5A\x01" "d", 3)), std::string::npos);  // tag 11, length-delimited
+    EXPECT_NE(bytes.find(std::string("\x5A\x01"
+                                     "d",
+                                     3)),
+              std::string::npos);  // tag 11, length-delimited
 
     create_role_request_msg request;
     request.set_role_name("n");
@@ -66,7 +65,10 @@ TEST(ProtoDefinitionsTest, FieldElevenCarriesRoleData)
     request.set_role_career(1);
     request.set_role_sex(1);
     request.set_role_data("d");
-    EXPECT_NE(request.SerializeAsString().find(std::string("\x5A\x01" "d", 3)), std::string::npos);
+    EXPECT_NE(request.SerializeAsString().find(std::string("\x5A\x01"
+                                                           "d",
+                                                           3)),
+              std::string::npos);
 }
 
-} // namespace
+}  // namespace

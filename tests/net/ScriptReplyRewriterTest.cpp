@@ -12,55 +12,47 @@ namespace {
 
 using namespace pb::client;
 
-WorldPacket packetWith(uint16_t opcode, const std::string& bytes)
-{
+WorldPacket packetWith(uint16_t opcode, const std::string& bytes) {
     WorldPacket packet(opcode, bytes.size());
     packet.append(bytes.data(), bytes.size());
     return packet;
 }
 
 template <class Message>
-WorldPacket packetOf(uint16_t opcode, const Message& message)
-{
+WorldPacket packetOf(uint16_t opcode, const Message& message) {
     return packetWith(opcode, message.SerializePartialAsString());
 }
 
 // The bytes the packet writers produce, built independently of them.
-struct Bytes
-{
+struct Bytes {
     std::string s;
     Bytes& u16(uint32_t v) { return raw({char(v), char(v >> 8)}); }
     Bytes& u32(uint32_t v) { return raw({char(v), char(v >> 8), char(v >> 16), char(v >> 24)}); }
     Bytes& boolean(bool v) { return raw({char(v ? 1 : 0)}); }
-    Bytes& str(const std::string& v)
-    {
+    Bytes& str(const std::string& v) {
         u16(uint32_t(v.size()));
         s += v;
         return *this;
     }
-    Bytes& raw(std::initializer_list<char> bytes)
-    {
+    Bytes& raw(std::initializer_list<char> bytes) {
         s.append(bytes.begin(), bytes.end());
         return *this;
     }
 };
 
-std::string dataOf(const WorldPacket& packet)
-{
+std::string dataOf(const WorldPacket& packet) {
     return std::string(reinterpret_cast<const char*>(packet.contents()), packet.size());
 }
 
 // A reply that does not parse reaches the scripts with the opcode and bytes it came with.
-void expectPassedUnchanged(uint16_t opcode, const std::string& bytes, c_auth_session_cert& stored)
-{
+void expectPassedUnchanged(uint16_t opcode, const std::string& bytes, c_auth_session_cert& stored) {
     WorldPacket packet = packetWith(opcode, bytes);
     ASSERT_TRUE(RewriteForScripts(packet, stored));
     EXPECT_EQ(packet.GetOpcode(), opcode);
     EXPECT_EQ(dataOf(packet), bytes);
 }
 
-c_auth_session_cert sampleCert()
-{
+c_auth_session_cert sampleCert() {
     c_auth_session_cert cert;
     cert.set_user_id(18446744073709551615ull);
     cert.set_signature("sig");
@@ -71,8 +63,7 @@ c_auth_session_cert sampleCert()
 }
 
 // The scripts know the rewritten replies and the library's own events by these numbers.
-TEST(ScriptReplyRewriterTest, ScriptOpcodesKeepTheirNumbers)
-{
+TEST(ScriptReplyRewriterTest, ScriptOpcodesKeepTheirNumbers) {
     EXPECT_EQ(kScriptLoginAck, 16);
     EXPECT_EQ(kScriptAuthAck, 12);
     EXPECT_EQ(kScriptRegisterAck, 36);
@@ -82,8 +73,7 @@ TEST(ScriptReplyRewriterTest, ScriptOpcodesKeepTheirNumbers)
     EXPECT_EQ(ClientMgr::OPCODE_CLOSED, 10001);
 }
 
-TEST(ScriptReplyRewriterTest, LoginRepliesAndTheStoredCertificate)
-{
+TEST(ScriptReplyRewriterTest, LoginRepliesAndTheStoredCertificate) {
     c_auth_session_cert stored = sampleCert();
 
     c_login_ack_msg refused;
@@ -126,8 +116,7 @@ TEST(ScriptReplyRewriterTest, LoginRepliesAndTheStoredCertificate)
     EXPECT_EQ(stored.ByteSizeLong(), 0u);
 }
 
-TEST(ScriptReplyRewriterTest, ResultRepliesAndRoleMessages)
-{
+TEST(ScriptReplyRewriterTest, ResultRepliesAndRoleMessages) {
     c_auth_ack_msg auth;
     auth.set_result(c_auth_ack_msg::RESULT_SESSION_CERT_TIMEOUT);
     c_register_account_ack_msg reg;
@@ -135,8 +124,7 @@ TEST(ScriptReplyRewriterTest, ResultRepliesAndRoleMessages)
 
     role_list_notify_msg roles;
     roles.set_max_role_number(3);
-    const struct
-    {
+    const struct {
         uint32_t id;
         const char* name;
         int banned;  // -1: absent
@@ -149,8 +137,7 @@ TEST(ScriptReplyRewriterTest, ResultRepliesAndRoleMessages)
         role->set_sex(1);
         role->set_career(1);
         role->set_level(1);
-        if (row.banned >= 0)
-            role->set_banned(row.banned == 1);
+        if (row.banned >= 0) role->set_banned(row.banned == 1);
     }
     role_list_notify_msg noRoles;
     noRoles.set_max_role_number(3);
@@ -163,8 +150,7 @@ TEST(ScriptReplyRewriterTest, ResultRepliesAndRoleMessages)
     created.set_success(true);
     created.set_role_id(42);
 
-    const struct
-    {
+    const struct {
         const char* name;
         WorldPacket packet;
         uint16_t opcode;
@@ -173,8 +159,21 @@ TEST(ScriptReplyRewriterTest, ResultRepliesAndRoleMessages)
         {"auth", packetOf(cmd_id::MSG_TYPE_AUTH_ACK, auth), kScriptAuthAck, Bytes().u32(2).s},
         {"register", packetOf(cmd_id::MSG_TYPE_REGISTER_ACCOUNT_ACK, reg), kScriptRegisterAck, Bytes().u32(2).s},
         {"three roles", packetOf(cmd_id::MSG_TYPE_ROLE_LIST_NTF, roles), kScriptRoleList,
-         Bytes().u16(3).u32(7).str("first").u32(70).boolean(false).u32(8).str("second").u32(80).boolean(true)
-             .u32(9).str("third").u32(90).boolean(false).s},
+         Bytes()
+             .u16(3)
+             .u32(7)
+             .str("first")
+             .u32(70)
+             .boolean(false)
+             .u32(8)
+             .str("second")
+             .u32(80)
+             .boolean(true)
+             .u32(9)
+             .str("third")
+             .u32(90)
+             .boolean(false)
+             .s},
         {"no roles", packetOf(cmd_id::MSG_TYPE_ROLE_LIST_NTF, noRoles), kScriptRoleList, Bytes().u16(0).s},
         {"create failed", packetOf(cmd_id::MSG_TYPE_CREATE_ROLE_RESULT, failed), kScriptCreateRoleResult,
          Bytes().boolean(false).u32(2).s},
@@ -190,8 +189,7 @@ TEST(ScriptReplyRewriterTest, ResultRepliesAndRoleMessages)
     }
 }
 
-TEST(ScriptReplyRewriterTest, TunnelledScriptMessages)
-{
+TEST(ScriptReplyRewriterTest, TunnelledScriptMessages) {
     lua_message_msg message;
     message.set_message_id(70000);
     message.set_data(std::string("a\0b", 3));
@@ -216,8 +214,7 @@ TEST(ScriptReplyRewriterTest, TunnelledScriptMessages)
 // input it must give what parsing the message and writing its data would: the fields in any order,
 // repeated (the last wins), with unknown fields and groups between them, and every cut and every
 // flipped byte of such messages.
-TEST(ScriptReplyRewriterTest, TunnelledMessagesAreReadAsTheParserReadsThem)
-{
+TEST(ScriptReplyRewriterTest, TunnelledMessagesAreReadAsTheParserReadsThem) {
     auto reference = [](const std::string& wire) {
         WorldPacket packet = packetWith(cmd_id::MSG_TYPE_LUA_MESSAGE_TO_CLIENT, wire);
         lua_message_msg message;
@@ -234,19 +231,23 @@ TEST(ScriptReplyRewriterTest, TunnelledMessagesAreReadAsTheParserReadsThem)
     const std::string plain = message.SerializeAsString();
     const std::vector<std::string> wires = {
         plain,
-        std::string("\x18\x01\x12\x02hi\x08\x07", 8),                  // fields backwards
-        std::string("\x08\x01\x12\x01" "a\x18\x00\x12\x02" "bc\x08\x02", 13),  // repeated: last wins
+        std::string("\x18\x01\x12\x02hi\x08\x07", 8),  // fields backwards
+        std::string("\x08\x01\x12\x01"
+                    "a\x18\x00\x12\x02"
+                    "bc\x08\x02",
+                    13),                                                               // repeated: last wins
         std::string("\x20\x05\x2a\x01z\x08\x01\x12\x00\x18\x01\x33\x38\x01\x34", 14),  // unknown field and group
-        std::string("\x0a\x01q\x08\x01\x12\x00\x18\x01", 9),           // field 1 with the wrong wire type
-        std::string("\x08\x01\x12\x00\x18\x01\x00", 7),                 // a zero tag
-        std::string("\x08\x01\x12\x00\x18\x01\x0c", 7),                 // an end-group tag
-        std::string("\x08\x01\x12\x05" "ab", 5),                           // data longer than the bytes
+        std::string("\x0a\x01q\x08\x01\x12\x00\x18\x01", 9),  // field 1 with the wrong wire type
+        std::string("\x08\x01\x12\x00\x18\x01\x00", 7),       // a zero tag
+        std::string("\x08\x01\x12\x00\x18\x01\x0c", 7),       // an end-group tag
+        std::string("\x08\x01\x12\x05"
+                    "ab",
+                    5),                                                   // data longer than the bytes
         std::string("\x08\xff\xff\xff\xff\xff\x01\x12\x00\x18\x01", 11),  // a 64-bit id, cut to 32
     };
     std::vector<std::string> cases = wires;
     for (const std::string& wire : wires) {
-        for (size_t cut = 0; cut < wire.size() && cut < 24; ++cut)
-            cases.push_back(wire.substr(0, cut));
+        for (size_t cut = 0; cut < wire.size() && cut < 24; ++cut) cases.push_back(wire.substr(0, cut));
         for (size_t at = 0; at < wire.size() && at < 24; ++at) {
             std::string flipped = wire;
             flipped[at] = char(flipped[at] ^ 0x5A);
@@ -265,8 +266,7 @@ TEST(ScriptReplyRewriterTest, TunnelledMessagesAreReadAsTheParserReadsThem)
     }
 }
 
-TEST(ScriptReplyRewriterTest, OtherOpcodesNeverReachTheScripts)
-{
+TEST(ScriptReplyRewriterTest, OtherOpcodesNeverReachTheScripts) {
     c_auth_session_cert stored = sampleCert();
     using namespace cmd_id;
     for (uint16_t opcode : {0, int(MSG_TYPE_LOGIN_REQ), int(MSG_TYPE_AUTH_REQ), int(MSG_TYPE_AUTH_CHALLENGE_CMD),
@@ -279,4 +279,4 @@ TEST(ScriptReplyRewriterTest, OtherOpcodesNeverReachTheScripts)
     EXPECT_EQ(stored.ByteSizeLong(), sampleCert().ByteSizeLong());
 }
 
-} // namespace
+}  // namespace

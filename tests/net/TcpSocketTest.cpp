@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <chrono>
 #include <cstring>
-#include <poll.h>
 #include <thread>
 
 #include "src/net/TcpSocket.h"
@@ -12,17 +12,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int millisecondsSince(Clock::time_point start)
-{
+int millisecondsSince(Clock::time_point start) {
     return int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
 }
 
 // A socket connected to a listener whose accepted end the test drives.
-class ConnectedSocket : public ::testing::Test
-{
+class ConnectedSocket : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_NE(listener.port(), 0);
         ASSERT_TRUE(socket.open(listener.address().c_str())) << socket.error();
         ASSERT_TRUE(listener.accept());
@@ -31,12 +28,10 @@ protected:
     TcpSocket socket;
 };
 
-TEST(TcpSocketTest, AddressExpressions)
-{
+TEST(TcpSocketTest, AddressExpressions) {
     LocalListener listener;
     const std::string port = std::to_string(listener.port());
-    const struct
-    {
+    const struct {
         std::string address;
         const char* error;  // null: connects
     } cases[] = {
@@ -70,8 +65,7 @@ TEST(TcpSocketTest, AddressExpressions)
     EXPECT_STREQ(socket.error(), "invalid address expression");
 }
 
-TEST(TcpSocketTest, AddressWithoutPortUsesPort80)
-{
+TEST(TcpSocketTest, AddressWithoutPortUsesPort80) {
     // Binding port 80 needs privileges; where it is free and allowed the test proves the default.
     int probe = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
@@ -89,8 +83,7 @@ TEST(TcpSocketTest, AddressWithoutPortUsesPort80)
     ::close(probe);
 }
 
-TEST(TcpSocketTest, RefusedConnectAndClosedSocketErrors)
-{
+TEST(TcpSocketTest, RefusedConnectAndClosedSocketErrors) {
     LocalListener refusing(false);
     TcpSocket socket;
     EXPECT_FALSE(socket.open(refusing.address().c_str()));
@@ -100,15 +93,12 @@ TEST(TcpSocketTest, RefusedConnectAndClosedSocketErrors)
     EXPECT_EQ(socket.fd(), -1);
 
     char byte;
-    const struct
-    {
+    const struct {
         const char* name;
         bool result;
     } calls[] = {
-        {"recv", socket.recv(&byte, 1)},
-        {"recvByte", socket.recvByte() != -1},
-        {"send", socket.send("x", 1)},
-        {"undoRecvByte", socket.undoRecvByte('x')},
+        {"recv", socket.recv(&byte, 1)}, {"recvByte", socket.recvByte() != -1},
+        {"send", socket.send("x", 1)},   {"undoRecvByte", socket.undoRecvByte('x')},
         {"close", socket.close(true)},
     };
     for (const auto& call : calls) {
@@ -118,11 +108,9 @@ TEST(TcpSocketTest, RefusedConnectAndClosedSocketErrors)
 }
 
 // A listener that never accepts, with its accept queue already full: further connects stall.
-class StalledListener : public ::testing::Test
-{
+class StalledListener : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -140,10 +128,8 @@ protected:
         pollfd queued{m_fd, POLLIN, 0};
         ASSERT_EQ(::poll(&queued, 1, 2000), 1);
     }
-    void TearDown() override
-    {
-        for (int filler : m_fillers)
-            ::close(filler);
+    void TearDown() override {
+        for (int filler : m_fillers) ::close(filler);
         ::close(m_fd);
     }
     int m_fd = -1;
@@ -151,8 +137,7 @@ protected:
     std::string m_address;
 };
 
-TEST_F(StalledListener, ConnectTimesOutOrIsAborted)
-{
+TEST_F(StalledListener, ConnectTimesOutOrIsAborted) {
     TcpSocket timed;
     timed.setTimeout(300);
     Clock::time_point start = Clock::now();
@@ -173,8 +158,7 @@ TEST_F(StalledListener, ConnectTimesOutOrIsAborted)
     EXPECT_LT(millisecondsSince(start), 1000);
 }
 
-TEST_F(ConnectedSocket, SecondOpenFailsAndCloseClearsTheError)
-{
+TEST_F(ConnectedSocket, SecondOpenFailsAndCloseClearsTheError) {
     EXPECT_FALSE(socket.open(listener.address().c_str()));
     EXPECT_STREQ(socket.error(), "already opened");
     EXPECT_TRUE(socket.valid());
@@ -184,8 +168,7 @@ TEST_F(ConnectedSocket, SecondOpenFailsAndCloseClearsTheError)
     EXPECT_FALSE(socket.valid());
 }
 
-TEST_F(ConnectedSocket, ReadsThroughTheBuffer)
-{
+TEST_F(ConnectedSocket, ReadsThroughTheBuffer) {
     ASSERT_TRUE(listener.sendBytes("abc\r\nnext\nXYZW"));
     std::string line;
     ASSERT_TRUE(socket.recvLine(line));
@@ -201,11 +184,9 @@ TEST_F(ConnectedSocket, ReadsThroughTheBuffer)
     EXPECT_EQ(socket.leftSize(), 0);
 }
 
-TEST_F(ConnectedSocket, LargeReadSpansManyBufferFills)
-{
+TEST_F(ConnectedSocket, LargeReadSpansManyBufferFills) {
     std::string sent(20000, '\0');
-    for (size_t i = 0; i < sent.size(); ++i)
-        sent[i] = char(i * 7);
+    for (size_t i = 0; i < sent.size(); ++i) sent[i] = char(i * 7);
     std::thread writer([&] { listener.sendBytes(sent); });
     std::string got(sent.size(), '\0');
     EXPECT_TRUE(socket.recv(&got[0], got.size())) << socket.error();
@@ -213,8 +194,7 @@ TEST_F(ConnectedSocket, LargeReadSpansManyBufferFills)
     EXPECT_EQ(got, sent);
 }
 
-TEST_F(ConnectedSocket, PeerCloseEndsTheStream)
-{
+TEST_F(ConnectedSocket, PeerCloseEndsTheStream) {
     ASSERT_TRUE(listener.sendBytes("ab"));
     listener.closePeer();
     char three[3];
@@ -226,10 +206,9 @@ TEST_F(ConnectedSocket, PeerCloseEndsTheStream)
     EXPECT_FALSE(socket.recvLine(line));
 }
 
-TEST_F(ConnectedSocket, SilentPeerTimesOutAndTheLineStaysPartial)
-{
+TEST_F(ConnectedSocket, SilentPeerTimesOutAndTheLineStaysPartial) {
     socket.setTimeout(300);
-    socket.setTimeout(0);  // ignored
+    socket.setTimeout(0);   // ignored
     socket.setTimeout(-5);  // ignored
     ASSERT_TRUE(listener.sendBytes("part"));
     std::string line;
@@ -242,8 +221,7 @@ TEST_F(ConnectedSocket, SilentPeerTimesOutAndTheLineStaysPartial)
     EXPECT_LT(waited, 2000);
 }
 
-TEST_F(ConnectedSocket, AbortFromAnotherThreadEndsAWaitingRead)
-{
+TEST_F(ConnectedSocket, AbortFromAnotherThreadEndsAWaitingRead) {
     std::thread aborter([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
         socket.abort();
@@ -266,8 +244,7 @@ TEST_F(ConnectedSocket, AbortFromAnotherThreadEndsAWaitingRead)
     EXPECT_STREQ(socket.error(), "recv timed out");
 }
 
-TEST_F(ConnectedSocket, SendReachesThePeer)
-{
+TEST_F(ConnectedSocket, SendReachesThePeer) {
     std::string block(100000, 'k');
     std::vector<uint8_t> got;
     std::thread reader([&] { listener.readBytes(block.size(), got); });
@@ -276,19 +253,16 @@ TEST_F(ConnectedSocket, SendReachesThePeer)
     EXPECT_EQ(got.size(), block.size());
 }
 
-TEST_F(ConnectedSocket, SendToAResetPeerFails)
-{
+TEST_F(ConnectedSocket, SendToAResetPeerFails) {
     listener.closePeer();
     std::string block(1 << 16, 'k');
     bool sent = true;
-    for (int i = 0; i < 50 && sent; ++i)
-        sent = socket.send(block.data(), block.size());
+    for (int i = 0; i < 50 && sent; ++i) sent = socket.send(block.data(), block.size());
     EXPECT_FALSE(sent);
     EXPECT_STREQ(socket.error(), "send failed");
 }
 
-TEST(TcpSocketTest, WaitSocketAndNames)
-{
+TEST(TcpSocketTest, WaitSocketAndNames) {
     int err = 7;
     EXPECT_EQ(TcpSocket::waitSocket(-1, TcpSocket::WAIT_READ, 10, &err), -1);
     LocalListener listener;
@@ -308,4 +282,4 @@ TEST(TcpSocketTest, WaitSocketAndNames)
     EXPECT_TRUE(TcpSocket::startup());
 }
 
-} // namespace
+}  // namespace

@@ -1,8 +1,7 @@
-#include "src/platform/GamePlatformMgr.h"
-#include "src/platform/HostBridge.h"
-
 #include <gtest/gtest.h>
 
+#include "src/platform/GamePlatformMgr.h"
+#include "src/platform/HostBridge.h"
 #include "tests/support/RuntimeFixture.h"
 
 namespace {

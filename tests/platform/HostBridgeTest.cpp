@@ -1,11 +1,10 @@
-#include "src/platform/HostBridge.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "src/platform/HostBridge.h"
 
 namespace {
 

@@ -1,11 +1,9 @@
-#include "src/script/LuaCMsgpack.h"
-
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
-
 #include <string>
 
+#include "src/script/LuaCMsgpack.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempFolder.h"
@@ -14,8 +12,7 @@ namespace {
 
 class LuaCMsgpackTest : public ::testing::Test {
 protected:
-    LuaCMsgpackTest() : L(luaL_newstate())
-    {
+    LuaCMsgpackTest() : L(luaL_newstate()) {
         luaL_openlibs(L);
         lua_pushcfunction(L, luaopen_cmsgpack);
         lua_call(L, 0, 0);
@@ -23,8 +20,7 @@ protected:
     ~LuaCMsgpackTest() override { lua_close(L); }
 
     // Runs a chunk; returns "" on success, else the error text.
-    std::string run(const std::string& code)
-    {
+    std::string run(const std::string& code) {
         if (luaL_loadbuffer(L, code.data(), code.size(), "test") != 0 || lua_pcall(L, 0, 0, 0) != 0) {
             std::string error = lua_tostring(L, -1);
             lua_pop(L, 1);
@@ -33,8 +29,7 @@ protected:
         return "";
     }
 
-    std::string pack(const std::string& expression)
-    {
+    std::string pack(const std::string& expression) {
         const std::string error = run("packed = cmsgpack.pack(" + expression + ")");
         EXPECT_EQ(error, "") << expression;
         lua_getglobal(L, "packed");
@@ -46,8 +41,7 @@ protected:
     }
 
     // The error unpack raises for the bytes, "" when it succeeds.
-    std::string unpackError(const std::string& bytes)
-    {
+    std::string unpackError(const std::string& bytes) {
         lua_getglobal(L, "cmsgpack");
         lua_getfield(L, -1, "unpack");
         lua_remove(L, -2);
@@ -64,16 +58,13 @@ protected:
     lua_State* L;
 };
 
-std::string bytes(std::initializer_list<int> values)
-{
+std::string bytes(std::initializer_list<int> values) {
     std::string out;
-    for (int v : values)
-        out.push_back(static_cast<char>(v));
+    for (int v : values) out.push_back(static_cast<char>(v));
     return out;
 }
 
-TEST_F(LuaCMsgpackTest, PacksEachKindInItsSmallestForm)
-{
+TEST_F(LuaCMsgpackTest, PacksEachKindInItsSmallestForm) {
     struct Case {
         const char* expression;
         std::string expected;
@@ -101,24 +92,20 @@ TEST_F(LuaCMsgpackTest, PacksEachKindInItsSmallestForm)
         {"{[1.5] = true}", bytes({0x81, 0xca, 0x3f, 0xc0, 0, 0, 0xc3})},
         {"print", bytes({0xc0})},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(pack(c.expression), c.expected) << c.expression;
+    for (const Case& c : cases) EXPECT_EQ(pack(c.expression), c.expected) << c.expression;
     EXPECT_EQ(pack("{a = 1}"), bytes({0x81, 0xa1, 'a', 1}));
 }
 
-TEST_F(LuaCMsgpackTest, TablesDeeperThanTheNestingLimitPackAsNil)
-{
+TEST_F(LuaCMsgpackTest, TablesDeeperThanTheNestingLimitPackAsNil) {
     // 16 tables fit; the 17th level becomes nil.
     std::string nested = "1";
-    for (int i = 0; i < 17; ++i)
-        nested = "{" + nested + "}";
+    for (int i = 0; i < 17; ++i) nested = "{" + nested + "}";
     EXPECT_EQ(pack(nested), std::string(16, '\x91') + bytes({0xc0}));
     // A table holding itself ends at the limit too.
     EXPECT_EQ(run("local t = {} t[1] = t assert(#cmsgpack.pack(t) == 17)"), "");
 }
 
-TEST_F(LuaCMsgpackTest, UnpackReturnsEveryValueAndRoundTrips)
-{
+TEST_F(LuaCMsgpackTest, UnpackReturnsEveryValueAndRoundTrips) {
     EXPECT_EQ(run(R"(
         local a, b, c, d = cmsgpack.unpack(cmsgpack.pack(1, 'two', {3, {x = 4}}, false))
         assert(a == 1 and b == 'two' and c[1] == 3 and c[2].x == 4 and d == false)
@@ -129,11 +116,11 @@ TEST_F(LuaCMsgpackTest, UnpackReturnsEveryValueAndRoundTrips)
         assert(cmsgpack.unpack('\196\2\0\1') == '\0\1')  -- bin 8 reads as a string
         local t = cmsgpack.unpack('\130\192\1\2\3')        -- a nil key is dropped
         assert(next(t) == 2 and t[2] == 3)
-    )"), "");
+    )"),
+              "");
 }
 
-TEST_F(LuaCMsgpackTest, BadInputRaisesAScriptError)
-{
+TEST_F(LuaCMsgpackTest, BadInputRaisesAScriptError) {
     EXPECT_NE(run("cmsgpack.pack()").find("MessagePack pack needs input."), std::string::npos);
     const struct {
         std::string input;
@@ -156,14 +143,18 @@ TEST_F(LuaCMsgpackTest, BadInputRaisesAScriptError)
     EXPECT_EQ(unpackError(std::string(kMsgpackMaxUnpackDepth, '\x91') + bytes({0xc0})), "");
 }
 
-std::string python() { return BRAMBLE_PYTHON; }
-std::string script() { return std::string(BRAMBLE_SOURCE_DIR) + "/tests/script/msgpack_differential.py"; }
+std::string python() {
+    return BRAMBLE_PYTHON;
+}
+std::string script() {
+    return std::string(BRAMBLE_SOURCE_DIR) + "/tests/script/msgpack_differential.py";
+}
 
-TEST_F(LuaCMsgpackTest, PythonValuesComeBackThroughTheScripts)
-{
+TEST_F(LuaCMsgpackTest, PythonValuesComeBackThroughTheScripts) {
     test_support::TempFolder folder("msgpack-diff");
     const int count = 400;
-    ASSERT_EQ(test_support::runProgram({python(), script(), "make", folder.path(), std::to_string(count), "7"}).status, 0);
+    ASSERT_EQ(test_support::runProgram({python(), script(), "make", folder.path(), std::to_string(count), "7"}).status,
+              0);
     for (int i = 0; i < count; ++i) {
         const std::string in = test_support::readFile(folder / ("py_" + std::to_string(i) + ".bin"));
         ASSERT_FALSE(in.empty());
@@ -178,13 +169,12 @@ TEST_F(LuaCMsgpackTest, PythonValuesComeBackThroughTheScripts)
         ASSERT_TRUE(test_support::writeFile(folder / ("lua_" + std::to_string(i) + ".bin"), out, length));
         lua_settop(L, 0);
     }
-    const auto check = test_support::runProgram({python(), script(), "check", folder.path(), std::to_string(count), "7"},
-                                                test_support::ChildOutput::Capture);
+    const auto check = test_support::runProgram(
+        {python(), script(), "check", folder.path(), std::to_string(count), "7"}, test_support::ChildOutput::Capture);
     EXPECT_EQ(check.status, 0) << check.output;
 }
 
-TEST_F(LuaCMsgpackTest, ScriptValuesComeBackThroughPython)
-{
+TEST_F(LuaCMsgpackTest, ScriptValuesComeBackThroughPython) {
     test_support::TempFolder folder("msgpack-diff");
     const int count = 400;
     lua_pushstring(L, folder.path().c_str());
@@ -231,14 +221,16 @@ TEST_F(LuaCMsgpackTest, ScriptValuesComeBackThroughPython)
             return t
         end
         originals = {}
-        for i = 0, )" + std::to_string(count - 1) + R"( do
+        for i = 0, )" +
+                  std::to_string(count - 1) + R"( do
             local a, b = value(0), value(0)
             originals[i] = {a, b}
             local f = assert(io.open(folder .. '/luagen_' .. i .. '.bin', 'wb'))
             f:write(cmsgpack.pack(a, b))
             f:close()
         end
-    )"), "");
+    )"),
+              "");
     ASSERT_EQ(test_support::runProgram({python(), script(), "echo", folder.path(), std::to_string(count)}).status, 0);
     EXPECT_EQ(run(R"(
         local function same(a, b)
@@ -248,7 +240,8 @@ TEST_F(LuaCMsgpackTest, ScriptValuesComeBackThroughPython)
             for k in pairs(b) do if a[k] == nil then return false end end
             return true
         end
-        for i = 0, )" + std::to_string(count - 1) + R"( do
+        for i = 0, )" +
+                  std::to_string(count - 1) + R"( do
             local f = assert(io.open(folder .. '/echo_' .. i .. '.bin', 'rb'))
             local bytes = f:read('*a')
             f:close()
@@ -256,7 +249,8 @@ TEST_F(LuaCMsgpackTest, ScriptValuesComeBackThroughPython)
             local o = originals[i]
             if not same(o[1], a) or not same(o[2], b) then error('value ' .. i .. ' differs after Python') end
         end
-    )"), "");
+    )"),
+              "");
 }
 
-} // namespace
+}  // namespace

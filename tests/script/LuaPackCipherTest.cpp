@@ -1,15 +1,13 @@
-#include "tests/script/LuaPackFixture.h"
-
-#include "tests/support/ChildProcess.h"
-
 #include <array>
+
+#include "tests/script/LuaPackFixture.h"
+#include "tests/support/ChildProcess.h"
 
 namespace {
 
 // Stored bytes worked out by hand from "stored = text + (i mod 256) - K": they pin the direction of
 // the rule and the wrap of the position at 256, which a round trip through the code cannot.
-TEST(LuaPackCipherTest, StoredBytesFollowTheRuleByPosition)
-{
+TEST(LuaPackCipherTest, StoredBytesFollowTheRuleByPosition) {
     struct Case {
         unsigned char text;
         size_t position;
@@ -17,7 +15,7 @@ TEST(LuaPackCipherTest, StoredBytesFollowTheRuleByPosition)
         unsigned char stored;
     };
     const std::array<Case, 6> cases{{
-        {'A', 0, 90, 231},    // 65 - 90 wraps below zero
+        {'A', 0, 90, 231},  // 65 - 90 wraps below zero
         {'A', 1, 90, 232},
         {'A', 255, 90, 230},  // 65 + 255 - 90 = 230
         {'A', 256, 90, 231},  // the position counts modulo 256
@@ -37,8 +35,7 @@ TEST(LuaPackCipherTest, StoredBytesFollowTheRuleByPosition)
 using LuaPackForeignTest = LuaPackFixture;
 
 // A pack and a loose script written by an independent writer load: packs made elsewhere keep working.
-TEST_F(LuaPackForeignTest, PackWrittenByAnotherToolRuns)
-{
+TEST_F(LuaPackForeignTest, PackWrittenByAnotherToolRuns) {
     // Long enough for positions past 256 in both the index and a slice, with bytes above 127.
     std::string longText = "long = '";
     while (longText.size() < 600) longText += "\xC3\xA9t\xC3\xA9 ";
@@ -47,19 +44,18 @@ TEST_F(LuaPackForeignTest, PackWrittenByAnotherToolRuns)
     test_support::writeFile((dir / "long.lua").string(), longText);
     test_support::writeFile((dir / "loose.lua").string(), std::string("loose = 'yes'\n"));
 
-    std::vector<std::string> argv{BRAMBLE_PYTHON, std::string(BRAMBLE_SOURCE_DIR) + "/tests/script/write_script_pack.py",
-                                  root(), std::to_string(LuaPackCipher::kIndexKey),
-                                  std::to_string(LuaPackCipher::kScriptKey)};
+    std::vector<std::string> argv{BRAMBLE_PYTHON,
+                                  std::string(BRAMBLE_SOURCE_DIR) + "/tests/script/write_script_pack.py", root(),
+                                  std::to_string(LuaPackCipher::kIndexKey), std::to_string(LuaPackCipher::kScriptKey)};
     // Enough names that the index itself passes 256 bytes.
     for (int i = 0; i < 12; ++i)
         argv.push_back("scripts/padding/name_" + std::to_string(i) + ".lua=" + (dir / "a.lua").string());
     argv.push_back("scripts/a.lua=" + (dir / "a.lua").string());
     argv.push_back("scripts/long.lua=" + (dir / "long.lua").string());
     ASSERT_EQ(test_support::runProgram(argv).status, 0);
-    ASSERT_EQ(test_support::runProgram({BRAMBLE_PYTHON,
-                                        std::string(BRAMBLE_SOURCE_DIR) + "/tests/script/write_script_pack.py",
-                                        "--escript", root() + "loose.escript",
-                                        std::to_string(LuaPackCipher::kScriptKey), (dir / "loose.lua").string()})
+    ASSERT_EQ(test_support::runProgram(
+                  {BRAMBLE_PYTHON, std::string(BRAMBLE_SOURCE_DIR) + "/tests/script/write_script_pack.py", "--escript",
+                   root() + "loose.escript", std::to_string(LuaPackCipher::kScriptKey), (dir / "loose.lua").string()})
                   .status,
               0);
 

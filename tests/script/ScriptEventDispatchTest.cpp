@@ -1,5 +1,3 @@
-#include "src/script/handlers/ScriptEventDispatch.h"
-
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
@@ -9,14 +7,14 @@
 #include "engine/script/LuaEngine.h"
 #include "src/net/WorldPacket.h"
 #include "src/platform/GamePlatformMgr.h"
+#include "src/script/handlers/ScriptEventDispatch.h"
 
 namespace {
 
 // A fresh script host per test, with a scoped pool for the entries' autoreleases.
 class ScriptEventDispatchTest : public ::testing::Test {
 protected:
-    ~ScriptEventDispatchTest() override
-    {
+    ~ScriptEventDispatchTest() override {
         pool.clear();
         engine::LuaEngine::destroyInstance();
     }
@@ -25,8 +23,7 @@ protected:
     lua_State* L() { return stack()->getLuaState(); }
 
     // Registers the global function name with the host and returns its handler id.
-    int handler(const char* code, const char* name)
-    {
+    int handler(const char* code, const char* name) {
         stack()->executeString(code);
         lua_getglobal(L(), name);
         const int id = stack()->registerHandler(-1);
@@ -34,8 +31,7 @@ protected:
         return id;
     }
 
-    std::string global(const char* expression)
-    {
+    std::string global(const char* expression) {
         const std::string code = std::string("return tostring(") + expression + ")";
         luaL_dostring(L(), code.c_str());
         std::string value = lua_tostring(L(), -1) ? lua_tostring(L(), -1) : "";
@@ -46,12 +42,12 @@ protected:
     engine::AutoreleasePool pool;
 };
 
-const char* const kRecorder = "seen = {} function record(...) "
-                              "local parts = {} for i = 1, select('#', ...) do parts[i] = tostring((select(i, ...))) end "
-                              "seen[#seen + 1] = table.concat(parts, ',') return 7 end";
+const char* const kRecorder =
+    "seen = {} function record(...) "
+    "local parts = {} for i = 1, select('#', ...) do parts[i] = tostring((select(i, ...))) end "
+    "seen[#seen + 1] = table.concat(parts, ',') return 7 end";
 
-TEST_F(ScriptEventDispatchTest, EachKindPushesItsArgumentsInOrder)
-{
+TEST_F(ScriptEventDispatchTest, EachKindPushesItsArgumentsInOrder) {
     const int id = handler(kRecorder, "record");
     CCAnimEventScriptHandlerEntry* anim = nullptr;
     CCKeyScriptHandlerEntry* key = nullptr;
@@ -79,8 +75,7 @@ TEST_F(ScriptEventDispatchTest, EachKindPushesItsArgumentsInOrder)
     ReplaceScriptHandler(platform, 0);
 }
 
-TEST_F(ScriptEventDispatchTest, ReleasingTheLastEntryRemovesTheFunction)
-{
+TEST_F(ScriptEventDispatchTest, ReleasingTheLastEntryRemovesTheFunction) {
     const int id = handler(kRecorder, "record");
     CCKeyScriptHandlerEntry* key = nullptr;
     ReplaceScriptHandler(key, id);
@@ -94,13 +89,13 @@ TEST_F(ScriptEventDispatchTest, ReleasingTheLastEntryRemovesTheFunction)
     EXPECT_EQ(global("#seen"), "1");
 }
 
-TEST_F(ScriptEventDispatchTest, AHandlerMayReplaceOrDropItselfWhileItRuns)
-{
+TEST_F(ScriptEventDispatchTest, AHandlerMayReplaceOrDropItselfWhileItRuns) {
     GamePlatformMgr* platform = GamePlatformMgr::shared();
     stack()->executeString(kRecorder);
     // The first handler registers record in its place, then returns; record takes the next event.
-    stack()->executeString("function first(event) seen[#seen + 1] = 'first ' .. event "
-                           "register_record() return 1 end");
+    stack()->executeString(
+        "function first(event) seen[#seen + 1] = 'first ' .. event "
+        "register_record() return 1 end");
     lua_pushcfunction(L(), [](lua_State* L) -> int {
         lua_getglobal(L, "record");
         GamePlatformMgr::shared()->registerScriptGPEventHandler(
@@ -122,7 +117,8 @@ TEST_F(ScriptEventDispatchTest, AHandlerMayReplaceOrDropItselfWhileItRuns)
     EXPECT_EQ(global("seen[2]"), "3,4");
 
     // A handler that unregisters itself runs to its end, and nothing is called afterwards.
-    platform->registerScriptGPEventHandler(handler("function leave(e) unregister() seen[#seen + 1] = 'left ' .. e end", "leave"));
+    platform->registerScriptGPEventHandler(
+        handler("function leave(e) unregister() seen[#seen + 1] = 'left ' .. e end", "leave"));
     pool.clear();
     platform->excuteScriptGPEventHandler(4, {});
     platform->excuteScriptGPEventHandler(5, {});
@@ -130,8 +126,7 @@ TEST_F(ScriptEventDispatchTest, AHandlerMayReplaceOrDropItselfWhileItRuns)
     EXPECT_EQ(global("seen[3]"), "left 4");
 }
 
-TEST_F(ScriptEventDispatchTest, AScriptErrorIsLoggedAndTheOwnerGoesOn)
-{
+TEST_F(ScriptEventDispatchTest, AScriptErrorIsLoggedAndTheOwnerGoesOn) {
     engine::LogRecorder log;
     const int id = handler("calls = 0 function broken(k) calls = calls + 1 error('boom ' .. k) end", "broken");
     CCKeyScriptHandlerEntry* key = nullptr;
@@ -142,24 +137,21 @@ TEST_F(ScriptEventDispatchTest, AScriptErrorIsLoggedAndTheOwnerGoesOn)
     EXPECT_EQ(lua_gettop(L()), top);
     EXPECT_EQ(global("calls"), "2");
     bool logged = false;
-    for (const std::string& line : log.lines())
-        logged = logged || line.find("boom 9") != std::string::npos;
+    for (const std::string& line : log.lines()) logged = logged || line.find("boom 9") != std::string::npos;
     EXPECT_TRUE(logged);
     ReplaceScriptHandler(key, 0);
 }
 
-TEST_F(ScriptEventDispatchTest, ALentPacketKeptByTheScriptIsDetachedAfterTheCall)
-{
+TEST_F(ScriptEventDispatchTest, ALentPacketKeptByTheScriptIsDetachedAfterTheCall) {
     // Without the binding module the packet goes as a light userdata; the script keeps it.
     const int id = handler("function keep(p) kept = p end", "keep");
     CCNetMsgScriptHandlerEntry* net = nullptr;
     ReplaceScriptHandler(net, id);
     WorldPacket packet(7, 16);
-    ScriptEventDispatch::executeNetMsg(net, &packet, [](lua_State* L, WorldPacket* p) {
-        ScriptEventDispatch::PushLentObject(L, p, "WorldPacket");
-    });
+    ScriptEventDispatch::executeNetMsg(
+        net, &packet, [](lua_State* L, WorldPacket* p) { ScriptEventDispatch::PushLentObject(L, p, "WorldPacket"); });
     EXPECT_EQ(global("type(kept)"), "userdata");
     ReplaceScriptHandler(net, 0);
 }
 
-} // namespace
+}  // namespace

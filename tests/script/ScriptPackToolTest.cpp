@@ -1,5 +1,4 @@
 #include "tests/script/LuaPackFixture.h"
-
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FileBytes.h"
 
@@ -10,8 +9,7 @@ namespace fs = std::filesystem;
 // Runs the tool with the given arguments; keeps its exit status and its output.
 class ScriptPackToolTest : public LuaPackFixture {
 protected:
-    int run(const std::vector<std::string>& args)
-    {
+    int run(const std::vector<std::string>& args) {
         std::vector<std::string> command = {SCRIPTPACK_PATH};
         command.insert(command.end(), args.begin(), args.end());
         test_support::ProgramRun tool = test_support::runProgram(command, test_support::ChildOutput::CaptureWithErrors);
@@ -19,8 +17,7 @@ protected:
         return tool.status;
     }
 
-    void writeText(const fs::path& path, const std::string& text)
-    {
+    void writeText(const fs::path& path, const std::string& text) {
         writeBytes(path, std::vector<unsigned char>(text.begin(), text.end()));
     }
 
@@ -29,16 +26,14 @@ protected:
     std::string output;
 };
 
-TEST_F(ScriptPackToolTest, PackListUnpackRoundTripIsByteIdentical)
-{
+TEST_F(ScriptPackToolTest, PackListUnpackRoundTripIsByteIdentical) {
     const fs::path src = dir / "src";
     const std::vector<std::pair<std::string, std::string>> scripts = {
         {"scripts/main.lua", "main = 'ran'\n"},
         {"scripts/ui/panel.lua", "return { title = \"caf\xc3\xa9\" }\r\n"},
         {"scripts/empty.lua", ""},
     };
-    for (const auto& [name, text] : scripts)
-        writeText(src / name, text);
+    for (const auto& [name, text] : scripts) writeText(src / name, text);
     writeText(src / "scripts" / "notes.txt", "not a script");
     writeText(src / "other" / "skip.lua", "skipped = true");
 
@@ -49,8 +44,7 @@ TEST_F(ScriptPackToolTest, PackListUnpackRoundTripIsByteIdentical)
     EXPECT_EQ(output, "scripts/empty.lua 0 0\nscripts/main.lua 0 13\nscripts/ui/panel.lua 13 28\n");
 
     ASSERT_EQ(run({"unpack", (dir / "root").string(), (dir / "out").string()}), 0) << output;
-    for (const auto& [name, text] : scripts)
-        EXPECT_EQ(readText(dir / "out" / name), text) << name;
+    for (const auto& [name, text] : scripts) EXPECT_EQ(readText(dir / "out" / name), text) << name;
     EXPECT_FALSE(fs::exists(dir / "out" / "other"));
 
     // What the tool packs, the loader runs.
@@ -59,11 +53,11 @@ TEST_F(ScriptPackToolTest, PackListUnpackRoundTripIsByteIdentical)
     EXPECT_EQ(stack.executeString("return require('scripts/ui/panel').title == 'caf\xc3\xa9'"), 1);
 }
 
-TEST_F(ScriptPackToolTest, EscriptIsALooseScriptTheLoaderPrefers)
-{
+TEST_F(ScriptPackToolTest, EscriptIsALooseScriptTheLoaderPrefers) {
     writePack({{"scripts/hot.lua", "hot = 'packed'"}});
     writeText(dir / "hot.lua", "hot = 'loose'");
-    ASSERT_EQ(run({"escript", (dir / "hot.lua").string(), (dir / "root" / "scripts" / "hot.escript").string()}), 0) << output;
+    ASSERT_EQ(run({"escript", (dir / "hot.lua").string(), (dir / "root" / "scripts" / "hot.escript").string()}), 0)
+        << output;
     EXPECT_EQ(stack.executeScriptFile("scripts/hot.lua"), 0);
     EXPECT_EQ(global("hot"), "loose");
 
@@ -72,8 +66,7 @@ TEST_F(ScriptPackToolTest, EscriptIsALooseScriptTheLoaderPrefers)
     EXPECT_TRUE(fs::exists(dir / "hot.escript"));
 }
 
-TEST_F(ScriptPackToolTest, RefusesScriptsThatCannotRunWithFileAndLine)
-{
+TEST_F(ScriptPackToolTest, RefusesScriptsThatCannotRunWithFileAndLine) {
     const char zeroByte[] = "x = 1\n\nz = '\0'\n";
     const struct {
         std::string text;
@@ -96,8 +89,7 @@ TEST_F(ScriptPackToolTest, RefusesScriptsThatCannotRunWithFileAndLine)
     }
 }
 
-TEST_F(ScriptPackToolTest, UnpackKeepsEveryNameInsideTheFolder)
-{
+TEST_F(ScriptPackToolTest, UnpackKeepsEveryNameInsideTheFolder) {
     writeRawPack("../escaped.lua,0,4\n", {"x=1\n"});
     EXPECT_EQ(run({"unpack", (dir / "root").string(), (dir / "out").string()}), 1);
     EXPECT_NE(output.find("../escaped.lua"), std::string::npos) << output;
@@ -108,8 +100,7 @@ TEST_F(ScriptPackToolTest, UnpackKeepsEveryNameInsideTheFolder)
     EXPECT_NE(output.find("slice outside the body: a.lua"), std::string::npos) << output;
 }
 
-TEST_F(ScriptPackToolTest, CommandLineErrorsExitNonZero)
-{
+TEST_F(ScriptPackToolTest, CommandLineErrorsExitNonZero) {
     EXPECT_EQ(run({"--help"}), 0);
     EXPECT_NE(output.find("scriptpack build ROOT OUTDIR"), std::string::npos);
     EXPECT_EQ(run({}), 1);
@@ -120,4 +111,4 @@ TEST_F(ScriptPackToolTest, CommandLineErrorsExitNonZero)
     EXPECT_NE(output.find("cannot read"), std::string::npos) << output;
 }
 
-} // namespace
+}  // namespace

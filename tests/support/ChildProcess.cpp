@@ -26,7 +26,8 @@ pid_t startProgram(const std::vector<std::string>& argv, int inFd, int outFd, in
     return pid;
 }
 
-ProgramRun runProgram(const std::vector<std::string>& argv, ChildOutput output, const std::optional<std::string>& input) {
+ProgramRun runProgram(const std::vector<std::string>& argv, ChildOutput output,
+                      const std::optional<std::string>& input) {
     ProgramRun run;
     // The input goes through an unlinked temporary file, so a child that writes before it has read
     // everything cannot block against this process.

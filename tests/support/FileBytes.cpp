@@ -14,7 +14,8 @@ Bytes readBytes(const std::string& path) {
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) return bytes;
     char chunk[4096];
-    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes.insert(bytes.end(), chunk, chunk + got);
+    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
+        bytes.insert(bytes.end(), chunk, chunk + got);
     std::fclose(file);
     return bytes;
 }
@@ -33,15 +34,21 @@ bool writeFile(const std::string& path, const void* data, std::size_t size) {
     return std::fclose(file) == 0 && written;
 }
 
-bool writeFile(const std::string& path, const std::string& bytes) { return writeFile(path, bytes.data(), bytes.size()); }
+bool writeFile(const std::string& path, const std::string& bytes) {
+    return writeFile(path, bytes.data(), bytes.size());
+}
 
 bool writeFile(const std::string& path, const std::vector<unsigned char>& bytes) {
     return writeFile(path, bytes.data(), bytes.size());
 }
 
-std::string readFile(const std::string& path) { return readBytes<std::string>(path); }
+std::string readFile(const std::string& path) {
+    return readBytes<std::string>(path);
+}
 
-std::vector<unsigned char> readFileBytes(const std::string& path) { return readBytes<std::vector<unsigned char>>(path); }
+std::vector<unsigned char> readFileBytes(const std::string& path) {
+    return readBytes<std::vector<unsigned char>>(path);
+}
 
 bool fileExists(const std::string& path) {
     std::error_code error;

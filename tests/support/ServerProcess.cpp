@@ -1,7 +1,5 @@
 #include "tests/support/ServerProcess.h"
 
-#include "tests/support/ChildProcess.h"
-
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -9,6 +7,8 @@
 
 #include <csignal>
 #include <cstdlib>
+
+#include "tests/support/ChildProcess.h"
 
 namespace test_support {
 

@@ -1,12 +1,12 @@
 #include "tests/support/TempFolder.h"
 
-#include "tests/support/FileBytes.h"
-
 #include <stdlib.h>
 
 #include <filesystem>
 #include <system_error>
 #include <vector>
+
+#include "tests/support/FileBytes.h"
 
 namespace test_support {
 

@@ -1,6 +1,4 @@
 // The sliding grid menu: layout and pages, paging by drag and by moveToPage, taps, the dots.
-#include "src/ui/CCSlidingGridMenu.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -10,6 +8,7 @@
 #include "engine/director/GLView.h"
 #include "engine/nodes/Scene.h"
 #include "engine/ui/MenuItem.h"
+#include "src/ui/CCSlidingGridMenu.h"
 
 namespace {
 
@@ -40,7 +39,8 @@ protected:
             item->setContentSize(Size(60, 60));
             items.push_back(item);
         }
-        CCSlidingGridMenu* made = CCSlidingGridMenu::create(items, 3, 3, Size(60, 60), Vec2(240, 160), horizontal, padding);
+        CCSlidingGridMenu* made =
+            CCSlidingGridMenu::create(items, 3, 3, Size(60, 60), Vec2(240, 160), horizontal, padding);
         scene->addChild(made);
         return made;
     }

@@ -1,6 +1,4 @@
 // The cursor text field: the cursor's place with UTF-8 text, taps and drags, the keyboard, the blink.
-#include "src/ui/CursorTextField.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/base/AutoreleasePool.h"
@@ -11,6 +9,7 @@
 #include "engine/label/FontCache.h"
 #include "engine/nodes/Scene.h"
 #include "engine/sprites/Sprite.h"
+#include "src/ui/CursorTextField.h"
 #include "tests/engine/label/LabelFixtures.h"
 
 namespace {
@@ -37,8 +36,8 @@ protected:
     }
     // A field of 100 x 30 centred at `at`, in the scene.
     CursorTextField* field(const Vec2& at) {
-        CursorTextField* made = CursorTextField::textFieldWithPlaceHolder("name", "", 20, Size(100, 30),
-                                                                         engine::TextHAlignment::Left);
+        CursorTextField* made =
+            CursorTextField::textFieldWithPlaceHolder("name", "", 20, Size(100, 30), engine::TextHAlignment::Left);
         made->setPosition(at);
         scene->addChild(made);
         return made;
@@ -117,7 +116,7 @@ TEST_F(CursorTextFieldTest, ThePriorityTakesEffectAtTheNextRegistration) {
 TEST_F(CursorTextFieldTest, TheCursorBlinksEveryHalfSecond) {
     CursorTextField* text = field(Vec2(160, 120));
     engine::Sprite* cursor = text->getCursorSprite();
-    director->mainLoop(0.0f);  // the blink starts
+    director->mainLoop(0.0f);                   // the blink starts
     const int expected[] = {128, 0, 128, 255};  // at 0.125, 0.25, 0.375 and 0.5 s
     for (int opacity : expected) {
         director->mainLoop(0.125f);

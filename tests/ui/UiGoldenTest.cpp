@@ -24,8 +24,8 @@ TEST(UiGoldenTest, ATypedFieldWithItsCursorAndTheDotsOfThreePages) {
     engine::Scene* scene = engine::Scene::create();
     director->runWithScene(scene);
     director->mainLoop(0.0f);
-    CursorTextField* field = CursorTextField::textFieldWithPlaceHolder("name", "", 20, engine::Size(120, 30),
-                                                                       engine::TextHAlignment::Left);
+    CursorTextField* field =
+        CursorTextField::textFieldWithPlaceHolder("name", "", 20, engine::Size(120, 30), engine::TextHAlignment::Left);
     field->setAnchorPoint(engine::Vec2(0, 0));
     field->setPosition(engine::Vec2(20, 55));
     scene->addChild(field);

@@ -1,11 +1,10 @@
-#include "src/update/Base64.h"
-
 #include <gtest/gtest.h>
+
+#include "src/update/Base64.h"
 
 namespace {
 
-TEST(UpdateBase64Test, PictureDataCodec)
-{
+TEST(UpdateBase64Test, PictureDataCodec) {
     const unsigned char two[] = {0xFF, 0x01};
     EXPECT_EQ(base64_encode(two, 2), "/wE=");
     EXPECT_EQ(base64_decode("/wE="), std::string("\xFF\x01", 2));

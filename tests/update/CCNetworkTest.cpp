@@ -1,21 +1,20 @@
-#include "src/update/CCNetwork.h"
-
-#include "engine/base/AutoreleasePool.h"
-#include "tests/support/FileBytes.h"
-#include "tests/support/TempFolder.h"
-#include "tests/update/support/UpdateTools.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <thread>
 
+#include "engine/base/AutoreleasePool.h"
+#include "src/update/CCNetwork.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/TempFolder.h"
+#include "tests/update/support/UpdateTools.h"
+
 namespace {
 
-using test_support::TempFolder;
 using test_support::fileExists;
 using test_support::readFile;
+using test_support::TempFolder;
 
 // The owner side of a transfer: keeps the request and learns of its end through a flag.
 class Owner : public engine::Ref {

@@ -1,6 +1,6 @@
-#include "src/update/DownloadVerInfo.h"
-
 #include <gtest/gtest.h>
+
+#include "src/update/DownloadVerInfo.h"
 
 namespace {
 
@@ -35,7 +35,9 @@ TEST(DownloadVerInfoTest, ReadsRowsWithAndWithoutChecksum) {
         "# packs\r\n"
         "1,0,6,first,0,http://127.0.0.1:1/a.zip,1200\r\n"
         "\r\n"
-        "1,0,300,\"second, quoted\",1,http://127.0.0.1:1/b.zip,34," + hash + "\n"
+        "1,0,300,\"second, quoted\",1,http://127.0.0.1:1/b.zip,34," +
+        hash +
+        "\n"
         "2,1\n";
     auto packs = DownloadVerInfo::ReadList(body, "/store/");
     ASSERT_EQ(packs.size(), 3u);

@@ -1,11 +1,10 @@
-#include "src/update/FolderUtil.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 
+#include "src/update/FolderUtil.h"
 #include "tests/support/TempFolder.h"
 
 namespace fs = std::filesystem;

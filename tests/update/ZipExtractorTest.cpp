@@ -1,27 +1,26 @@
-#include "src/update/ZipExtractor.h"
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstring>
 
 #include "src/storage/base/ICCFile.h"
 #include "src/storage/files/CCFileSystem.h"
 #include "src/storage/files/VFile.h"
+#include "src/update/ZipExtractor.h"
 #include "tests/storage/StorageTestUtil.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/RuntimeFixture.h"
 #include "tests/support/TempFolder.h"
 #include "tests/update/support/ZipWriter.h"
 
-#include <gtest/gtest.h>
-
-#include <cstring>
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <zlib.h>
-
 namespace {
 
-using test_support::TempFolder;
 using test_support::fileExists;
 using test_support::readFile;
+using test_support::TempFolder;
 
 class ZipExtractorTest : public ::testing::Test {
 protected:
@@ -33,10 +32,8 @@ protected:
 
 TEST_F(ZipExtractorTest, ExtractsEveryEntryBelowTheFolder) {
     std::string big(300 * 1024, 'x');  // more than one read chunk
-    ASSERT_TRUE(writeZip(zipPath(), {{"config/ver.csv", "1,0,6\n"},
-                                     {"ui/", ""},
-                                     {"ui/deep/er/a.png", big},
-                                     {"empty.txt", ""}}));
+    ASSERT_TRUE(writeZip(zipPath(),
+                         {{"config/ver.csv", "1,0,6\n"}, {"ui/", ""}, {"ui/deep/er/a.png", big}, {"empty.txt", ""}}));
     temp.write("storage/config/ver.csv", "1,0,5,old and longer\n");
 
     EXPECT_TRUE(ZipExtractor::ExtractAll(zipPath(), storage()));
@@ -149,7 +146,8 @@ protected:
 
 TEST_F(ZipExtractorRuntimeTest, ALooseFileTheUpdateWritesIsFoundOverItsPackedCopy) {
     const std::string name = temp / "storage/ui/a.txt";
-    test_support::writeFile(temp / "a.pak", storage_test::RawPack({storage_test::Plain("assets/" + name, storage_test::ToBytes("pack"))}));
+    test_support::writeFile(
+        temp / "a.pak", storage_test::RawPack({storage_test::Plain("assets/" + name, storage_test::ToBytes("pack"))}));
     ASSERT_TRUE(storage_test::LoadPacks(temp, {temp / "a.pak"}));
     CCf_SetRootPath("assets/");
     auto content = [&] {

@@ -1,16 +1,15 @@
-#include "ReferencePathFinder.h"
-#include "MapFixture.h"
-#include "RandomMap.h"
-
-#include "engine/tilemap/TMXTiledMap.h"
-#include "src/world/CPath.h"
-#include "src/world/CurrentMap.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
+
+#include "MapFixture.h"
+#include "RandomMap.h"
+#include "ReferencePathFinder.h"
+#include "engine/tilemap/TMXTiledMap.h"
+#include "src/world/CPath.h"
+#include "src/world/CurrentMap.h"
 
 namespace {
 
@@ -41,8 +40,7 @@ TEST(CPath, StraightLineTakesTheNextSerial) {
     MapFixture f;
     f.Load(Map(std::string("[") + kSquare + "]"));
     CPath path;
-    while (CPath::RequestIndexFactory() != 254) {
-    }
+    while (CPath::RequestIndexFactory() != 254) {}
     ASSERT_TRUE(path.CreateMovePath(fVector2(10, 10), fVector2(300, 20)));
     ASSERT_EQ(path.GetPath().size(), 1u);
     EXPECT_EQ(Legs(path.GetPath())[0], (Leg{10, 10, 300, 20}));
@@ -101,15 +99,17 @@ TEST(CPath, WayPointsAllVisibleAndConnected) {
 
 // Without way-points, or with one that nothing reaches, the walker goes around the square.
 TEST(CPath, SquareObstacleIsWalkedAroundCornerByCorner) {
-    const std::vector<Leg> around = {{150, 50, 150, 100}, {150, 100, 100, 100}, {100, 100, 100, 200}, {100, 200, 150, 250}};
+    const std::vector<Leg> around = {
+        {150, 50, 150, 100}, {150, 100, 100, 100}, {100, 100, 100, 200}, {100, 200, 150, 250}};
     struct Case {
         const char* label;
         std::string map;
     } cases[] = {
         {"no way-points", Map(std::string("[") + kSquare + "]")},
         // The chain on the left is usable, but the node inside the ring is hidden from everything.
-        {"one unreachable node", Map(std::string("[") + kSquare + R"(, [[260, 260], [320, 260], [320, 320], [260, 320]]])",
-                                     "[[[50, 50], [50, 250]], [[290, 290]]]")},
+        {"one unreachable node",
+         Map(std::string("[") + kSquare + R"(, [[260, 260], [320, 260], [320, 320], [260, 320]]])",
+             "[[[50, 50], [50, 250]], [[290, 290]]]")},
     };
     for (const Case& c : cases) {
         MapFixture f;
@@ -134,16 +134,32 @@ TEST(CPath, ASecondObstacleTurnsTheWalkerBackStopsItOrTakesItOver) {
         bool found;
         std::vector<Leg> legs;
     } cases[] = {
-        {"nearer corner hidden", std::string("[") + kSquare + R"(, [[110, 90], [120, 90], [120, 110], [110, 110]]])",
-         {150, 50}, {150, 250}, true,
+        {"nearer corner hidden",
+         std::string("[") + kSquare + R"(, [[110, 90], [120, 90], [120, 110], [110, 110]]])",
+         {150, 50},
+         {150, 250},
+         true,
          {{150, 50, 150, 100}, {nudged, 100, 200, 100}, {200, 100, 200, 200}, {200, 200, 150, 250}}},
         {"both corners hidden",
-         std::string("[") + kSquare + R"(, [[110, 90], [120, 90], [120, 110], [110, 110]], [[180, 90], [190, 90], [190, 110], [180, 110]]])",
-         {150, 50}, {150, 250}, false, {{150, 50, 150, 100}}},
-        {"next corner hidden", std::string("[") + kSquare + R"(, [[90, 140], [110, 140], [110, 160], [90, 160]]])",
-         {120, 50}, {120, 250}, true,
-         {{120, 50, 120, 100}, {120, 100, 100, 100}, {100, 100, 100, 140}, {100, 140, 90, 140}, {90, 140, 90, 160},
-          {90, 160, 100, 190}, {100, 190, 100, 200}, {100, 200, 120, 250}}},
+         std::string("[") + kSquare +
+             R"(, [[110, 90], [120, 90], [120, 110], [110, 110]], [[180, 90], [190, 90], [190, 110], [180, 110]]])",
+         {150, 50},
+         {150, 250},
+         false,
+         {{150, 50, 150, 100}}},
+        {"next corner hidden",
+         std::string("[") + kSquare + R"(, [[90, 140], [110, 140], [110, 160], [90, 160]]])",
+         {120, 50},
+         {120, 250},
+         true,
+         {{120, 50, 120, 100},
+          {120, 100, 100, 100},
+          {100, 100, 100, 140},
+          {100, 140, 90, 140},
+          {90, 140, 90, 160},
+          {90, 160, 100, 190},
+          {100, 190, 100, 200},
+          {100, 200, 120, 250}}},
     };
     for (const Case& c : cases) {
         MapFixture f;

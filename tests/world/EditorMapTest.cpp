@@ -1,14 +1,13 @@
-#include "MapFixture.h"
-
-#include "engine/base/Log.h"
-#include "engine/files/FileUtils.h"
-#include "src/world/CPath.h"
-#include "tests/storage/StorageTestUtil.h"
-
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
+
+#include "MapFixture.h"
+#include "engine/base/Log.h"
+#include "engine/files/FileUtils.h"
+#include "src/world/CPath.h"
+#include "tests/storage/StorageTestUtil.h"
 
 namespace {
 
@@ -96,7 +95,9 @@ TEST(EditorMap, TilesetsAndTemplatesComeFromPacksBesideTheMap) {
     }
     MapFixture f;
     f.BuildTmx(std::string(R"({"group": "world", "tileset_file": "../sets/markers.tsx",
-        "templates": "tx", )") + kWorld + "}", "maps/world.tmx");
+        "templates": "tx", )") +
+                   kWorld + "}",
+               "maps/world.tmx");
     std::vector<storage_test::RawElem> elements;
     for (const char* name : {"maps/world.tmx", "sets/markers.tsx", "maps/tx/blocks-1.tx", "maps/tx/blocks-2.tx",
                              "maps/tx/dijk-3.tx", "maps/tx/dijk-4.tx"}) {

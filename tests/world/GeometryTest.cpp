@@ -1,13 +1,12 @@
-#include "ReferencePathFinder.h"
-
-#include "src/world/CPath.h"
-#include "src/world/CRegion.h"
-#include "src/world/PCZone.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
+
+#include "ReferencePathFinder.h"
+#include "src/world/CPath.h"
+#include "src/world/CRegion.h"
+#include "src/world/PCZone.h"
 
 namespace {
 
@@ -53,13 +52,13 @@ TEST(CPathGeometry, SegmentCrossing) {
         bool cross;
     } cases[] = {
         {{0, 0}, {10, 10}, {0, 10}, {10, 0}, true},
-        {{0, 0}, {10, 0}, {5, 0}, {15, 0}, false},     // collinear horizontal, overlapping
-        {{0, 0}, {0, 10}, {0, 5}, {0, 15}, false},     // collinear vertical
-        {{0, 5}, {20, 5}, {10, 5}, {10, 10}, false},   // lower end lies on the segment: boxes only touch
+        {{0, 0}, {10, 0}, {5, 0}, {15, 0}, false},    // collinear horizontal, overlapping
+        {{0, 0}, {0, 10}, {0, 5}, {0, 15}, false},    // collinear vertical
+        {{0, 5}, {20, 5}, {10, 5}, {10, 10}, false},  // lower end lies on the segment: boxes only touch
         {{0, 5}, {20, 5}, {10, 0}, {10, 10}, true},
-        {{0, 0}, {10, 10}, {5, 5}, {10, 0}, true},     // an end point on the other segment
-        {{0, 0}, {4, 4}, {5, 5}, {10, 0}, false},      // boxes touch at a corner only
-        {{0, 0}, {10, 10}, {6, 0}, {10, 3}, false},    // boxes overlap, no straddle
+        {{0, 0}, {10, 10}, {5, 5}, {10, 0}, true},   // an end point on the other segment
+        {{0, 0}, {4, 4}, {5, 5}, {10, 0}, false},    // boxes touch at a corner only
+        {{0, 0}, {10, 10}, {6, 0}, {10, 3}, false},  // boxes overlap, no straddle
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CPath::CheckCross(c.p1, c.p2, c.q1, c.q2), c.cross)

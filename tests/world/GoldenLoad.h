@@ -1,8 +1,8 @@
 #pragma once
 
-#include "RandomMap.h"
-
 #include <string>
+
+#include "RandomMap.h"
 
 class MapFixture;
 

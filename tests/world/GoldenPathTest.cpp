@@ -1,14 +1,13 @@
-#include "GoldenLoad.h"
-#include "GoldenPaths.h"
-#include "ReferencePathFinder.h"
-#include "MapFixture.h"
-
-#include "src/world/CPath.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
+
+#include "GoldenLoad.h"
+#include "GoldenPaths.h"
+#include "MapFixture.h"
+#include "ReferencePathFinder.h"
+#include "src/world/CPath.h"
 
 namespace {
 
@@ -55,12 +54,13 @@ TEST(GoldenPaths, CPathGivesTheRecordedLegsOnLargeGeneratedMaps) {
         LoadRandomMap(f, random);
         ASSERT_EQ(static_cast<int>(f.map.GetRegions().size()), recorded.shape.obstacles);
         CPath path;
-        const std::string text = GoldenText(recorded, random, [&](const fVector2& s, const fVector2& t, auto& legs, bool& inside) {
-            const bool found = path.CreateMovePath(s, t);
-            for (const CPath::PathUnit& u : path.GetPath()) legs.emplace_back(u.from, u.to);
-            inside = CPath::IsPointInUnreachRegion(s);
-            return found;
-        });
+        const std::string text =
+            GoldenText(recorded, random, [&](const fVector2& s, const fVector2& t, auto& legs, bool& inside) {
+                const bool found = path.CreateMovePath(s, t);
+                for (const CPath::PathUnit& u : path.GetPath()) legs.emplace_back(u.from, u.to);
+                inside = CPath::IsPointInUnreachRegion(s);
+                return found;
+            });
         const std::string expected = GoldenSection(golden, m);
         EXPECT_TRUE(text == expected) << "map " << m << ", " << FirstDifference(text, expected);
     }
@@ -76,12 +76,15 @@ TEST(GoldenPaths, TheReferenceFinderStillGivesTheRecordedLegs) {
         LoadRandomMap(f, random);
         ReferencePathFinder reference(f.map);
         const int limit = 60;
-        const std::string text = GoldenText(recorded, random, [&](const fVector2& s, const fVector2& t, auto& legs, bool& inside) {
-            const bool found = reference.CreateMovePath(s, t);
-            for (const CPath::PathUnit& u : reference.GetPath()) legs.emplace_back(u.from, u.to);
-            inside = reference.IsPointInUnreachRegion(s);
-            return found;
-        }, limit);
+        const std::string text = GoldenText(
+            recorded, random,
+            [&](const fVector2& s, const fVector2& t, auto& legs, bool& inside) {
+                const bool found = reference.CreateMovePath(s, t);
+                for (const CPath::PathUnit& u : reference.GetPath()) legs.emplace_back(u.from, u.to);
+                inside = reference.IsPointInUnreachRegion(s);
+                return found;
+            },
+            limit);
         const std::string expected = GoldenSection(golden, m, limit);
         EXPECT_TRUE(text == expected) << "map " << m << ", " << FirstDifference(text, expected);
     }

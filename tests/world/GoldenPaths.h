@@ -1,18 +1,17 @@
 #pragma once
 
-#include "RandomMap.h"
-
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "RandomMap.h"
+
 class MapInfo;
 
 // The golden path lists: three large generated maps (one with way-points, one with obstacles only,
-// one with overlapping obstacles that hide each other's corners) and their queries. For each query the text holds whether the target was found, whether the start lies in
-// an obstacle, and every leg with exact (hexadecimal) floats.
-struct GoldenMap
-{
+// one with overlapping obstacles that hide each other's corners) and their queries. For each query the text holds
+// whether the target was found, whether the start lies in an obstacle, and every leg with exact (hexadecimal) floats.
+struct GoldenMap {
     RandomMapShape shape;
     int queries;
 };

@@ -1,11 +1,10 @@
-#include "MapFixture.h"
-
-#include "engine/tilemap/TMXLayer.h"
-#include "engine/tilemap/TMXTiledMap.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "MapFixture.h"
+#include "engine/tilemap/TMXLayer.h"
+#include "engine/tilemap/TMXTiledMap.h"
 
 namespace {
 

@@ -1,25 +1,22 @@
 #include "MapFixture.h"
 
+#include <gtest/gtest.h>
+
 #include "src/world/CurrentMap.h"
 #include "tests/support/ChildProcess.h"
 
-#include <gtest/gtest.h>
-
-MapFixture::MapFixture() : m_folder("world-map")
-{
+MapFixture::MapFixture() : m_folder("world-map") {
     EXPECT_FALSE(m_folder.path().empty());
     CurrentMap::Set(&map);
 }
 
 MapFixture::~MapFixture() = default;
 
-std::string MapFixture::WriteFile(const std::string& name, const std::string& text)
-{
+std::string MapFixture::WriteFile(const std::string& name, const std::string& text) {
     return m_folder.write(name, text);
 }
 
-int MapFixture::RunBuilder(const std::string& descriptionPath, const std::string& tmxPath, std::string& output) const
-{
+int MapFixture::RunBuilder(const std::string& descriptionPath, const std::string& tmxPath, std::string& output) const {
     const test_support::ProgramRun run = test_support::runProgram(
         {BRAMBLE_PYTHON, std::string(BRAMBLE_SOURCE_DIR) + "/tools/mapbuilder/mapbuilder.py", descriptionPath, tmxPath},
         test_support::ChildOutput::CaptureWithErrors);
@@ -27,8 +24,7 @@ int MapFixture::RunBuilder(const std::string& descriptionPath, const std::string
     return run.status;
 }
 
-std::string MapFixture::BuildTmx(const std::string& description, const std::string& name)
-{
+std::string MapFixture::BuildTmx(const std::string& description, const std::string& name) {
     const std::string json = WriteFile(name + ".json", description);
     const std::string tmx = m_folder / name;
     std::string output;
@@ -36,8 +32,7 @@ std::string MapFixture::BuildTmx(const std::string& description, const std::stri
     return tmx;
 }
 
-MapTemplInfo MapFixture::Template(int id, int kind, const std::string& file) const
-{
+MapTemplInfo MapFixture::Template(int id, int kind, const std::string& file) const {
     MapTemplInfo t;
     t.m_iId = id;
     t.m_iMapKind = kind;
@@ -45,8 +40,7 @@ MapTemplInfo MapFixture::Template(int id, int kind, const std::string& file) con
     return t;
 }
 
-void MapFixture::Load(const std::string& description)
-{
+void MapFixture::Load(const std::string& description) {
     templ = Template(1, MAP_KIND_TILE_MAP, BuildTmx(description));
     map.Initial(&templ);
 }

@@ -1,18 +1,17 @@
 #pragma once
 
+#include <string>
+
 #include "engine/base/AutoreleasePool.h"
 #include "src/app/Runtime.h"
 #include "src/world/MapInfo.h"
 #include "src/world/MapTemplInfo.h"
 #include "tests/support/TempFolder.h"
 
-#include <string>
-
 // A fresh runtime, a scratch folder with maps written by the fixture builder (tools/mapbuilder), and
 // a MapInfo that is the runtime's current map while the fixture lives. Autoreleased engine objects go
 // to the fixture's pool.
-class MapFixture
-{
+class MapFixture {
     Runtime m_runtime;  // first: made before and stopped after everything below
 
 public:

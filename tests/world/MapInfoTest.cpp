@@ -1,5 +1,11 @@
-#include "MapFixture.h"
+#include <gtest/gtest.h>
 
+#include <cfloat>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "MapFixture.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
@@ -12,13 +18,6 @@
 #include "engine/tilemap/TMXTiledMap.h"
 #include "src/world/CPath.h"
 #include "src/world/MapInfo.h"
-
-#include <gtest/gtest.h>
-
-#include <cfloat>
-#include <set>
-#include <utility>
-#include <vector>
 
 namespace {
 
@@ -107,8 +106,10 @@ TEST(MapInfoDijk, AGraphBeyondTheNodeLimitIsDroppedWithALogLine) {
         std::string points;
         for (int i = 0; i < count; ++i) points += (i ? " " : "") + std::to_string(i) + ",0";
         MapFixture f;
-        f.templ = f.Template(1, MAP_KIND_TILE_MAP, f.WriteFile("long.tmx", R"(<map width="4" height="4" tilewidth="32" tileheight="32">
-            <objectgroup name="dijk"><object x="0" y="64"><polyline points=")" + points + R"("/></object></objectgroup></map>)"));
+        f.templ = f.Template(1, MAP_KIND_TILE_MAP,
+                             f.WriteFile("long.tmx", R"(<map width="4" height="4" tilewidth="32" tileheight="32">
+            <objectgroup name="dijk"><object x="0" y="64"><polyline points=")" +
+                                                         points + R"("/></object></objectgroup></map>)"));
         engine::LogRecorder logs;
         f.map.Initial(&f.templ);
         if (count == 4096) {
@@ -138,10 +139,10 @@ TEST(MapInfoMarkers, MarkerLayersAreHiddenAndLookedUpFromTheBottomRow) {
         float x, y;
         bool shadow;
     } cases[] = {
-        {1, 0, true},       {31.9f, 0, true},   {1, 1, false},     {100, 20, true}, {100, 47.9f, true},
-        {100, 16, false},   {128, 40, false},   // the column equal to the column count is outside
-        {100, 48, false},   // above the top row
-        {-0.5f, 0, true},   // truncation toward zero keeps column 0
+        {1, 0, true},       {31.9f, 0, true}, {1, 1, false},    {100, 20, true},
+        {100, 47.9f, true}, {100, 16, false}, {128, 40, false},  // the column equal to the column count is outside
+        {100, 48, false},                                        // above the top row
+        {-0.5f, 0, true},                                        // truncation toward zero keeps column 0
         {-40, 0, false},
     };
     for (const Case& c : cases) EXPECT_EQ(f.map.GetShadow(c.x, c.y), c.shadow) << c.x << "," << c.y;
@@ -198,8 +199,8 @@ TEST(MapInfoLoading, AMapBeyondTheZoneGridLimitIsRefusedWithALogLine) {
     MapFixture f;
     engine::LogRecorder log;
     // A few bytes of header that ask for 2048 x 2048 one-pixel tiles and hold nothing else.
-    const std::string huge = f.WriteFile("huge.tmx",
-        R"(<map orientation="orthogonal" width="2048" height="2048" tilewidth="1" tileheight="1"/>)");
+    const std::string huge = f.WriteFile(
+        "huge.tmx", R"(<map orientation="orthogonal" width="2048" height="2048" tilewidth="1" tileheight="1"/>)");
     MapTemplInfo hostile = f.Template(4, 3, huge);
     f.map.Initial(&hostile);
     EXPECT_EQ(f.map.GetMapRoot(), nullptr);
@@ -208,8 +209,8 @@ TEST(MapInfoLoading, AMapBeyondTheZoneGridLimitIsRefusedWithALogLine) {
     EXPECT_TRUE(log.contains("exceed the zone grid"));
 
     // At the limit the map loads.
-    const std::string edge = f.WriteFile("edge.tmx",
-        R"(<map orientation="orthogonal" width="512" height="512" tilewidth="1" tileheight="1"/>)");
+    const std::string edge = f.WriteFile(
+        "edge.tmx", R"(<map orientation="orthogonal" width="512" height="512" tilewidth="1" tileheight="1"/>)");
     MapTemplInfo largest = f.Template(5, 3, edge);
     f.map.Initial(&largest);
     EXPECT_NE(f.map.GetTileMap(), nullptr);
@@ -222,7 +223,7 @@ TEST(MapInfoLoading, SceneFileMapsFindTheirTileMapByTheRootTag) {
     const std::string scene = f.WriteFile("town.json", R"({"root": {"tag": 4, "children": [
         {"tag": 2},
         {"tag": 4, "position": [0, 0], "components": [{"type": "Armature", "file": "x"}, {"type": "TileMap", "file": ")" +
-                                                             tmx + R"("}]}]}})");
+                                                           tmx + R"("}]}]}})");
     MapTemplInfo t = f.Template(5, MAP_KIND_SCENE_FILE, scene);
     f.map.Initial(&t);
     ASSERT_NE(f.map.GetMapRoot(), nullptr);
@@ -263,7 +264,8 @@ TEST(MapInfoLoading, APictureMapIsOneCentredSpriteWithoutObstacles) {
         if (screen.frameWidth > 0) {
             engine::GLView* view = engine::GLView::createWithFrameSize(screen.frameWidth, screen.frameHeight);
             if (screen.designWidth > 0)
-                view->setDesignResolutionSize(screen.designWidth, screen.designHeight, engine::ResolutionPolicy::ShowAll);
+                view->setDesignResolutionSize(screen.designWidth, screen.designHeight,
+                                              engine::ResolutionPolicy::ShowAll);
             engine::Director::getInstance()->setOpenGLView(view);
         }
         // A tile map with an obstacle first, so the picture map has to drop it.
@@ -319,7 +321,8 @@ TEST(MapInfoLoading, APictureMapIsOneCentredSpriteWithoutObstacles) {
 TEST(MapInfoPreload, ThreePreloadsWithoutKeepLeaveTheLast) {
     MapFixture f;
     const std::string tmx = f.BuildTmx(R"({"size": [2, 2]})");
-    MapTemplInfo t1 = f.Template(1, MAP_KIND_TILE_MAP, tmx), t2 = f.Template(2, MAP_KIND_TILE_MAP, tmx), t3 = f.Template(3, MAP_KIND_TILE_MAP, tmx);
+    MapTemplInfo t1 = f.Template(1, MAP_KIND_TILE_MAP, tmx), t2 = f.Template(2, MAP_KIND_TILE_MAP, tmx),
+                 t3 = f.Template(3, MAP_KIND_TILE_MAP, tmx);
     f.map.PreLoadMap(&t1, false);
     f.map.PreLoadMap(&t2, false);
     f.map.PreLoadMap(&t3, false);
@@ -327,10 +330,11 @@ TEST(MapInfoPreload, ThreePreloadsWithoutKeepLeaveTheLast) {
     EXPECT_EQ(f.map.TryGetPreLoadMap(2), nullptr);
     EXPECT_NE(f.map.TryGetPreLoadMap(3), nullptr);
 
-    MapTemplInfo k4 = f.Template(4, MAP_KIND_TILE_MAP, tmx), k5 = f.Template(5, MAP_KIND_TILE_MAP, tmx), bad = f.Template(6, MAP_KIND_TILE_MAP, "missing.tmx");
+    MapTemplInfo k4 = f.Template(4, MAP_KIND_TILE_MAP, tmx), k5 = f.Template(5, MAP_KIND_TILE_MAP, tmx),
+                 bad = f.Template(6, MAP_KIND_TILE_MAP, "missing.tmx");
     f.map.PreLoadMap(&k4, true);
     f.map.PreLoadMap(&k5, true);
-    f.map.PreLoadMap(&bad, false);  // nothing built, nothing evicted
+    f.map.PreLoadMap(&bad, false);                  // nothing built, nothing evicted
     EXPECT_EQ(f.map.TryGetPreLoadMap(3), nullptr);  // the keep preload made room by evicting it
     EXPECT_NE(f.map.TryGetPreLoadMap(4), nullptr);
     EXPECT_NE(f.map.TryGetPreLoadMap(5), nullptr);
@@ -341,7 +345,8 @@ TEST(MapInfoPreload, ThreePreloadsWithoutKeepLeaveTheLast) {
 
 TEST(MapInfoPreload, TheCurrentMapIsServedFromTheCacheAndNeverEvicted) {
     MapFixture f;
-    const std::string tmx = f.BuildTmx(R"({"size": [4, 4], "shadow": [[0, 0]], "blocks": [[[1, 1], [60, 1], [60, 60]]]})");
+    const std::string tmx =
+        f.BuildTmx(R"({"size": [4, 4], "shadow": [[0, 0]], "blocks": [[[1, 1], [60, 1], [60, 60]]]})");
     MapTemplInfo t1 = f.Template(1, MAP_KIND_TILE_MAP, tmx), t2 = f.Template(2, MAP_KIND_TILE_MAP, tmx);
     f.map.PreLoadMap(&t1, false);
     engine::Node* cached = f.map.TryGetPreLoadMap(1);
@@ -351,7 +356,7 @@ TEST(MapInfoPreload, TheCurrentMapIsServedFromTheCacheAndNeverEvicted) {
     ASSERT_GT(layers, 0u);
 
     f.map.PreLoadMap(&t2, false);
-    EXPECT_EQ(f.map.TryGetPreLoadMap(1), cached);  // still cached while it is the visible map
+    EXPECT_EQ(f.map.TryGetPreLoadMap(1), cached);   // still cached while it is the visible map
     EXPECT_EQ(cached->getChildrenCount(), layers);  // and still has its layers
     EXPECT_TRUE(f.map.GetShadow(1, 0));
 
@@ -363,13 +368,14 @@ TEST(MapInfoPreload, TheCurrentMapIsServedFromTheCacheAndNeverEvicted) {
 
 TEST(MapTemplInfo, TableRowsCarryNumbersAndSkipLinesWithoutAMapFile) {
     std::map<int, MapTemplInfo> table;
-    ASSERT_TRUE(MapTemplInfo::LoadTableFromText("# id,map,music,kind,pictures\n"
-                                                "1,maps/town.tmx,town.mp3,3,pic/town\n"
-                                                "2,maps/cave.json,,1,cave\n"
-                                                "x,maps/field.jpg,,y,\n"
-                                                "9,,,2,\n"
-                                                "2,maps/cave2.json,,1,a/b/c\n",
-                                                table));
+    ASSERT_TRUE(
+        MapTemplInfo::LoadTableFromText("# id,map,music,kind,pictures\n"
+                                        "1,maps/town.tmx,town.mp3,3,pic/town\n"
+                                        "2,maps/cave.json,,1,cave\n"
+                                        "x,maps/field.jpg,,y,\n"
+                                        "9,,,2,\n"
+                                        "2,maps/cave2.json,,1,a/b/c\n",
+                                        table));
     ASSERT_EQ(table.size(), 2u);
     const MapTemplInfo& town = table.at(1);
     EXPECT_EQ(town.m_strMapFile, "maps/town.tmx");

@@ -1,19 +1,18 @@
 #pragma once
 
-#include "src/world/fVector2.h"
-
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "src/world/fVector2.h"
+
 // Deterministic random maps for comparing path finders: square maps of 32-unit tiles with eight-edged
 // obstacles ("blocks") and a way-point tree with a few extra links ("dijk") whose nodes lie outside
 // every obstacle. The same seed gives the same map on every platform.
-struct RandomMapShape
-{
+struct RandomMapShape {
     uint32_t seed = 1;
-    int size = 3072;   // map units across and up
+    int size = 3072;  // map units across and up
     int obstacles = 200;
     int nodes = 200;
     int extraLinks = 20;
@@ -22,8 +21,7 @@ struct RandomMapShape
     int gap = 12;
 };
 
-class RandomMap
-{
+class RandomMap {
 public:
     explicit RandomMap(const RandomMapShape& shape);
 
@@ -34,7 +32,7 @@ public:
 
 private:
     uint32_t Next();
-    int Uniform(int lo, int hi); // lo..hi inclusive
+    int Uniform(int lo, int hi);  // lo..hi inclusive
 
     uint32_t m_uState;
     int m_iSize;

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <vector>
+
 #include "src/world/CPath.h"
 #include "src/world/MapInfo.h"
-
-#include <vector>
 
 // The reference path finder: the game's path rules written step by step with no shortcut (the plain
 // scans, the quadratic graph search with predecessor lists, the gathered region list), which the
@@ -12,8 +12,7 @@
 // on the hand-computed geometry and path tests (GeometryTest.cpp, CPathTest.cpp, whose expected crossings
 // and legs were worked out by hand), so keep those even where this comparison seems to cover the same
 // ground. It reads one map given at construction and keeps its own copy of the way-point matrix.
-class ReferencePathFinder
-{
+class ReferencePathFinder {
 public:
     explicit ReferencePathFinder(const MapInfo& map);
 

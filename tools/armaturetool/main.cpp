@@ -12,8 +12,7 @@
 
 namespace {
 
-void printHelp()
-{
+void printHelp() {
     std::printf(
         "usage:\n"
         "  armaturetool build IN.ExportJson OUT.barmature\n"
@@ -23,20 +22,19 @@ void printHelp()
         "      building the dump gives the same bytes\n");
 }
 
-int fail(const std::string& reason) { return tool::Fail("armaturetool", reason); }
+int fail(const std::string& reason) {
+    return tool::Fail("armaturetool", reason);
+}
 
-void progress(const char* what, const char* path, const engine::ArmatureFileContents& contents)
-{
+void progress(const char* what, const char* path, const engine::ArmatureFileContents& contents) {
     std::fprintf(stderr, "armaturetool: %s %s: %zu armatures, %zu animations, %zu textures, %zu sheets\n", what, path,
                  contents.armatures.size(), contents.animations.size(), contents.textures.size(),
                  contents.spriteSheets.size());
 }
 
-
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
         printHelp();
         return argc < 2 ? 2 : 0;

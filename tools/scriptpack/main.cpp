@@ -1,17 +1,15 @@
 // scriptpack: builds, lists and unpacks the game's script packs and writes loose ".escript" files.
-#include "tools/scriptpack/ScriptPackBuilder.h"
-
-#include "src/script/LuaPackCipher.h"
-
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "src/script/LuaPackCipher.h"
+#include "tools/scriptpack/ScriptPackBuilder.h"
+
 namespace {
 
-void printHelp()
-{
+void printHelp() {
     std::printf(
         "usage:\n"
         "  scriptpack build ROOT OUTDIR [FOLDER...]\n"
@@ -29,18 +27,17 @@ void printHelp()
         static_cast<unsigned>(LuaPackCipher::kIndexKey), static_cast<unsigned>(LuaPackCipher::kScriptKey));
 }
 
-std::string escriptNameFor(const std::string& script)
-{
+std::string escriptNameFor(const std::string& script) {
     const std::string extension = ".lua";
-    if (script.size() >= extension.size() && script.compare(script.size() - extension.size(), extension.size(), extension) == 0)
+    if (script.size() >= extension.size() &&
+        script.compare(script.size() - extension.size(), extension.size(), extension) == 0)
         return script.substr(0, script.size() - extension.size()) + ".escript";
     return script + ".escript";
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty() || args[0] == "--help" || args[0] == "-h") {
         printHelp();

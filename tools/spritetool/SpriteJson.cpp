@@ -18,8 +18,7 @@ using rapidjson::Value;
 struct Fields {
     std::string& reason;
 
-    bool integer(const Value& object, const char* key, int& out, bool required = true, int fallback = 0)
-    {
+    bool integer(const Value& object, const char* key, int& out, bool required = true, int fallback = 0) {
         const auto member = object.FindMember(key);
         if (member == object.MemberEnd()) {
             if (required) reason = std::string("missing \"") + key + "\"";
@@ -34,8 +33,7 @@ struct Fields {
         return true;
     }
 
-    bool text(const Value& object, const char* key, std::string& out, bool required = false)
-    {
+    bool text(const Value& object, const char* key, std::string& out, bool required = false) {
         const auto member = object.FindMember(key);
         out.clear();
         if (member == object.MemberEnd()) {
@@ -50,8 +48,7 @@ struct Fields {
         return true;
     }
 
-    const Value* list(const Value& object, const char* key)
-    {
+    const Value* list(const Value& object, const char* key) {
         const auto member = object.FindMember(key);
         if (member == object.MemberEnd() || !member->value.IsArray()) {
             reason = std::string("\"") + key + "\" is not a list";
@@ -68,8 +65,7 @@ struct Fields {
 
 }  // namespace
 
-bool BuildSprite(const std::string& json, std::vector<unsigned char>& out, std::string& reason)
-{
+bool BuildSprite(const std::string& json, std::vector<unsigned char>& out, std::string& reason) {
     rapidjson::Document doc;
     doc.Parse(json.c_str(), json.size());
     if (doc.HasParseError() || !doc.IsObject()) {
@@ -157,12 +153,9 @@ namespace {
 class Dumper {
 public:
     Dumper(const std::vector<unsigned char>& file, std::string& reason)
-        : reader_(file.data(), file.size()), reason_(reason), writer_(buffer_)
-    {
-    }
+        : reader_(file.data(), file.size()), reason_(reason), writer_(buffer_) {}
 
-    bool run()
-    {
+    bool run() {
         writer_.StartObject();
         if (!string("name", "the name") || !integer("partCapacity", "the part capacity") ||
             !integer("batchLayer", "the batch layer"))
@@ -202,14 +195,12 @@ public:
     std::string json() const { return std::string(buffer_.GetString(), buffer_.GetSize()) + "\n"; }
 
 private:
-    bool fail(const char* what)
-    {
+    bool fail(const char* what) {
         reason_ = std::string("damaged at byte ") + std::to_string(reader_.GetPosition()) + ", reading " + what;
         return false;
     }
 
-    bool integer(const char* key, const char* what)
-    {
+    bool integer(const char* key, const char* what) {
         int value = 0;
         if (!reader_.LoadInt(value)) return fail(what);
         writer_.Key(key);
@@ -217,8 +208,7 @@ private:
         return true;
     }
 
-    bool string(const char* key, const char* what)
-    {
+    bool string(const char* key, const char* what) {
         std::string value;
         if (!reader_.LoadStringEx(value)) return fail(what);
         writer_.Key(key);
@@ -227,8 +217,7 @@ private:
     }
 
     // A part: the module id is written twice, as data and as the id looked up; "lookup" only when they differ.
-    bool part()
-    {
+    bool part() {
         int module = 0, x = 0, y = 0, flags = 0, lookup = 0;
         if (!reader_.LoadInt(module) || !reader_.LoadInt(x) || !reader_.LoadInt(y) || !reader_.LoadInt(flags) ||
             !reader_.LoadInt(lookup))
@@ -240,8 +229,7 @@ private:
     }
 
     template <class Record>
-    bool records(const char* key, const char* what, Record record)
-    {
+    bool records(const char* key, const char* what, Record record) {
         int count = 0;
         if (!reader_.LoadInt(count)) return fail(what);
         if (count < 0 || static_cast<size_t>(count) > reader_.GetRemaining()) {
@@ -267,8 +255,7 @@ private:
 
 }  // namespace
 
-bool DumpSprite(const std::vector<unsigned char>& file, std::string& json, std::string& reason)
-{
+bool DumpSprite(const std::vector<unsigned char>& file, std::string& json, std::string& reason) {
     Dumper dumper(file, reason);
     if (!dumper.run()) return false;
     json = dumper.json();

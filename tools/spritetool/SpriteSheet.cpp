@@ -36,8 +36,7 @@ struct Step {
     int frame = 0;
 };
 
-Trimmed OpaqueBox(const engine::Image& image)
-{
+Trimmed OpaqueBox(const engine::Image& image) {
     int left = image.getWidth(), top = image.getHeight(), right = -1, bottom = -1;
     for (int y = 0; y < image.getHeight(); ++y)
         for (int x = 0; x < image.getWidth(); ++x)
@@ -49,8 +48,7 @@ Trimmed OpaqueBox(const engine::Image& image)
     return Trimmed{left, top, right - left + 1, bottom - top + 1};
 }
 
-engine::Image Cut(const engine::Image& image, const Trimmed& box)
-{
+engine::Image Cut(const engine::Image& image, const Trimmed& box) {
     engine::Image cut(box.width, box.height);
     for (int y = 0; y < box.height; ++y)
         for (int x = 0; x < box.width; ++x) cut.setPixel(x, y, image.getPixel(box.x + x, box.y + y));
@@ -58,8 +56,7 @@ engine::Image Cut(const engine::Image& image, const Trimmed& box)
 }
 
 // "walk_2_01" -> ("walk_2", 1); "idle" -> ("idle", 0).
-bool SplitName(const std::string& stem, std::string& animation, long long& step)
-{
+bool SplitName(const std::string& stem, std::string& animation, long long& step) {
     size_t digits = stem.size();
     while (digits > 0 && std::isdigit(static_cast<unsigned char>(stem[digits - 1]))) --digits;
     if (digits < stem.size() && digits > 1 && stem[digits - 1] == '_' && stem.size() - digits <= 9) {
@@ -73,8 +70,7 @@ bool SplitName(const std::string& stem, std::string& animation, long long& step)
 }
 
 // Shelf packing, tallest first, into the narrowest power-of-two width that keeps the sheet about square.
-bool Pack(std::vector<Module>& modules, int padding, int& width, int& height)
-{
+bool Pack(std::vector<Module>& modules, int padding, int& width, int& height) {
     long long area = 0;
     int widest = 1;
     for (const Module& m : modules) {
@@ -101,8 +97,7 @@ bool Pack(std::vector<Module>& modules, int padding, int& width, int& height)
 
 }  // namespace
 
-bool CutSheet(const SheetOptions& options, SheetResult& result, std::string& reason, const SheetProgress& progress)
-{
+bool CutSheet(const SheetOptions& options, SheetResult& result, std::string& reason, const SheetProgress& progress) {
     namespace fs = std::filesystem;
     std::error_code error;
     std::vector<fs::path> files;

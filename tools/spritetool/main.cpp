@@ -15,8 +15,7 @@
 
 namespace {
 
-void printHelp()
-{
+void printHelp() {
     std::printf(
         "usage:\n"
         "  spritetool build DESC.json OUT.bsprite\n"
@@ -35,11 +34,12 @@ void printHelp()
         "      --padding: pixels between modules (1)\n");
 }
 
-int fail(const std::string& reason) { return tool::Fail("spritetool", reason); }
+int fail(const std::string& reason) {
+    return tool::Fail("spritetool", reason);
+}
 
 // A whole decimal int, nothing else.
-bool parseInt(const std::string& text, int& value)
-{
+bool parseInt(const std::string& text, int& value) {
     if (text.empty() || text.size() > 9) return false;
     for (size_t i = 0; i < text.size(); ++i)
         if (!(std::isdigit(static_cast<unsigned char>(text[i])) || (i == 0 && text[i] == '-' && text.size() > 1)))
@@ -48,14 +48,14 @@ bool parseInt(const std::string& text, int& value)
     return true;
 }
 
-int sheet(int argc, char** argv)
-{
+int sheet(int argc, char** argv) {
     SheetOptions options;
     options.folder = argv[2];
     const std::string sheetPath = argv[3], descriptionPath = argv[4];
     const std::filesystem::path sheetFile(sheetPath);
     const bool wdp = sheetFile.extension() == ".wdp";
-    options.imageFile = (wdp ? std::filesystem::path(sheetFile).replace_extension(".png") : sheetFile).filename().string();
+    options.imageFile =
+        (wdp ? std::filesystem::path(sheetFile).replace_extension(".png") : sheetFile).filename().string();
     for (int i = 5; i < argc; i += 2) {
         const std::string option = argv[i];
         if (i + 1 >= argc) return fail(option + " needs a value");
@@ -99,8 +99,7 @@ int sheet(int argc, char** argv)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
         printHelp();
         return argc < 2 ? 2 : 0;

@@ -11,8 +11,7 @@
 
 namespace {
 
-void printHelp()
-{
+void printHelp() {
     std::printf(
         "usage:\n"
         "  uitool build LAYOUT.json OUT.bui\n"
@@ -22,27 +21,23 @@ void printHelp()
         "      building the dump gives the same bytes\n");
 }
 
-int fail(const std::string& reason)
-{
+int fail(const std::string& reason) {
     std::fprintf(stderr, "uitool: %s\n", reason.c_str());
     return 1;
 }
 
-void progress(int widgets)
-{
+void progress(int widgets) {
     if (widgets % 100 == 0) std::fprintf(stderr, "uitool: %d widgets written\n", widgets);
 }
 
-bool readFile(const char* path, std::string& out)
-{
+bool readFile(const char* path, std::string& out) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
 }
 
-bool writeFile(const char* path, const void* data, size_t size)
-{
+bool writeFile(const char* path, const void* data, size_t size) {
     std::FILE* file = std::fopen(path, "wb");
     if (file == nullptr) return false;
     const bool written = std::fwrite(data, 1, size, file) == size;
@@ -51,8 +46,7 @@ bool writeFile(const char* path, const void* data, size_t size)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
         printHelp();
         return argc < 2 ? 1 : 0;
@@ -74,7 +68,8 @@ int main(int argc, char** argv)
         std::string data;
         if (!readFile(argv[2], data)) return fail(std::string("cannot read ") + argv[2]);
         std::string json, error;
-        if (!UILayoutReader::DumpToJson(reinterpret_cast<const unsigned char*>(data.data()), data.size(), json, error)) {
+        if (!UILayoutReader::DumpToJson(reinterpret_cast<const unsigned char*>(data.data()), data.size(), json,
+                                        error)) {
             return fail(std::string(argv[2]) + ": " + error);
         }
         json += "\n";

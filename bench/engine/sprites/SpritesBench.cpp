@@ -1,7 +1,6 @@
 #include <benchmark/benchmark.h>
 
 #include <pugixml.hpp>
-
 #include <string>
 
 #include "engine/base/AutoreleasePool.h"
@@ -18,20 +17,22 @@ namespace {
 
 // A format 2 sheet of n 16x16 frames on a 1024-pixel-wide texture, every third one rotated.
 std::string bigSheet(int n) {
-    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>frames</key><dict>";
+    std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>frames</key><dict>";
     for (int i = 0; i < n; ++i) {
         const int x = (i % 64) * 16, y = (i / 64) * 16;
         text += "<key>frame_" + std::to_string(i) + ".png</key><dict><key>frame</key><string>{{" + std::to_string(x) +
-                "," + std::to_string(y) + "},{16,16}}</string><key>offset</key><string>{0,0}</string>"
-                "<key>rotated</key>" + (i % 3 == 0 ? "<true/>" : "<false/>") +
-                "<key>sourceSize</key><string>{16,16}</string></dict>";
+                "," + std::to_string(y) +
+                "},{16,16}}</string><key>offset</key><string>{0,0}</string>"
+                "<key>rotated</key>" +
+                (i % 3 == 0 ? "<true/>" : "<false/>") + "<key>sourceSize</key><string>{16,16}</string></dict>";
     }
     return text + "</dict><key>metadata</key><dict><key>format</key><integer>2</integer></dict></dict></plist>";
 }
 
 engine::Texture2D* sheetTexture(int frames) {
-    engine::Texture2D* texture =
-        engine::Texture2D::createWithImage(engine::Image(1024, ((frames + 63) / 64) * 16, engine::Color4B(9, 9, 9, 255)));
+    engine::Texture2D* texture = engine::Texture2D::createWithImage(
+        engine::Image(1024, ((frames + 63) / 64) * 16, engine::Color4B(9, 9, 9, 255)));
     texture->retain();
     engine::AutoreleasePool::getCurrent().clear();
     return texture;

@@ -3,10 +3,10 @@
 // What the generated binding modules call besides the tolua runtime: handler parameters, the
 // number rules, deleting script-owned objects, and the methods the generator cannot express.
 
-#include <cstdint>
-
-#include <lua.hpp>
 #include <tolua++.h>
+
+#include <cstdint>
+#include <lua.hpp>
 
 #include "src/script/handlers/ScriptEventDispatch.h"
 
@@ -31,17 +31,20 @@ const char* bramble_script_type();
 class WorldPacket;
 struct LuaString;
 template <>
-inline const char* bramble_script_type<WorldPacket>() { return "WorldPacket"; }
+inline const char* bramble_script_type<WorldPacket>() {
+    return "WorldPacket";
+}
 template <>
-inline const char* bramble_script_type<LuaString>() { return "LuaString"; }
+inline const char* bramble_script_type<LuaString>() {
+    return "LuaString";
+}
 
 // Deleting an object from a script (delete, or the collector of new_local) detaches its userdata
 // first, so a later use of the same script value raises the invalid-self error. The object must be
 // the one the first argument holds, as that argument's type: tolua's collector is reachable from
 // scripts as Class[".collector"] and checks nothing itself.
 template <typename T>
-void bramble_tolua_delete(lua_State* L, T* object)
-{
+void bramble_tolua_delete(lua_State* L, T* object) {
     tolua_Error error;
     if (!object || lua_type(L, 1) != LUA_TUSERDATA ||
         *static_cast<void**>(lua_touserdata(L, 1)) != static_cast<void*>(object) ||

@@ -3,10 +3,8 @@
 // Classes that only carry constants for the scripts (reached as Holder.NAME), for facts that have
 // no native class of their own.
 
-struct GamePlatformEvent
-{
-    enum Enum
-    {
+struct GamePlatformEvent {
+    enum Enum {
         EPlatformBackgroundResponse = 1,
         EUpdateVersionResponse = 2,
         EGuestLoginResponse = 3,
@@ -14,37 +12,29 @@ struct GamePlatformEvent
     };
 };
 
-struct LoginStatus
-{
-    enum Enum
-    {
+struct LoginStatus {
+    enum Enum {
         AccountLogin = 1,
         GuestLogin = 2,
         NotLogin = 3,
     };
 };
 
-struct PHPOprState
-{
-    enum Enum
-    {
+struct PHPOprState {
+    enum Enum {
         ENone = 0,
         EReqHttp = 1,
     };
 };
 
-struct UserDefinedEvent
-{
-    enum Enum
-    {
+struct UserDefinedEvent {
+    enum Enum {
         EUpLoadPicFinish = 1,
     };
 };
 
-struct NetWorkType
-{
-    enum Enum
-    {
+struct NetWorkType {
+    enum Enum {
         TYPE_NET_WORK_DISABLED = 0,
         TYPE_WIFI = 4,
         TYPE_CT_WAP = 5,
@@ -63,10 +53,8 @@ struct NetWorkType
     };
 };
 
-struct Commplatform
-{
-    enum Enum
-    {
+struct Commplatform {
+    enum Enum {
         LOGOUT_TO_RESET_AUTO_LOGIN_CONFIG = 1,
         LOGOUT_TO_NON_RESET_AUTO_LOGIN_CONFIG = 0,
         GET_USER_BASE_INFO = 1,

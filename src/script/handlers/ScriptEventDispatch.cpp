@@ -1,32 +1,30 @@
 #include "src/script/handlers/ScriptEventDispatch.h"
 
-#include "engine/script/LuaEngine.h"
+#include <tolua++.h>
 
 #include <lua.hpp>
-#include <tolua++.h>
+
+#include "engine/script/LuaEngine.h"
 
 namespace ScriptEventDispatch {
 
 namespace {
 
-engine::LuaStack* stack()
-{
+engine::LuaStack* stack() {
     return engine::LuaEngine::getInstance()->getLuaStack();
 }
 
 // Calls the entry's handler with the numArgs values on top, keeping the entry alive meanwhile.
-int call(CCScriptHandlerEntry* entry, int numArgs)
-{
+int call(CCScriptHandlerEntry* entry, int numArgs) {
     entry->retain();
     const int result = stack()->executeHandler(entry->getHandler(), numArgs);
     entry->release();
     return result;
 }
 
-} // namespace
+}  // namespace
 
-void PushLentObject(lua_State* L, void* object, const char* typeName)
-{
+void PushLentObject(lua_State* L, void* object, const char* typeName) {
     luaL_getmetatable(L, typeName);
     const bool registered = !lua_isnil(L, -1);
     lua_pop(L, 1);
@@ -36,15 +34,12 @@ void PushLentObject(lua_State* L, void* object, const char* typeName)
         lua_pushlightuserdata(L, object);
 }
 
-void DetachScriptObject(lua_State* L, int index)
-{
-    if (lua_type(L, index) != LUA_TUSERDATA)
-        return;
+void DetachScriptObject(lua_State* L, int index) {
+    if (lua_type(L, index) != LUA_TUSERDATA) return;
     index = index < 0 ? lua_gettop(L) + index + 1 : index;
     void** box = static_cast<void**>(lua_touserdata(L, index));
     void* object = *box;
-    if (!object)
-        return;
+    if (!object) return;
     *box = nullptr;
     // tolua keeps one userdata per live address in the class's "tolua_ubox" (or the registry's)
     // and the collectors of script-owned objects in the registry's "tolua_gc".
@@ -73,10 +68,8 @@ void DetachScriptObject(lua_State* L, int index)
     lua_pop(L, 1);
 }
 
-int executeNetMsg(CCNetMsgScriptHandlerEntry* entry, WorldPacket* packet, PacketPusher pusher)
-{
-    if (!entry || !packet)
-        return 0;
+int executeNetMsg(CCNetMsgScriptHandlerEntry* entry, WorldPacket* packet, PacketPusher pusher) {
+    if (!entry || !packet) return 0;
     lua_State* L = stack()->getLuaState();
     pusher(L, packet);
     lua_pushvalue(L, -1);
@@ -87,34 +80,27 @@ int executeNetMsg(CCNetMsgScriptHandlerEntry* entry, WorldPacket* packet, Packet
     return result;
 }
 
-int executeActorAnimEvent(CCAnimEventScriptHandlerEntry* entry, int id, const char* name)
-{
-    if (!entry)
-        return 0;
+int executeActorAnimEvent(CCAnimEventScriptHandlerEntry* entry, int id, const char* name) {
+    if (!entry) return 0;
     stack()->pushInt(id);
     stack()->pushString(name);
     return call(entry, 2);
 }
 
-int executeKeyEvent(CCKeyScriptHandlerEntry* entry, int key)
-{
-    if (!entry)
-        return 0;
+int executeKeyEvent(CCKeyScriptHandlerEntry* entry, int key) {
+    if (!entry) return 0;
     stack()->pushInt(key);
     return call(entry, 1);
 }
 
-int executeGamePlatformEvent(CCGamePlatformEventScriptHandlerEntry* entry, int event, const std::vector<int32_t>& integers)
-{
-    if (!entry)
-        return 0;
+int executeGamePlatformEvent(CCGamePlatformEventScriptHandlerEntry* entry, int event,
+                             const std::vector<int32_t>& integers) {
+    if (!entry) return 0;
     lua_State* L = stack()->getLuaState();
-    if (!lua_checkstack(L, static_cast<int>(integers.size()) + 2))
-        return 0;
+    if (!lua_checkstack(L, static_cast<int>(integers.size()) + 2)) return 0;
     stack()->pushInt(event);
-    for (int32_t value : integers)
-        stack()->pushInt(value);
+    for (int32_t value : integers) stack()->pushInt(value);
     return call(entry, 1 + static_cast<int>(integers.size()));
 }
 
-} // namespace ScriptEventDispatch
+}  // namespace ScriptEventDispatch

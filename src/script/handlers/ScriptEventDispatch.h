@@ -35,6 +35,7 @@ int executeActorAnimEvent(CCAnimEventScriptHandlerEntry* entry, int id, const ch
 // One argument: the integer key.
 int executeKeyEvent(CCKeyScriptHandlerEntry* entry, int key);
 // 1 + n arguments: the event, then each integer in order.
-int executeGamePlatformEvent(CCGamePlatformEventScriptHandlerEntry* entry, int event, const std::vector<int32_t>& integers);
+int executeGamePlatformEvent(CCGamePlatformEventScriptHandlerEntry* entry, int event,
+                             const std::vector<int32_t>& integers);
 
-} // namespace ScriptEventDispatch
+}  // namespace ScriptEventDispatch

@@ -2,8 +2,6 @@
 
 #include "engine/script/LuaEngine.h"
 
-CCScriptHandlerEntry::~CCScriptHandlerEntry()
-{
-    if (m_handler != 0)
-        engine::LuaEngine::getInstance()->getLuaStack()->removeHandler(m_handler);
+CCScriptHandlerEntry::~CCScriptHandlerEntry() {
+    if (m_handler != 0) engine::LuaEngine::getInstance()->getLuaStack()->removeHandler(m_handler);
 }

@@ -4,8 +4,7 @@
 
 // A reference-counted holder of one script function, by the handler id the script host issued for
 // it. Releasing the last reference removes the function from the host's handler registry.
-class CCScriptHandlerEntry : public engine::Ref
-{
+class CCScriptHandlerEntry : public engine::Ref {
 public:
     int getHandler() const { return m_handler; }
 
@@ -20,11 +19,9 @@ private:
 // One entry kind per event kind, so an owner cannot hand an entry to the wrong dispatch. create
 // returns an autoreleased entry; the owner retains what it keeps.
 template <typename Kind>
-class CCScriptHandlerEntryOf : public CCScriptHandlerEntry
-{
+class CCScriptHandlerEntryOf : public CCScriptHandlerEntry {
 public:
-    static Kind* create(int handler)
-    {
+    static Kind* create(int handler) {
         Kind* entry = new Kind(handler);
         entry->autorelease();
         return entry;
@@ -34,46 +31,37 @@ protected:
     using CCScriptHandlerEntry::CCScriptHandlerEntry;
 };
 
-class CCNetMsgScriptHandlerEntry : public CCScriptHandlerEntryOf<CCNetMsgScriptHandlerEntry>
-{
+class CCNetMsgScriptHandlerEntry : public CCScriptHandlerEntryOf<CCNetMsgScriptHandlerEntry> {
     friend class CCScriptHandlerEntryOf<CCNetMsgScriptHandlerEntry>;
     using CCScriptHandlerEntryOf::CCScriptHandlerEntryOf;
 };
 
-class CCAnimEventScriptHandlerEntry : public CCScriptHandlerEntryOf<CCAnimEventScriptHandlerEntry>
-{
+class CCAnimEventScriptHandlerEntry : public CCScriptHandlerEntryOf<CCAnimEventScriptHandlerEntry> {
     friend class CCScriptHandlerEntryOf<CCAnimEventScriptHandlerEntry>;
     using CCScriptHandlerEntryOf::CCScriptHandlerEntryOf;
 };
 
-class CCKeyScriptHandlerEntry : public CCScriptHandlerEntryOf<CCKeyScriptHandlerEntry>
-{
+class CCKeyScriptHandlerEntry : public CCScriptHandlerEntryOf<CCKeyScriptHandlerEntry> {
     friend class CCScriptHandlerEntryOf<CCKeyScriptHandlerEntry>;
     using CCScriptHandlerEntryOf::CCScriptHandlerEntryOf;
 };
 
-class CCGamePlatformEventScriptHandlerEntry : public CCScriptHandlerEntryOf<CCGamePlatformEventScriptHandlerEntry>
-{
+class CCGamePlatformEventScriptHandlerEntry : public CCScriptHandlerEntryOf<CCGamePlatformEventScriptHandlerEntry> {
     friend class CCScriptHandlerEntryOf<CCGamePlatformEventScriptHandlerEntry>;
     using CCScriptHandlerEntryOf::CCScriptHandlerEntryOf;
 };
 
-class CCUITouchNotifyScriptHandlerEntry : public CCScriptHandlerEntryOf<CCUITouchNotifyScriptHandlerEntry>
-{
+class CCUITouchNotifyScriptHandlerEntry : public CCScriptHandlerEntryOf<CCUITouchNotifyScriptHandlerEntry> {
     friend class CCScriptHandlerEntryOf<CCUITouchNotifyScriptHandlerEntry>;
     using CCScriptHandlerEntryOf::CCScriptHandlerEntryOf;
 };
 
 // Replaces the entry an owner keeps in slot with a new one for handler (0: none), releasing the old.
 template <typename Entry>
-void ReplaceScriptHandler(Entry*& slot, int handler)
-{
-    if (slot && slot->getHandler() == handler)
-        return;
+void ReplaceScriptHandler(Entry*& slot, int handler) {
+    if (slot && slot->getHandler() == handler) return;
     Entry* next = handler != 0 ? Entry::create(handler) : nullptr;
-    if (next)
-        next->retain();
-    if (slot)
-        slot->release();
+    if (next) next->retain();
+    if (slot) slot->release();
     slot = next;
 }

@@ -11,17 +11,17 @@
 // stamp empties it first, so a loose file that appears after the stamp changed (an update, a scene
 // pack, new search paths) is found again. Any thread may call it.
 class LooseMissCache {
- public:
-  // Beyond this many names the set starts over, so that its memory stays bounded.
-  static constexpr size_t kMaxNames = 1 << 16;
+public:
+    // Beyond this many names the set starts over, so that its memory stays bounded.
+    static constexpr size_t kMaxNames = 1 << 16;
 
-  bool KnownAbsent(const char* name, uint64_t stamp);
-  void NoteAbsent(const char* name, uint64_t stamp);
+    bool KnownAbsent(const char* name, uint64_t stamp);
+    void NoteAbsent(const char* name, uint64_t stamp);
 
- private:
-  void SyncLocked(uint64_t stamp);
+private:
+    void SyncLocked(uint64_t stamp);
 
-  std::mutex m_Mutex;  // guards both below
-  uint64_t m_uStamp = 0;
-  std::unordered_set<std::string> m_Names;
+    std::mutex m_Mutex;  // guards both below
+    uint64_t m_uStamp = 0;
+    std::unordered_set<std::string> m_Names;
 };

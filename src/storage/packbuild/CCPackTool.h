@@ -6,12 +6,12 @@
 // Results: 0 on success, 1 on failure, except PackCombin (1 on success).
 
 enum PACK_OPER_INDEX : int {
-  PACK_OPER_NONE = 0,
-  PACK_OPER_PAK_FOLDER = 1,  // table: [0] archive, [1] element root, [2] folder
-  PACK_OPER_COMBINE = 2,     // [0] target, [1] source
-  PACK_OPER_DIFF = 3,        // [0] output, [1] old archive, [2] new archive
-  PACK_OPER_UPDATE = 4,      // [0] output, [1] old list, [2] new list
-  PACK_OPER_EXTRACT = 5,     // [0] archive, then [1] folder or [2] element and [3] output file
+    PACK_OPER_NONE = 0,
+    PACK_OPER_PAK_FOLDER = 1,  // table: [0] archive, [1] element root, [2] folder
+    PACK_OPER_COMBINE = 2,     // [0] target, [1] source
+    PACK_OPER_DIFF = 3,        // [0] output, [1] old archive, [2] new archive
+    PACK_OPER_UPDATE = 4,      // [0] output, [1] old list, [2] new list
+    PACK_OPER_EXTRACT = 5,     // [0] archive, then [1] folder or [2] element and [3] output file
 };
 
 constexpr int kPakArgCount = 4;

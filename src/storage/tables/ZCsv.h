@@ -6,8 +6,7 @@
 // Forward-only reader of the game's comma-separated tables. The whole table is held in one buffer
 // and read in place, item by item and row by row, each column pulled with a typed read that
 // carries a default. Rows starting with "#", "//", "\"#" or "\"//" are comments.
-class ZCsv
-{
+class ZCsv {
 public:
     static const unsigned ITEM_SIZE = 4096;  // items keep at most ITEM_SIZE - 1 bytes
     static const unsigned NAME_SIZE = 256;

@@ -1,11 +1,10 @@
+#include <functional>
+#include <vector>
+
+#include "ActionFixture.h"
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/IntervalActions.h"
-
-#include "ActionFixture.h"
-
-#include <functional>
-#include <vector>
 
 namespace {
 
@@ -78,8 +77,8 @@ TEST_F(ActionEaseTest, DecoratorsDriveTheInnerAction) {
 // A back curve takes a sequence below 0; the sequence keeps its first part running.
 TEST_F(ActionEaseTest, OvershootingCurvesInsideComposites) {
     Node* node = runningNode();
-    node->runAction(EaseBackIn::create(
-        Sequence::create(MoveBy::create(0.5f, Vec2(100, 0)), MoveBy::create(0.5f, Vec2(0, 100)))));
+    node->runAction(
+        EaseBackIn::create(Sequence::create(MoveBy::create(0.5f, Vec2(100, 0)), MoveBy::create(0.5f, Vec2(0, 100)))));
     frame(0.5f);
     frame(0.5f);
     EXPECT_FLOAT_EQ(node->getPositionX(), 100 * 2 * easing::backIn(0.5f));

@@ -1,12 +1,12 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include "engine/actions/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Scheduler.h"
 #include "engine/nodes/Node.h"
 #include "engine/nodes/NodeEnvironment.h"
-
-#include <gtest/gtest.h>
 
 // A scheduler ticking an action manager, installed for the nodes a test makes; frame(dt) is one frame.
 class ActionFixture : public ::testing::Test {

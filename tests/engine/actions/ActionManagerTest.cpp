@@ -1,14 +1,13 @@
+#include <string>
+#include <vector>
+
+#include "ActionFixture.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
 #include "engine/nodes/Scene.h"
-
-#include "ActionFixture.h"
-
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -64,11 +63,10 @@ TEST_F(ActionManagerTest, AReleasedTargetsActionsNeverRunAgain) {
     Node* node = new Mortal(&destroyed);
     node->onEnter();
     int calls = 0;
-    auto* forever = RepeatForever::create(
-        Sequence::create(DelayTime::create(0.25f), CallFuncN::create([&](Node* n) {
-                             ++calls;
-                             n->setPositionX(n->getPositionX() + 1.0f);
-                         })));
+    auto* forever = RepeatForever::create(Sequence::create(DelayTime::create(0.25f), CallFuncN::create([&](Node* n) {
+                                                               ++calls;
+                                                               n->setPositionX(n->getPositionX() + 1.0f);
+                                                           })));
     forever->retain();  // someone else keeps the action
     node->runAction(forever);
     frame(0.25f);
@@ -134,8 +132,8 @@ TEST_F(ActionManagerTest, CallbacksMayStopActionsAndReleaseNodesDuringTheUpdate)
     mortal->onEnter();
     bool secondRan = false;
     mortal->runAction(CallFuncN::create([](Node* n) { n->release(); }));
-    mortal->runAction(RepeatForever::create(Sequence::create(CallFunc::create([&] { secondRan = true; }),
-                                                             DelayTime::create(1.0f))));
+    mortal->runAction(
+        RepeatForever::create(Sequence::create(CallFunc::create([&] { secondRan = true; }), DelayTime::create(1.0f))));
     EXPECT_FALSE(secondRan);
     frame(0.25f);
     EXPECT_TRUE(destroyed);

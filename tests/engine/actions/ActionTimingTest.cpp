@@ -1,14 +1,13 @@
-#include "engine/actions/ActionInterval.h"
-#include "engine/actions/CompositeActions.h"
-#include "engine/actions/InstantActions.h"
-#include "engine/actions/IntervalActions.h"
-
-#include "ActionFixture.h"
-
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "ActionFixture.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/actions/IntervalActions.h"
 
 namespace {
 
@@ -20,13 +19,27 @@ std::string text(float value) {
     std::snprintf(buffer, sizeof buffer, "%.9g", static_cast<double>(value));
     return buffer;
 }
-std::string position(const Node* n) { return text(n->getPositionX()) + "," + text(n->getPositionY()); }
-std::string opacity(const Node* n) { return text(n->getOpacity()); }
-std::string scale(const Node* n) { return text(n->getScaleX()) + "," + text(n->getScaleY()); }
-std::string rotation(const Node* n) { return text(n->getRotation()); }
-std::string red(const Node* n) { return text(n->getColor().r); }
-std::string visible(const Node* n) { return n->isVisible() ? "shown" : "hidden"; }
-std::string positionAndOpacity(const Node* n) { return position(n) + " " + opacity(n); }
+std::string position(const Node* n) {
+    return text(n->getPositionX()) + "," + text(n->getPositionY());
+}
+std::string opacity(const Node* n) {
+    return text(n->getOpacity());
+}
+std::string scale(const Node* n) {
+    return text(n->getScaleX()) + "," + text(n->getScaleY());
+}
+std::string rotation(const Node* n) {
+    return text(n->getRotation());
+}
+std::string red(const Node* n) {
+    return text(n->getColor().r);
+}
+std::string visible(const Node* n) {
+    return n->isVisible() ? "shown" : "hidden";
+}
+std::string positionAndOpacity(const Node* n) {
+    return position(n) + " " + opacity(n);
+}
 
 struct Row {
     const char* name;
@@ -43,65 +56,147 @@ void none(Node*) {}
 const std::vector<Row>& rows() {
     static const std::vector<Row> table = {
         // The first step counts as 0, so a 1 s action at 0.25 s steps ends on the fifth frame.
-        {"MoveBy", none, [] { return MoveBy::create(1.0f, Vec2(100, 0)); }, 0.25f, position,
-         {"0,0", "25,0", "50,0", "75,0", "100,0"}, 4},
-        {"MoveBy past its end in a frame", none, [] { return MoveBy::create(1.0f, Vec2(100, 0)); }, 0.75f,
-         position, {"0,0", "75,0", "100,0"}, 2},
-        {"MoveTo", [](Node* n) { n->setPosition(20, 8); }, [] { return MoveTo::create(0.5f, Vec2(60, 0)); },
-         0.25f, position, {"20,8", "40,4", "60,0"}, 2},
-        {"MoveBy of duration 0", none, [] { return MoveBy::create(0.0f, Vec2(5, 0)); }, 0.25f, position,
-         {"5,0"}, 0},
+        {"MoveBy",
+         none,
+         [] { return MoveBy::create(1.0f, Vec2(100, 0)); },
+         0.25f,
+         position,
+         {"0,0", "25,0", "50,0", "75,0", "100,0"},
+         4},
+        {"MoveBy past its end in a frame",
+         none,
+         [] { return MoveBy::create(1.0f, Vec2(100, 0)); },
+         0.75f,
+         position,
+         {"0,0", "75,0", "100,0"},
+         2},
+        {"MoveTo",
+         [](Node* n) { n->setPosition(20, 8); },
+         [] { return MoveTo::create(0.5f, Vec2(60, 0)); },
+         0.25f,
+         position,
+         {"20,8", "40,4", "60,0"},
+         2},
+        {"MoveBy of duration 0", none, [] { return MoveBy::create(0.0f, Vec2(5, 0)); }, 0.25f, position, {"5,0"}, 0},
         // The sequence's end (2 s) falls inside the fourth frame; the first move is finished at the
         // boundary before the second starts with the rest of the frame.
-        {"Sequence ending inside a frame", none,
+        {"Sequence ending inside a frame",
+         none,
          [] { return Sequence::create(MoveBy::create(1.0f, Vec2(100, 0)), MoveBy::create(1.0f, Vec2(0, 100))); },
-         0.75f, position, {"0,0", "75,0", "100,50", "100,100"}, 3},
+         0.75f,
+         position,
+         {"0,0", "75,0", "100,50", "100,100"},
+         3},
         // One frame covers the whole middle move: it still runs, whole, in that frame.
-        {"Sequence with an action inside one frame", none,
+        {"Sequence with an action inside one frame",
+         none,
          [] {
              return Sequence::create(MoveBy::create(0.5f, Vec2(100, 0)), MoveBy::create(0.25f, Vec2(0, 100)),
                                      MoveBy::create(0.25f, Vec2(-100, 0)));
          },
-         0.75f, position, {"0,0", "100,100", "0,100"}, 2},
-        {"Sequence of a delay and a place", none,
-         [] { return Sequence::create(DelayTime::create(0.5f), Place::create(Vec2(7, 0))); }, 0.25f, position,
-         {"0,0", "0,0", "7,0"}, 2},
-        {"Visibility in a sequence", none,
+         0.75f,
+         position,
+         {"0,0", "100,100", "0,100"},
+         2},
+        {"Sequence of a delay and a place",
+         none,
+         [] { return Sequence::create(DelayTime::create(0.5f), Place::create(Vec2(7, 0))); },
+         0.25f,
+         position,
+         {"0,0", "0,0", "7,0"},
+         2},
+        {"Visibility in a sequence",
+         none,
          [] {
              return Sequence::create(Hide::create(), DelayTime::create(0.25f), ToggleVisibility::create(),
                                      DelayTime::create(0.25f), ToggleVisibility::create());
          },
-         0.25f, visible, {"hidden", "shown", "hidden"}, 2},
+         0.25f,
+         visible,
+         {"hidden", "shown", "hidden"},
+         2},
         // 4 runs of 0.5 s with 0.75 s frames: boundaries inside frames carry the rest into the next run.
-        {"Repeat", none, [] { return Repeat::create(MoveBy::create(0.5f, Vec2(10, 0)), 4); }, 0.75f, position,
-         {"0,0", "15,0", "30,0", "40,0"}, 3},
-        {"RepeatForever carries the overshoot", none,
-         [] { return RepeatForever::create(MoveBy::create(0.5f, Vec2(10, 0))); }, 0.75f, position,
-         {"0,0", "15,0", "30,0", "45,0", "60,0"}, 5},
-        {"Speed", none, [] { return Speed::create(MoveBy::create(1.0f, Vec2(100, 0)), 2.0f); }, 0.25f, position,
-         {"0,0", "50,0", "100,0"}, 2},
-        {"Spawn", none,
-         [] { return Spawn::create(MoveBy::create(1.0f, Vec2(100, 0)), FadeOut::create(0.5f)); }, 0.25f,
-         positionAndOpacity, {"0,0 255", "25,0 127", "50,0 0", "75,0 0", "100,0 0"}, 4},
-        {"FadeOut", none, [] { return FadeOut::create(1.0f); }, 0.25f, opacity, {"255", "191", "127", "63", "0"},
+        {"Repeat",
+         none,
+         [] { return Repeat::create(MoveBy::create(0.5f, Vec2(10, 0)), 4); },
+         0.75f,
+         position,
+         {"0,0", "15,0", "30,0", "40,0"},
+         3},
+        {"RepeatForever carries the overshoot",
+         none,
+         [] { return RepeatForever::create(MoveBy::create(0.5f, Vec2(10, 0))); },
+         0.75f,
+         position,
+         {"0,0", "15,0", "30,0", "45,0", "60,0"},
+         5},
+        {"Speed",
+         none,
+         [] { return Speed::create(MoveBy::create(1.0f, Vec2(100, 0)), 2.0f); },
+         0.25f,
+         position,
+         {"0,0", "50,0", "100,0"},
+         2},
+        {"Spawn",
+         none,
+         [] { return Spawn::create(MoveBy::create(1.0f, Vec2(100, 0)), FadeOut::create(0.5f)); },
+         0.25f,
+         positionAndOpacity,
+         {"0,0 255", "25,0 127", "50,0 0", "75,0 0", "100,0 0"},
          4},
-        {"FadeTo", [](Node* n) { n->setOpacity(200); }, [] { return FadeTo::create(0.5f, 100); }, 0.25f, opacity,
-         {"200", "150", "100"}, 2},
-        {"FadeIn", [](Node* n) { n->setOpacity(0); }, [] { return FadeIn::create(1.0f); }, 0.5f, opacity,
-         {"0", "127", "255"}, 2},
-        {"ScaleBy", [](Node* n) { n->setScale(2.0f); }, [] { return ScaleBy::create(1.0f, 3.0f, 0.5f); }, 0.5f,
-         scale, {"2,2", "4,1.5", "6,1"}, 2},
+        {"FadeOut", none, [] { return FadeOut::create(1.0f); }, 0.25f, opacity, {"255", "191", "127", "63", "0"}, 4},
+        {"FadeTo",
+         [](Node* n) { n->setOpacity(200); },
+         [] { return FadeTo::create(0.5f, 100); },
+         0.25f,
+         opacity,
+         {"200", "150", "100"},
+         2},
+        {"FadeIn",
+         [](Node* n) { n->setOpacity(0); },
+         [] { return FadeIn::create(1.0f); },
+         0.5f,
+         opacity,
+         {"0", "127", "255"},
+         2},
+        {"ScaleBy",
+         [](Node* n) { n->setScale(2.0f); },
+         [] { return ScaleBy::create(1.0f, 3.0f, 0.5f); },
+         0.5f,
+         scale,
+         {"2,2", "4,1.5", "6,1"},
+         2},
         {"ScaleTo", none, [] { return ScaleTo::create(1.0f, 3.0f); }, 0.5f, scale, {"1,1", "2,2", "3,3"}, 2},
-        {"RotateTo takes the short way", [](Node* n) { n->setRotation(350.0f); },
-         [] { return RotateTo::create(1.0f, 10.0f); }, 0.5f, rotation, {"350", "360", "370"}, 2},
-        {"RotateBy", [](Node* n) { n->setRotation(10.0f); }, [] { return RotateBy::create(1.0f, 90.0f); }, 0.25f,
-         rotation, {"10", "32.5", "55", "77.5", "100"}, 4},
+        {"RotateTo takes the short way",
+         [](Node* n) { n->setRotation(350.0f); },
+         [] { return RotateTo::create(1.0f, 10.0f); },
+         0.5f,
+         rotation,
+         {"350", "360", "370"},
+         2},
+        {"RotateBy",
+         [](Node* n) { n->setRotation(10.0f); },
+         [] { return RotateBy::create(1.0f, 90.0f); },
+         0.25f,
+         rotation,
+         {"10", "32.5", "55", "77.5", "100"},
+         4},
         {"TintTo", none, [] { return TintTo::create(1.0f, 0, 100, 255); }, 0.5f, red, {"255", "127", "0"}, 2},
-        {"TintBy stays within a byte", [](Node* n) { n->setColor(Color3B(100, 0, 0)); },
-         [] { return TintBy::create(1.0f, 200, 0, 0); }, 0.5f, red, {"100", "200", "255"}, 2},
+        {"TintBy stays within a byte",
+         [](Node* n) { n->setColor(Color3B(100, 0, 0)); },
+         [] { return TintBy::create(1.0f, 200, 0, 0); },
+         0.5f,
+         red,
+         {"100", "200", "255"},
+         2},
         // Two blinks over 1 s: hidden in the first half of each, then the original visibility.
-        {"Blink", none, [] { return Blink::create(1.0f, 2); }, 0.125f, visible,
-         {"hidden", "hidden", "hidden", "shown", "hidden", "hidden", "hidden", "shown", "shown"}, 8},
+        {"Blink",
+         none,
+         [] { return Blink::create(1.0f, 2); },
+         0.125f,
+         visible,
+         {"hidden", "hidden", "hidden", "shown", "hidden", "hidden", "hidden", "shown", "shown"},
+         8},
     };
     return table;
 }
@@ -118,8 +213,7 @@ TEST_F(ActionTimingTest, TableOfActionsAndTimeSteps) {
         for (size_t i = 0; i < row.expected.size(); ++i) {
             frame(row.dt);
             EXPECT_EQ(row.read(node), row.expected[i]) << "after frame " << i + 1;
-            EXPECT_EQ(node->getNumberOfRunningActions(), i < row.framesRunning ? 1u : 0u)
-                << "after frame " << i + 1;
+            EXPECT_EQ(node->getNumberOfRunningActions(), i < row.framesRunning ? 1u : 0u) << "after frame " << i + 1;
         }
         node->stopAllActions();
     }
@@ -148,8 +242,7 @@ TEST_F(ActionTimingTest, ReversesUndoTheirAction) {
     // A reversed sequence runs its parts backwards, each reversed.
     Node* other = runningNode();
     other->runAction(
-        Sequence::create(Place::create(Vec2(1, 1)), MoveBy::create(0.5f, Vec2(8, 0)), Hide::create())
-            ->clone());
+        Sequence::create(Place::create(Vec2(1, 1)), MoveBy::create(0.5f, Vec2(8, 0)), Hide::create())->clone());
     auto* back = Sequence::create(Show::create(), MoveBy::create(0.5f, Vec2(0, 4)), Hide::create())->reverse();
     ASSERT_NE(back, nullptr);
     Node* third = runningNode();

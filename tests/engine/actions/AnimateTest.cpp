@@ -1,3 +1,7 @@
+#include <string>
+#include <vector>
+
+#include "ActionFixture.h"
 #include "engine/actions/Animate.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
@@ -8,11 +12,6 @@
 #include "engine/sprites/Sprite.h"
 #include "engine/sprites/SpriteFrame.h"
 #include "engine/textures/Texture2D.h"
-
-#include "ActionFixture.h"
-
-#include <string>
-#include <vector>
 
 namespace {
 

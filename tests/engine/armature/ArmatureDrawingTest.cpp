@@ -1,5 +1,9 @@
 // What an armature looks like in two poses of the hero fixture, drawn through the draw list's software
 // backend and checked against golden pictures.
+#include <gtest/gtest.h>
+
+#include <string>
+
 #include "engine/armature/Armature.h"
 #include "engine/armature/ArmatureDataManager.h"
 #include "engine/armature/ArmatureJsonReader.h"
@@ -16,10 +20,6 @@
 #include "engine/textures/TextureCache.h"
 #include "tests/engine/support/GoldenImage.h"
 #include "tests/support/FileBytes.h"
-
-#include <gtest/gtest.h>
-
-#include <string>
 
 namespace {
 
@@ -42,8 +42,8 @@ void addFrame(const std::string& name, engine::Image image) {
     engine::Texture2D* texture = engine::Texture2D::createWithImage(std::move(image));
     ASSERT_NE(texture, nullptr);
     engine::SpriteFrame* frame = engine::SpriteFrame::createWithTexture(
-        texture, engine::Rect(0, 0, static_cast<float>(texture->getPixelsWide()),
-                              static_cast<float>(texture->getPixelsHigh())));
+        texture,
+        engine::Rect(0, 0, static_cast<float>(texture->getPixelsWide()), static_cast<float>(texture->getPixelsHigh())));
     engine::SpriteFrameCache::getInstance()->addSpriteFrame(frame, name);
 }
 
@@ -51,8 +51,8 @@ class ArmatureDrawingTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::ArmatureDataManager::destroyInstance();
-        const std::string text =
-            test_support::readFile(std::string(BRAMBLE_SOURCE_DIR) + "/demo/world/animations/armature/hero/hero.ExportJson");
+        const std::string text = test_support::readFile(std::string(BRAMBLE_SOURCE_DIR) +
+                                                        "/demo/world/animations/armature/hero/hero.ExportJson");
         engine::ArmatureFileContents contents;
         std::string reason;
         ASSERT_TRUE(engine::ArmatureJsonReader::read(text.data(), text.size(), engine::ArmatureReadOptions(), contents,

@@ -1,6 +1,12 @@
-#include "engine/armature/Armature.h"
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/armature/AnimationNotify.h"
+#include "engine/armature/Armature.h"
 #include "engine/armature/ArmatureDataManager.h"
 #include "engine/armature/Bone.h"
 #include "engine/armature/Skin.h"
@@ -9,13 +15,6 @@
 #include "engine/sprites/SpriteFrame.h"
 #include "engine/sprites/SpriteFrameCache.h"
 #include "engine/textures/Texture2D.h"
-
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <memory>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -80,7 +79,8 @@ void registerRig() {
     auto animation = std::make_shared<engine::AnimationData>();
     animation->name = "rig";
     engine::MovementData move = movement("move", 60, false);
-    move.bones.push_back({"root", 0.0f, {key(0, 0.0f, 0, "begin"), key(30, 10.0f, 1, "mid", 5), key(60, 0.0f, 0, "", 5)}});
+    move.bones.push_back(
+        {"root", 0.0f, {key(0, 0.0f, 0, "begin"), key(30, 10.0f, 1, "mid", 5), key(60, 0.0f, 0, "", 5)}});
     move.bones.push_back({"child", 0.0f, {turn(0, 0.0f), turn(60, 1.0f)}});
     engine::MovementData cycle = movement("cycle", 60, true);
     cycle.bones.push_back({"root", 0.0f, {key(0, 0.0f, 0, "tick"), key(60, 60.0f)}});
@@ -104,8 +104,9 @@ public:
     std::vector<std::string> notified;
 
     void onMovementEvent(Armature*, MovementEventType type, const std::string& name) override {
-        const char* kind = type == MovementEventType::Start ? "start:" : type == MovementEventType::Complete ? "complete:"
-                                                                                                            : "loop:";
+        const char* kind = type == MovementEventType::Start      ? "start:"
+                           : type == MovementEventType::Complete ? "complete:"
+                                                                 : "loop:";
         events.push_back(kind + name);
     }
     void onFrameEvent(Bone* bone, const std::string& name, int) override {
@@ -170,36 +171,99 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"once", "move", 1.0f, -1, -1, 0.0f, 1.0f, 10000,
+    {"once",
+     "move",
+     1.0f,
+     -1,
+     -1,
+     0.0f,
+     1.0f,
+     10000,
      {{0.25f, 15.0f, 0, 0, 0.25f, {"start:move", "frame:root:begin"}},
       {0.25f, 20.0f, 1, 0, 0.5f, {"frame:root:mid"}},
       {0.25f, 15.0f, 1, 0, 0.75f, {}},
       {0.25f, 10.0f, 0, 0, 1.0f, {"complete:move"}},
       {0.25f, 10.0f, 0, 0, 1.0f, {}}}},
-    {"twice as fast", "move", 2.0f, -1, -1, 0.0f, 1.0f, 10000,
+    {"twice as fast",
+     "move",
+     2.0f,
+     -1,
+     -1,
+     0.0f,
+     1.0f,
+     10000,
      {{0.25f, 20.0f, 1, 0, 0.5f, {"start:move", "frame:root:begin", "frame:root:mid"}},
       {0.25f, 10.0f, 0, 0, 1.0f, {"complete:move"}}}},
-    {"stretched to 120 frames", "move", 1.0f, 120, -1, 0.0f, 1.0f, 10000,
+    {"stretched to 120 frames",
+     "move",
+     1.0f,
+     120,
+     -1,
+     0.0f,
+     1.0f,
+     10000,
      {{0.25f, 12.5f, 0, 0, 0.125f, {"start:move", "frame:root:begin"}},
       {0.75f, 20.0f, 1, 0, 0.5f, {"frame:root:mid"}}}},
-    {"forced to loop", "move", 1.0f, -1, 1, 0.0f, 1.0f, 10000,
+    {"forced to loop",
+     "move",
+     1.0f,
+     -1,
+     1,
+     0.0f,
+     1.0f,
+     10000,
      {{0.75f, 15.0f, 1, 0, 0.75f, {"start:move", "frame:root:begin", "frame:root:mid"}},
       {0.25f, 10.0f, 0, 0, 0.0f, {"loop:move", "frame:root:begin"}},
       {0.5f, 20.0f, 1, 0, 0.5f, {"frame:root:mid"}}}},
-    {"window from the middle", "move", 1.0f, -1, -1, 0.5f, 1.0f, 10000,
+    {"window from the middle",
+     "move",
+     1.0f,
+     -1,
+     -1,
+     0.5f,
+     1.0f,
+     10000,
      {{0.25f, 17.5f, 1, 0, 0.625f, {"start:move", "frame:root:mid"}},
       {0.25f, 15.0f, 1, 0, 0.75f, {}},
       {0.5f, 10.0f, 0, 0, 1.0f, {"complete:move"}}}},
-    {"window looping", "cycle", 1.0f, -1, -1, 0.0f, 0.5f, 10000,
+    {"window looping",
+     "cycle",
+     1.0f,
+     -1,
+     -1,
+     0.0f,
+     0.5f,
+     10000,
      {{0.5f, 25.0f, 0, -1, 0.0f, {"start:cycle", "frame:root:tick"}},
       {0.5f, 10.0f, 0, -1, 0.0f, {"loop:cycle", "frame:root:tick"}}}},
-    {"quadratic over the pass", "move", 1.0f, -1, -1, 0.0f, 1.0f, 4,
+    {"quadratic over the pass",
+     "move",
+     1.0f,
+     -1,
+     -1,
+     0.0f,
+     1.0f,
+     4,
      {{0.25f, 11.25f, 0, 0, 0.0625f, {"start:move", "frame:root:begin"}}}},
-    {"own loop", "cycle", 1.0f, -1, -1, 0.0f, 1.0f, 10000,
+    {"own loop",
+     "cycle",
+     1.0f,
+     -1,
+     -1,
+     0.0f,
+     1.0f,
+     10000,
      {{0.5f, 40.0f, 0, -1, 0.0f, {"start:cycle", "frame:root:tick"}},
       {0.5f, 10.0f, 0, -1, 0.0f, {"loop:cycle", "frame:root:tick"}},
       {0.25f, 25.0f, 0, -1, 0.0f, {}}}},
-    {"single frame", "still", 1.0f, -1, 1, 0.0f, 1.0f, 10000,
+    {"single frame",
+     "still",
+     1.0f,
+     -1,
+     1,
+     0.0f,
+     1.0f,
+     10000,
      {{0.25f, 13.0f, 0, -1, 0.0f, {"start:still", "complete:still"}}, {0.25f, 13.0f, 0, -1, 0.0f, {}}}},
 };
 
@@ -283,7 +347,7 @@ TEST_F(ArmaturePlaybackTest, PauseResumeStopAndPlayByIndex) {
     EXPECT_NEAR(root->getBoneTransform().tx, 20.0f, 1e-4f);
     animation->playWithIndex(1, 0);
     EXPECT_EQ(animation->getCurrentMovementID(), "cycle");
-    animation->playWithIndex(4);   // no such movement: nothing changes
+    animation->playWithIndex(4);  // no such movement: nothing changes
     animation->play("missing");
     EXPECT_EQ(animation->getCurrentMovementID(), "cycle");
 }
@@ -338,7 +402,7 @@ TEST_F(ArmaturePlaybackTest, BonesIgnoringMovementDataKeepTheirDisplay) {
     root->setIgnoreMovementBoneData(true);
     armature->getAnimation()->play("move", 0);
     step(0.5f);
-    EXPECT_EQ(root->getDisplayIndex(), 0);  // the key frame's display 1 is not taken
+    EXPECT_EQ(root->getDisplayIndex(), 0);                   // the key frame's display 1 is not taken
     EXPECT_NEAR(root->getBoneTransform().tx, 20.0f, 1e-4f);  // but the bone still moves
 }
 

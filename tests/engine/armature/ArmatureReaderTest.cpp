@@ -1,3 +1,7 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
 #include "engine/armature/ArmatureDataManager.h"
 #include "engine/armature/ArmatureJsonReader.h"
 #include "engine/armature/ArmatureJsonWriter.h"
@@ -5,10 +9,6 @@
 #include "engine/files/FileUtils.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempFolder.h"
-
-#include <gtest/gtest.h>
-
-#include <string>
 
 namespace {
 
@@ -175,7 +175,8 @@ TEST(ArmatureXmlReaderTest, HoldsTheSameModelAsTheJsonForm) {
   "config_file_path": ["x0.plist"]})";
     ArmatureFileContents fromXml;
     std::string reason;
-    ASSERT_TRUE(engine::ArmatureXmlReader::read(xml, sizeof(xml) - 1, ArmatureReadOptions(), fromXml, reason)) << reason;
+    ASSERT_TRUE(engine::ArmatureXmlReader::read(xml, sizeof(xml) - 1, ArmatureReadOptions(), fromXml, reason))
+        << reason;
     EXPECT_EQ(fromXml, readJson(json));
     EXPECT_FALSE(engine::ArmatureXmlReader::read("<other/>", 8, ArmatureReadOptions(), fromXml, reason));
     EXPECT_FALSE(engine::ArmatureXmlReader::read("<skeleton", 9, ArmatureReadOptions(), fromXml, reason));

@@ -1,8 +1,7 @@
-#include "engine/armature/TweenFunction.h"
+#include <gtest/gtest.h>
 
 #include "engine/armature/AnimationData.h"
-
-#include <gtest/gtest.h>
+#include "engine/armature/TweenFunction.h"
 
 namespace {
 

@@ -1,13 +1,12 @@
 // The audio engine through the real mixer on SDL's dummy driver: music and effects start, pause, resume
 // and stop; volumes are kept in range; every call is logged; unreadable files are a log line.
-#include "engine/audio/AudioEngine.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioEngine.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 #include "tests/support/TempFolder.h"
@@ -127,10 +126,11 @@ TEST_F(AudioEngineTest, EffectsPlayStopAndUnload) {
     audio->stopAllEffects();
     EXPECT_EQ(audio->getPlayingEffectCount(), 0u);
 
-    for (const std::string& call : std::vector<std::string>{"preloadEffect " + click, "setEffectsVolume 0.25", "playEffect " + click + " loop=0",
-          "playEffect " + hum + " loop=1", "pauseEffect " + std::to_string(first),
-          "resumeEffect " + std::to_string(first), "pauseAllEffects", "resumeAllEffects",
-          "stopEffect " + std::to_string(first), "unloadEffect " + hum, "stopAllEffects"}) {
+    for (const std::string& call :
+         std::vector<std::string>{"preloadEffect " + click, "setEffectsVolume 0.25", "playEffect " + click + " loop=0",
+                                  "playEffect " + hum + " loop=1", "pauseEffect " + std::to_string(first),
+                                  "resumeEffect " + std::to_string(first), "pauseAllEffects", "resumeAllEffects",
+                                  "stopEffect " + std::to_string(first), "unloadEffect " + hum, "stopAllEffects"}) {
         EXPECT_TRUE(log.contains("[debug] audio: " + call)) << call;
     }
 }

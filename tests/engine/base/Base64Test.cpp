@@ -1,31 +1,33 @@
-#include "engine/base/Base64.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 #include <vector>
 
+#include "engine/base/Base64.h"
+
 namespace {
 
-std::string decoded(const std::string& text, size_t* taken = nullptr)
-{
+std::string decoded(const std::string& text, size_t* taken = nullptr) {
     std::vector<unsigned char> out;
     const size_t n = engine::base64Decode(text.data(), text.size(), out);
     if (taken) *taken = n;
     return std::string(out.begin(), out.end());
 }
 
-std::string encoded(const std::string& bytes)
-{
+std::string encoded(const std::string& bytes) {
     return engine::base64Encode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 }
 
 // The test vectors of RFC 4648, section 10, both ways.
-TEST(Base64Test, StandardVectors)
-{
+TEST(Base64Test, StandardVectors) {
     const std::pair<const char*, const char*> vectors[] = {
-        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
         {"foobar", "Zm9vYmFy"},
     };
     for (const auto& [plain, text] : vectors) {
@@ -35,8 +37,7 @@ TEST(Base64Test, StandardVectors)
     EXPECT_EQ(encoded(std::string("\xFB\xFF\xBF", 3)), "+/+/");
 }
 
-TEST(Base64Test, DecodingStopsAtPaddingOrAForeignCharacter)
-{
+TEST(Base64Test, DecodingStopsAtPaddingOrAForeignCharacter) {
     size_t taken = 0;
     EXPECT_EQ(decoded("Zm9v YmFy", &taken), "foo");  // a space ends the text
     EXPECT_EQ(taken, 4u);
@@ -49,8 +50,7 @@ TEST(Base64Test, DecodingStopsAtPaddingOrAForeignCharacter)
     EXPECT_EQ(taken, 2u);
 }
 
-TEST(Base64Test, RandomBytesComeBackWhole)
-{
+TEST(Base64Test, RandomBytesComeBackWhole) {
     std::mt19937 random(4648);
     for (size_t size = 0; size < 300; ++size) {
         std::string bytes(size, '\0');

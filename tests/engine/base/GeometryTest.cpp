@@ -1,6 +1,6 @@
-#include "engine/base/Geometry.h"
-
 #include <gtest/gtest.h>
+
+#include "engine/base/Geometry.h"
 
 namespace {
 

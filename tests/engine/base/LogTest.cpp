@@ -1,9 +1,9 @@
-#include "engine/base/Log.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <thread>
+
+#include "engine/base/Log.h"
 
 namespace {
 
@@ -49,10 +49,14 @@ TEST(EngineLogTest, CustomSinkAndThreads) {
     } counter;
     engine::LogSink previous = nullptr;
     void* previousContext = nullptr;
-    engine::setLogSink([](void* context, const char*) { ++static_cast<Counter*>(context)->lines; }, &counter,
-                       &previous, &previousContext);
-    std::thread a([] { for (int i = 0; i < 100; ++i) engine::log("a %d", i); });
-    std::thread b([] { for (int i = 0; i < 100; ++i) engine::log("b %d", i); });
+    engine::setLogSink([](void* context, const char*) { ++static_cast<Counter*>(context)->lines; }, &counter, &previous,
+                       &previousContext);
+    std::thread a([] {
+        for (int i = 0; i < 100; ++i) engine::log("a %d", i);
+    });
+    std::thread b([] {
+        for (int i = 0; i < 100; ++i) engine::log("b %d", i);
+    });
     a.join();
     b.join();
     engine::setLogSink(previous, previousContext);

@@ -1,9 +1,9 @@
-#include "engine/base/NotificationCenter.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "engine/base/NotificationCenter.h"
 
 namespace {
 
@@ -49,12 +49,17 @@ TEST_F(NotificationCenterTest, SenderFilter) {
 
 TEST_F(NotificationCenterTest, RemovalInsideAPost) {
     std::vector<std::string> order;
-    center->addObserver(a, [&](engine::Ref*) {
-        order.push_back("a");
-        center->removeObserver(b, "n");
-        center->addObserver(a, [&](engine::Ref*) { order.push_back("late"); }, "n");
-    }, "n");
-    center->addObserver(b, [&](engine::Ref*) { order.push_back("b"); }, "n");
+    center->addObserver(
+        a,
+        [&](engine::Ref*) {
+            order.push_back("a");
+            center->removeObserver(b, "n");
+            center->addObserver(
+                a, [&](engine::Ref*) { order.push_back("late"); }, "n");
+        },
+        "n");
+    center->addObserver(
+        b, [&](engine::Ref*) { order.push_back("b"); }, "n");
     center->postNotification("n");
     EXPECT_EQ(order, std::vector<std::string>{"a"});
     EXPECT_FALSE(center->hasObserver(b, "n"));

@@ -1,9 +1,9 @@
-#include "engine/base/AutoreleasePool.h"
-#include "engine/base/Ref.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Ref.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "engine/base/Scheduler.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "engine/base/Scheduler.h"
 
 namespace {
 

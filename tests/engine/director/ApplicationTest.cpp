@@ -1,8 +1,7 @@
-#include "engine/director/Application.h"
-
-#include "engine/director/Director.h"
-
 #include <gtest/gtest.h>
+
+#include "engine/director/Application.h"
+#include "engine/director/Director.h"
 
 namespace {
 

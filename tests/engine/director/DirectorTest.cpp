@@ -1,17 +1,16 @@
-#include "engine/director/Director.h"
-
-#include "engine/base/AutoreleasePool.h"
-#include "engine/base/Log.h"
-#include "engine/base/Scheduler.h"
-#include "engine/director/GLView.h"
-#include "engine/nodes/DrawContext.h"
-#include "engine/nodes/Layer.h"
-#include "engine/nodes/Scene.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/base/Scheduler.h"
+#include "engine/director/Director.h"
+#include "engine/director/GLView.h"
+#include "engine/nodes/DrawContext.h"
+#include "engine/nodes/Layer.h"
+#include "engine/nodes/Scene.h"
 
 namespace {
 
@@ -153,7 +152,7 @@ TEST_F(DirectorTest, TheHookRunsWhilePausedButNotWhileStopped) {
     EXPECT_FALSE(director->isAnimating());
     director->mainLoop(0.1f);
     director->mainLoop(0.1f);
-    EXPECT_EQ(calls, 3);  // neither the hook
+    EXPECT_EQ(calls, 3);                   // neither the hook
     EXPECT_EQ(stepper->steps.size(), 1u);  // nor the scheduler
     unsigned int frames = director->getTotalFrames();
     director->startAnimation();
@@ -303,8 +302,8 @@ TEST_F(DirectorTest, PopToRootScene) {
     journal.clear();
     director->popToRootScene();
     director->mainLoop(0.1f);
-    EXPECT_EQ(journal, (std::vector<std::string>{"b.cleanup", "b.dtor", "c.exit", "c.cleanup", "c.dtor",
-                                                 "a.enter", "a.draw"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"b.cleanup", "b.dtor", "c.exit", "c.cleanup", "c.dtor", "a.enter", "a.draw"}));
     EXPECT_EQ(director->getSceneCount(), 1u);
 }
 

@@ -1,12 +1,11 @@
-#include "engine/director/GLView.h"
-
-#include "engine/base/AutoreleasePool.h"
-#include "engine/base/Log.h"
-
 #include <gtest/gtest.h>
 
 #include <utility>
 #include <vector>
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/director/GLView.h"
 
 namespace {
 
@@ -22,11 +21,8 @@ struct Row {
 
 // The application's design-resolution table (its choice); the view's job is the policy and the mapping.
 const Row kTable[] = {
-    {1280, 720, 1280, 720, 2},
-    {1920, 1080, 1280, 720, 2},
-    {2560, 1440, 1280, 720, 1},
-    {800, 480, 960, 640, 1},
-    {1024, 768, 1024, 768, 2},
+    {1280, 720, 1280, 720, 2}, {1920, 1080, 1280, 720, 2}, {2560, 1440, 1280, 720, 1},
+    {800, 480, 960, 640, 1},   {1024, 768, 1024, 768, 2},
 };
 
 class GLViewTest : public ::testing::Test {
@@ -65,7 +61,7 @@ struct PolicyCase {
     const char* what;
     float frameW, frameH, designW, designH;
     int policy;
-    float scale;                   // the same on both axes
+    float scale;  // the same on both axes
     engine::Rect port;
     engine::Size visible;
     Vec2 visibleOrigin;
@@ -76,23 +72,70 @@ struct PolicyCase {
 TEST_F(GLViewTest, PoliciesScaleCropAndBorderTheDesign) {
     const float crop = 800.0f / 960.0f;
     const PolicyCase cases[] = {
-        {"show all, same shape: a plain scale", 1920, 1080, 1280, 720, 2, 1.5f, engine::Rect(0, 0, 1920, 1080),
-         engine::Size(1280, 720), Vec2(0, 0), {{Vec2(0, 0), Vec2(0, 720)}, {Vec2(1920, 1080), Vec2(1280, 0)}}, {}},
-        {"no border, same shape: a plain scale", 2560, 1440, 1280, 720, 1, 2.0f, engine::Rect(0, 0, 2560, 1440),
-         engine::Size(1280, 720), Vec2(0, 0), {{Vec2(2560, 0), Vec2(1280, 720)}}, {}},
+        {"show all, same shape: a plain scale",
+         1920,
+         1080,
+         1280,
+         720,
+         2,
+         1.5f,
+         engine::Rect(0, 0, 1920, 1080),
+         engine::Size(1280, 720),
+         Vec2(0, 0),
+         {{Vec2(0, 0), Vec2(0, 720)}, {Vec2(1920, 1080), Vec2(1280, 0)}},
+         {}},
+        {"no border, same shape: a plain scale",
+         2560,
+         1440,
+         1280,
+         720,
+         1,
+         2.0f,
+         engine::Rect(0, 0, 2560, 1440),
+         engine::Size(1280, 720),
+         Vec2(0, 0),
+         {{Vec2(2560, 0), Vec2(1280, 720)}},
+         {}},
         // 800x480 into 960x640: ratios 0.8333 (x) and 0.75 (y); the larger fills the width, the height
         // overflows by 640 * 0.8333 - 480 = 53.33 pixels, half above and half below. The frame's top-left
         // corner is the top-left of the visible part; its bottom-right the other corner.
-        {"no border crops the longer side", 800, 480, 960, 640, 1, crop, engine::Rect(0, -26.6667f, 800, 533.3333f),
-         engine::Size(960, 576), Vec2(0, 32), {{Vec2(0, 0), Vec2(0, 608)}, {Vec2(800, 480), Vec2(960, 32)}},
+        {"no border crops the longer side",
+         800,
+         480,
+         960,
+         640,
+         1,
+         crop,
+         engine::Rect(0, -26.6667f, 800, 533.3333f),
+         engine::Size(960, 576),
+         Vec2(0, 32),
+         {{Vec2(0, 0), Vec2(0, 608)}, {Vec2(800, 480), Vec2(960, 32)}},
          {{Vec2(0, 640), Vec2(0, -26.6667f)}}},
         // The same frame and design with policy 2: the smaller ratio 0.75; bars of 40 pixels left and right.
-        {"show all leaves borders", 800, 480, 960, 640, 2, 0.75f, engine::Rect(40, 0, 720, 480), engine::Size(960, 640),
+        {"show all leaves borders",
+         800,
+         480,
+         960,
+         640,
+         2,
+         0.75f,
+         engine::Rect(40, 0, 720, 480),
+         engine::Size(960, 640),
          Vec2(0, 0),
          {{Vec2(40, 0), Vec2(0, 640)}, {Vec2(760, 480), Vec2(960, 0)}, {Vec2(0, 240), Vec2(-53.3333f, 320)}},
          {{Vec2(480, 320), Vec2(400, 240)}}},
-        {"show all with a tall frame", 1024, 768, 1280, 720, 2, 0.8f, engine::Rect(0, 96, 1024, 576),
-         engine::Size(1280, 720), Vec2(0, 0), {{Vec2(0, 96), Vec2(0, 720)}}, {}},
+        {"show all with a tall frame",
+         1024,
+         768,
+         1280,
+         720,
+         2,
+         0.8f,
+         engine::Rect(0, 96, 1024, 576),
+         engine::Size(1280, 720),
+         Vec2(0, 0),
+         {{Vec2(0, 96), Vec2(0, 720)}},
+         {}},
     };
     for (const PolicyCase& c : cases) {
         SCOPED_TRACE(c.what);

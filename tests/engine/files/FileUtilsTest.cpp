@@ -1,16 +1,14 @@
-#include "engine/files/FileUtils.h"
-
-#include "tests/support/FileBytes.h"
-#include "tests/support/TempFolder.h"
-
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "engine/files/FileUtils.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -165,8 +163,7 @@ TEST_F(FileUtilsTest, AddWorkPathRules) {
     fu->addWorkPath("rel");
     fu->addWorkPath("back\\");
     fu->addWorkPath("/sd/game");  // no duplicate check
-    EXPECT_EQ(fu->getWorkPaths(),
-              (std::vector<std::string>{"/sd/game/", "assets/rel/", "assets/back\\", "/sd/game/"}));
+    EXPECT_EQ(fu->getWorkPaths(), (std::vector<std::string>{"/sd/game/", "assets/rel/", "assets/back\\", "/sd/game/"}));
     EXPECT_EQ(fu->getMostPriorityWorkPaths(), "/sd/game/");
     fu->removeWorkPath("/sd/game");
     EXPECT_EQ(fu->getWorkPaths(), (std::vector<std::string>{"assets/rel/", "assets/back\\"}));

@@ -1,15 +1,5 @@
-#include "engine/image/ImageDecoder.h"
-
-#include "engine/base/Log.h"
-#include "engine/image/Image.h"
-#include "engine/image/WdpCodec.h"
-#include "tests/support/ChildProcess.h"
-#include "tests/support/FileBytes.h"
-#include "tests/support/TempFolder.h"
-
-#include <gtest/gtest.h>
-
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -19,6 +9,14 @@
 #include <new>
 #include <string>
 #include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/image/Image.h"
+#include "engine/image/ImageDecoder.h"
+#include "engine/image/WdpCodec.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/TempFolder.h"
 
 // The largest single allocation made through operator new while `g_watchAllocations` is set: shows that
 // a refused picture asked for nothing big.
@@ -30,8 +28,7 @@ std::atomic<size_t> g_largestAllocation{0};
 void* operator new(size_t size) {
     if (g_watchAllocations.load(std::memory_order_relaxed)) {
         size_t seen = g_largestAllocation.load(std::memory_order_relaxed);
-        while (size > seen && !g_largestAllocation.compare_exchange_weak(seen, size)) {
-        }
+        while (size > seen && !g_largestAllocation.compare_exchange_weak(seen, size)) {}
     }
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
@@ -86,7 +83,8 @@ Reference readRgbaFile(const std::string& path) {
     const std::vector<unsigned char> bytes = test_support::readFileBytes(path);
     Reference ref;
     const auto end = std::find(bytes.begin(), bytes.end(), '\n');
-    if (end == bytes.end() || std::sscanf(std::string(bytes.begin(), end).c_str(), "%d %d", &ref.width, &ref.height) != 2)
+    if (end == bytes.end() ||
+        std::sscanf(std::string(bytes.begin(), end).c_str(), "%d %d", &ref.width, &ref.height) != 2)
         return ref;
     ref.rgba.assign(end + 1, bytes.end());
     return ref;
@@ -117,9 +115,8 @@ void expectSamePicture(const engine::Image& image, const Reference& ref) {
     size_t differing = 0;
     for (size_t i = 0; i < ref.rgba.size(); ++i) differing += image.getData()[i] != ref.rgba[i];
     EXPECT_EQ(differing, 0u) << "first pixel: " << int(image.getData()[0]) << "," << int(image.getData()[1]) << ","
-                             << int(image.getData()[2]) << "," << int(image.getData()[3]) << " vs "
-                             << int(ref.rgba[0]) << "," << int(ref.rgba[1]) << "," << int(ref.rgba[2]) << ","
-                             << int(ref.rgba[3]);
+                             << int(image.getData()[2]) << "," << int(image.getData()[3]) << " vs " << int(ref.rgba[0])
+                             << "," << int(ref.rgba[1]) << "," << int(ref.rgba[2]) << "," << int(ref.rgba[3]);
 }
 
 class ImageDecoderTest : public ::testing::Test {
@@ -137,7 +134,8 @@ protected:
     // A grey (PGM) or colour (PPM) gradient turned into a JPEG by cjpeg.
     std::string makeJpeg(const std::string& name, bool colour, const std::vector<std::string>& options) {
         const int w = 37, h = 23;
-        std::string pnm = std::string(colour ? "P6" : "P5") + "\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
+        std::string pnm =
+            std::string(colour ? "P6" : "P5") + "\n" + std::to_string(w) + " " + std::to_string(h) + "\n255\n";
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 pnm += static_cast<char>(x * 7);
@@ -184,8 +182,8 @@ TEST_F(ImageDecoderTest, ThePictureTellsWhetherItsFileHadAlphaAndItsSampleDepth)
         bool alpha;
         int depth;
     } cases[] = {
-        {"grey2", false, 2},      {"grey8-trns", true, 8}, {"rgb16", false, 16}, {"rgba8", true, 8},
-        {"greyalpha16", true, 16}, {"palette2", false, 8}, {"palette4-trns", true, 8}, {"rgb16-trns", true, 16},
+        {"grey2", false, 2},       {"grey8-trns", true, 8}, {"rgb16", false, 16},       {"rgba8", true, 8},
+        {"greyalpha16", true, 16}, {"palette2", false, 8},  {"palette4-trns", true, 8}, {"rgb16-trns", true, 16},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -257,7 +255,8 @@ TEST_F(ImageDecoderTest, TruncatedOrDamagedFilesOfEachKindFailWithALogLine) {
     std::vector<unsigned char> wdp = png;
     engine::scrambleWdp(wdp.data(), wdp.size());
     const std::vector<unsigned char> jpeg = test_support::readFileBytes(makeJpeg("cut", true, {}));
-    const std::vector<unsigned char> progressive = test_support::readFileBytes(makeJpeg("cutp", true, {"-progressive"}));
+    const std::vector<unsigned char> progressive =
+        test_support::readFileBytes(makeJpeg("cutp", true, {"-progressive"}));
     std::vector<unsigned char> badCrc = png;
     badCrc[30] ^= 0x40;  // inside IHDR's data
     std::vector<unsigned char> badJpegData = jpeg;
@@ -278,7 +277,8 @@ TEST_F(ImageDecoderTest, TruncatedOrDamagedFilesOfEachKindFailWithALogLine) {
     for (size_t cut : {size_t(2), size_t(5), size_t(40), wdp.size() / 2})
         cases.push_back({"wdp-cut-" + std::to_string(cut), std::vector<unsigned char>(wdp.begin(), wdp.begin() + cut)});
     for (size_t cut : {size_t(3), size_t(100), jpeg.size() / 2, jpeg.size() - 2})
-        cases.push_back({"jpeg-cut-" + std::to_string(cut), std::vector<unsigned char>(jpeg.begin(), jpeg.begin() + cut)});
+        cases.push_back(
+            {"jpeg-cut-" + std::to_string(cut), std::vector<unsigned char>(jpeg.begin(), jpeg.begin() + cut)});
     cases.push_back({"progressive-cut", std::vector<unsigned char>(progressive.begin(),
                                                                    progressive.begin() + progressive.size() * 2 / 3)});
     for (const Case& c : cases) {

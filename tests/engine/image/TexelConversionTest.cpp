@@ -1,25 +1,23 @@
-#include "engine/image/TexelConversion.h"
-
-#include "engine/image/PixelView.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "engine/image/PixelView.h"
+#include "engine/image/TexelConversion.h"
+
 namespace {
 
 struct Case {
-    unsigned char r, g, b, a;      // straight
-    unsigned char pr, pg, pb;      // premultiplied, 8 bits
-    uint16_t packed;               // RGBA4444 of the premultiplied texel
+    unsigned char r, g, b, a;  // straight
+    unsigned char pr, pg, pb;  // premultiplied, 8 bits
+    uint16_t packed;           // RGBA4444 of the premultiplied texel
 };
 
 // Rounding to nearest at both steps: c * a / 255, then v * 15 / 255.
 const Case kCases[] = {
-    {255, 255, 255, 255, 255, 255, 255, 0xFFFF},
-    {0, 0, 0, 0, 0, 0, 0, 0x0000},
+    {255, 255, 255, 255, 255, 255, 255, 0xFFFF}, {0, 0, 0, 0, 0, 0, 0, 0x0000},
     {255, 128, 0, 0, 0, 0, 0, 0x0000},          // invisible colour is dropped
     {255, 0, 0, 128, 128, 0, 0, 0x8008},        // 128 * 15 / 255 = 7.53 -> 8
     {200, 100, 50, 255, 200, 100, 50, 0xC63F},  // 11.76 -> 12, 5.88 -> 6, 2.94 -> 3
@@ -52,7 +50,8 @@ TEST(TexelConversion, StraightPixelsArePremultipliedAndRoundedTo4Bits) {
 TEST(TexelConversion, NoPremultipliedChannelExceedsAlphaInEitherFormat) {
     std::vector<unsigned char> straight;
     for (unsigned a = 0; a < 256; ++a)
-        for (unsigned c = 0; c < 256; c += 5) straight.insert(straight.end(), {255, static_cast<unsigned char>(c), 0, static_cast<unsigned char>(a)});
+        for (unsigned c = 0; c < 256; c += 5)
+            straight.insert(straight.end(), {255, static_cast<unsigned char>(c), 0, static_cast<unsigned char>(a)});
     for (engine::PixelFormat format : {engine::PixelFormat::RGBA8888, engine::PixelFormat::RGBA4444}) {
         const std::vector<unsigned char> texels = engine::makeTexels(straight, format);
         engine::PixelView view;

@@ -1,8 +1,8 @@
-#include "engine/image/WdpCodec.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "engine/image/WdpCodec.h"
 
 namespace {
 

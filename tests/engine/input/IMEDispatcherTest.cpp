@@ -1,5 +1,3 @@
-#include "engine/input/IMEDispatcher.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +6,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
+#include "engine/input/IMEDispatcher.h"
 
 namespace {
 
@@ -82,15 +81,15 @@ TEST(IMEDispatcherTest, InsertsOnlyWholeUtf8TextIntoTheAttachedDelegate) {
     ime->dispatchDeleteBackward();
     ime->attachDelegateWithIME(&a);
     const char* texts[] = {
-        "h\xC3\xA9",           // two-byte character: kept
-        "\xE4\xB8\xAD",        // three bytes: kept
-        "\xF0\x9F\x98\x80",    // four bytes: kept
-        "",                    // empty: nothing
-        "\xC3",                // cut short
-        "\xC0\xAF",            // overlong
-        "\xED\xA0\x80",        // surrogate
-        "\xF4\x90\x80\x80",    // above U+10FFFF
-        "a\x80",               // stray continuation byte
+        "h\xC3\xA9",         // two-byte character: kept
+        "\xE4\xB8\xAD",      // three bytes: kept
+        "\xF0\x9F\x98\x80",  // four bytes: kept
+        "",                  // empty: nothing
+        "\xC3",              // cut short
+        "\xC0\xAF",          // overlong
+        "\xED\xA0\x80",      // surrogate
+        "\xF4\x90\x80\x80",  // above U+10FFFF
+        "a\x80",             // stray continuation byte
         "\xFF",
     };
     for (const char* text : texts) ime->dispatchInsertText(text);

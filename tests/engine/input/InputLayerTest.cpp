@@ -1,4 +1,11 @@
 // Input from the view's host entries to layers on the running scene, with frames of a fixed step.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/director/Director.h"
@@ -8,13 +15,6 @@
 #include "engine/input/TouchDispatcher.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Scene.h"
-
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <functional>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -59,8 +59,12 @@ public:
         note("touchesBegan" + std::to_string(touches.size()));
         if (onBegan) onBegan();
     }
-    void onTouchesMoved(const std::vector<Touch*>& touches) override { note("touchesMoved" + std::to_string(touches.size())); }
-    void onTouchesEnded(const std::vector<Touch*>& touches) override { note("touchesEnded" + std::to_string(touches.size())); }
+    void onTouchesMoved(const std::vector<Touch*>& touches) override {
+        note("touchesMoved" + std::to_string(touches.size()));
+    }
+    void onTouchesEnded(const std::vector<Touch*>& touches) override {
+        note("touchesEnded" + std::to_string(touches.size()));
+    }
     void keyBackClicked() override { note("back"); }
     void keyMenuClicked() override { note("menu"); }
     void keyPressed(int code) override { note("down" + std::to_string(code)); }
@@ -159,8 +163,8 @@ TEST_F(InputLayerTest, OverlappingLayersByPriorityAndTheirOrderOnTheScene) {
     dialog->setTouchEnabled(false);
     down(2, 300, 300);
     up(2, 300, 300);
-    EXPECT_EQ(journal, (Journal{"front.began(200,520)", "back.began(200,520)", "front.ended(200,520)",
-                                "back.ended(200,520)"}));
+    EXPECT_EQ(journal,
+              (Journal{"front.began(200,520)", "back.began(200,520)", "front.ended(200,520)", "back.ended(200,520)"}));
     // A new priority re-sorts a running layer.
     journal.clear();
     back->setTouchPriority(-1);

@@ -1,13 +1,12 @@
-#include "engine/input/TouchDispatcher.h"
-
-#include "engine/base/Log.h"
-#include "engine/input/Touch.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/input/Touch.h"
+#include "engine/input/TouchDispatcher.h"
 
 namespace {
 
@@ -102,7 +101,7 @@ struct DelegateSetup {
 struct OverlapCase {
     const char* what;
     std::vector<DelegateSetup> delegates;  // registered in this order
-    Journal expected;              // for began, moved, ended of touch 1
+    Journal expected;                      // for began, moved, ended of touch 1
 };
 
 TEST_F(TouchDispatcherTest, OverlappingTargetedDelegatesFollowPrioritiesAndSwallowing) {
@@ -112,8 +111,8 @@ TEST_F(TouchDispatcherTest, OverlappingTargetedDelegatesFollowPrioritiesAndSwall
          {"low.began#1", "high.began#1", "high.moved#1", "high.ended#1"}},
         {"a claim without swallowing passes the touch on to the next and to the standard delegates",
          {{"a", 0, false, false, true}, {"b", 1, false, false, true}, {"std", 0, true, false, false}},
-         {"a.began#1", "b.began#1", "std.began#1", "a.moved#1", "b.moved#1", "std.moved#1", "a.ended#1",
-          "b.ended#1", "std.ended#1"}},
+         {"a.began#1", "b.began#1", "std.began#1", "a.moved#1", "b.moved#1", "std.moved#1", "a.ended#1", "b.ended#1",
+          "std.ended#1"}},
         {"equal priorities: the one registered last hears first",
          {{"first", 0, false, true, true}, {"second", 0, false, true, true}},
          {"second.began#1", "second.moved#1", "second.ended#1"}},
@@ -155,8 +154,8 @@ TEST_F(TouchDispatcherTest, EachTouchOfAnEventIsClaimedOnItsOwnAndTheRestReachSt
     std::vector<Touch*> event = {touch(1), touch(2), touch(3)};
     dispatcher->dispatch(TouchPhase::Began, event);
     dispatcher->dispatch(TouchPhase::Moved, event);
-    EXPECT_EQ(journal, (Journal{"two.began#1", "two.began#2", "two.began#3", "std.began#1#3", "two.moved#2",
-                                "std.moved#1#3"}));
+    EXPECT_EQ(journal,
+              (Journal{"two.began#1", "two.began#2", "two.began#3", "std.began#1#3", "two.moved#2", "std.moved#1#3"}));
     // A move of the claimed touch alone reaches no standard delegate at all.
     journal.clear();
     dispatcher->dispatch(TouchPhase::Moved, {event[1]});

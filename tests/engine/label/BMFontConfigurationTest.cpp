@@ -1,10 +1,9 @@
-#include "engine/label/BMFontConfiguration.h"
-
-#include "engine/base/Log.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "engine/base/Log.h"
+#include "engine/label/BMFontConfiguration.h"
 
 namespace {
 

@@ -1,19 +1,18 @@
-#include "engine/label/FontCache.h"
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/label/FontAtlas.h"
+#include "engine/label/FontCache.h"
 #include "engine/label/LabelAtlas.h"
 #include "engine/label/LabelBMFont.h"
 #include "engine/label/LabelTTF.h"
 #include "engine/textures/TextureCache.h"
 #include "tests/engine/label/LabelFixtures.h"
 #include "tests/support/TempFolder.h"
-
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <string>
 
 namespace {
 
@@ -136,8 +135,11 @@ TEST_F(FontCacheTest, SizesOutsideTheUsableRangeAreClampedWithALogLine) {
         float size;
         int pixels;
         bool logged;
-    } cases[] = {{11.6f, 12, false}, {1000.0f, FontCache::kMaxPixelSize, true}, {0.0f, 1, true},
-                 {-5.0f, 1, true},   {std::nanf(""), 1, true}};
+    } cases[] = {{11.6f, 12, false},
+                 {1000.0f, FontCache::kMaxPixelSize, true},
+                 {0.0f, 1, true},
+                 {-5.0f, 1, true},
+                 {std::nanf(""), 1, true}};
     for (const auto& c : cases) {
         engine::LogRecorder recorder;
         engine::FontAtlas* atlas = FontCache::getInstance()->getFontAtlas("", c.size, 0);
@@ -170,9 +172,9 @@ TEST_F(FontCacheTest, BitmapAndCharMapLabelsRefuseWhatTheyCannotLoad) {
     EXPECT_TRUE(recorder.contains("damaged.fnt is not a usable font descriptor"));
 
     // A descriptor whose page image is missing still makes a label that lays out but draws nothing.
-    const std::string noPage = folder.write(
-        "nopage.fnt", "common lineHeight=20 base=16 pages=1\npage id=0 file=gone.png\n"
-                      "char id=65 x=0 y=0 width=4 height=4 xadvance=5 page=0\n");
+    const std::string noPage = folder.write("nopage.fnt",
+                                            "common lineHeight=20 base=16 pages=1\npage id=0 file=gone.png\n"
+                                            "char id=65 x=0 y=0 width=4 height=4 xadvance=5 page=0\n");
     engine::LabelBMFont* label = engine::LabelBMFont::create("AA", noPage);
     ASSERT_NE(label, nullptr);
     EXPECT_TRUE(recorder.contains("page gone.png of"));
@@ -206,8 +208,8 @@ TEST_F(FontCacheTest, TrueTypeTextIsKernedFromTheFontsKerningTable) {
     ASSERT_NE(atlas, nullptr);
     const float kerning = atlas->kerning(atlas->glyph(U'A'), atlas->glyph(U'V'));
     EXPECT_LT(kerning, 0.0f);
-    const float apart = LabelTTF::create("A", "", 32)->getContentSize().width +
-                        LabelTTF::create("V", "", 32)->getContentSize().width;
+    const float apart =
+        LabelTTF::create("A", "", 32)->getContentSize().width + LabelTTF::create("V", "", 32)->getContentSize().width;
     EXPECT_LT(LabelTTF::create("AV", "", 32)->getContentSize().width, apart + kerning + 1.0f);
 }
 

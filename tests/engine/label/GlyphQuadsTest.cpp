@@ -1,17 +1,16 @@
-#include "engine/label/GlyphQuads.h"
-
-#include "engine/base/AutoreleasePool.h"
-#include "engine/image/Image.h"
-#include "engine/label/FontCache.h"
-#include "engine/label/LabelTTF.h"
-#include "engine/textures/Texture2D.h"
-#include "tests/engine/label/LabelFixtures.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/image/Image.h"
+#include "engine/label/FontCache.h"
+#include "engine/label/GlyphQuads.h"
+#include "engine/label/LabelTTF.h"
+#include "engine/textures/Texture2D.h"
+#include "tests/engine/label/LabelFixtures.h"
 
 namespace {
 
@@ -63,7 +62,8 @@ TEST_F(GlyphQuadsTest, DrawsLayerByLayerOneCallPerTextureWithTexelsMappedTopDown
     EXPECT_EQ(quads.quadCount(), 4u);
 
     RecordingContext context;
-    quads.draw(&context, [this](int slot) { return textureOf(slot); }, engine::AffineTransform::identity());
+    quads.draw(
+        &context, [this](int slot) { return textureOf(slot); }, engine::AffineTransform::identity());
     ASSERT_EQ(context.calls.size(), 2u);
     EXPECT_EQ(context.calls[0].texture, second);  // layer 0 first
     EXPECT_EQ(context.calls[1].texture, first);
@@ -89,7 +89,8 @@ TEST_F(GlyphQuadsTest, AGroupBeyondSixteenBitIndicesIsSplitIntoCallsThatStayInRa
     for (size_t i = 0; i < count; ++i)
         quads.add(0, 0, Rect(static_cast<float>(i), 0, 1, 1), Rect(0, 0, 1, 1), Size(8, 4), engine::Color4B());
     RecordingContext context;
-    quads.draw(&context, [this](int slot) { return textureOf(slot); }, engine::AffineTransform::identity());
+    quads.draw(
+        &context, [this](int slot) { return textureOf(slot); }, engine::AffineTransform::identity());
     ASSERT_EQ(context.calls.size(), 3u);
     size_t drawn = 0;
     for (const auto& call : context.calls) {

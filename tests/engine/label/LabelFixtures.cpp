@@ -79,8 +79,8 @@ std::string writePixelFont(const std::string& folder) {
         const int height = drawPattern(page, c, x, 0);
         // Every glyph's bottom sits on the baseline, 16 below the top of the line.
         chars += "char id=" + std::to_string(static_cast<unsigned>(c)) + " x=" + std::to_string(x) +
-                 " y=0 width=10 height=" + std::to_string(height) + " xoffset=0 yoffset=" +
-                 std::to_string(16 - height) + " xadvance=12 page=0 chnl=15\n";
+                 " y=0 width=10 height=" + std::to_string(height) +
+                 " xoffset=0 yoffset=" + std::to_string(16 - height) + " xadvance=12 page=0 chnl=15\n";
         x += 11;
     }
     chars += "char id=32 x=0 y=0 width=0 height=0 xoffset=0 yoffset=16 xadvance=6 page=0 chnl=15\n";

@@ -1,4 +1,8 @@
 // Each kind of label drawn by the software backend and compared with a committed picture.
+#include <gtest/gtest.h>
+
+#include <string>
+
 #include "engine/base/AutoreleasePool.h"
 #include "engine/label/FontCache.h"
 #include "engine/label/LabelAtlas.h"
@@ -9,10 +13,6 @@
 #include "tests/engine/label/LabelFixtures.h"
 #include "tests/engine/support/GoldenImage.h"
 #include "tests/support/TempFolder.h"
-
-#include <gtest/gtest.h>
-
-#include <string>
 
 namespace {
 
@@ -59,10 +59,9 @@ protected:
 };
 
 TEST_F(LabelGoldenTest, TrueTypeTextWrapsAtTheBoxWidthAndCentresEachLine) {
-    engine::LabelTTF* label =
-        engine::LabelTTF::create("Labels wrap at the box width, centred: d\u00e9j\u00e0 vu, \u00fcber na\u00efve!",
-                                 label_fixtures::defaultFontPath(), 14, Size(150, 70), TextHAlignment::Center,
-                                 TextVAlignment::Center);
+    engine::LabelTTF* label = engine::LabelTTF::create(
+        "Labels wrap at the box width, centred: d\u00e9j\u00e0 vu, \u00fcber na\u00efve!",
+        label_fixtures::defaultFontPath(), 14, Size(150, 70), TextHAlignment::Center, TextVAlignment::Center);
     label->setColor(Color3B(255, 220, 120));
     EXPECT_EQ(label->getLineCount(), 3u);
     EXPECT_EQ(label->getContentSize(), Size(150, 70));
@@ -90,8 +89,7 @@ TEST_F(LabelGoldenTest, BitmapFontTextWrapsAtItsWidthAlignsRightAndKerns) {
     ASSERT_NE(label, nullptr);
     label->setColor(Color3B(120, 255, 160));
     EXPECT_EQ(label->getContentSize(), Size(80, 60));
-    expectMatchesGolden(label_fixtures::renderNode(place(label, Vec2(4, 4)), 88, 68, kBackground),
-                        "bmfont_wrap_right");
+    expectMatchesGolden(label_fixtures::renderNode(place(label, Vec2(4, 4)), 88, 68, kBackground), "bmfont_wrap_right");
 }
 
 TEST_F(LabelGoldenTest, CharMapTextTakesOneCellPerCharacterAndSkipsCharactersWithoutOne) {

@@ -1,9 +1,9 @@
-#include "engine/label/TextLayout.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "engine/label/TextLayout.h"
 
 namespace {
 
@@ -54,8 +54,8 @@ TEST(TextLayoutTest, BreaksLinesAtSpacesNewlinesAndInsideWordsOrCjkTextThatCanno
         {"exact fit stays on the line", U"abc", 30, {U"abc"}, 1},
     };
     for (const Case& c : cases) {
-        const auto layout = engine::layoutText(c.text, even(c.text), engine::Size(c.width, 0),
-                                               TextHAlignment::Left, TextVAlignment::Top);
+        const auto layout = engine::layoutText(c.text, even(c.text), engine::Size(c.width, 0), TextHAlignment::Left,
+                                               TextVAlignment::Top);
         EXPECT_EQ(linesOf(c.text, layout), c.lines) << c.name;
         EXPECT_EQ(layout.lineCount, c.lineCount) << c.name;
         EXPECT_EQ(layout.contentSize.height, 20.0f * static_cast<float>(c.lineCount)) << c.name;
@@ -90,8 +90,8 @@ TEST(TextLayoutTest, AlignsEachLineInTheBoxAndTheBlockVertically) {
 
 TEST(TextLayoutTest, KerningMovesTheFollowingCharacterButNeverTheFirstOfALine) {
     const std::u32string text = U"ab\ncd";
-    const auto layout = engine::layoutText(text, even(text, -2.0f), engine::Size(), TextHAlignment::Left,
-                                           TextVAlignment::Top);
+    const auto layout =
+        engine::layoutText(text, even(text, -2.0f), engine::Size(), TextHAlignment::Left, TextVAlignment::Top);
     ASSERT_EQ(layout.characters.size(), 4u);
     EXPECT_EQ(layout.characters[0].pen.x, 0.0f);
     EXPECT_EQ(layout.characters[1].pen.x, 8.0f);

@@ -1,8 +1,8 @@
-#include "engine/label/Utf8.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "engine/label/Utf8.h"
 
 namespace {
 
@@ -18,10 +18,16 @@ TEST(Utf8Test, DecodesWellFormedTextAndReplacesEachBrokenSequenceWithoutReadingP
     const Case cases[] = {
         {"ascii", "Hp 12", U"Hp 12"},
         {"two, three and four bytes", "\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80", U"\u00E9\u4E2D\U0001F600"},
-        {"stray continuation byte", "a\x80" "b", {U'a', R, U'b'}},
+        {"stray continuation byte",
+         "a\x80"
+         "b",
+         {U'a', R, U'b'}},
         {"two-byte lead at the end", "a\xC3", {U'a', R}},
         {"three-byte sequence cut short", "\xE4\xB8", {R, R}},
-        {"lead followed by a non-continuation", "\xE4" "A", {R, U'A'}},
+        {"lead followed by a non-continuation",
+         "\xE4"
+         "A",
+         {R, U'A'}},
         {"overlong slash", "\xC0\xAF", {R, R}},
         {"overlong three-byte form", "\xE0\x80\xAF", {R, R, R}},
         {"surrogate half", "\xED\xA0\x80", {R, R, R}},

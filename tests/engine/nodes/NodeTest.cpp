@@ -1,18 +1,17 @@
-#include "engine/nodes/DrawContext.h"
-#include "engine/nodes/Layer.h"
-#include "engine/nodes/Node.h"
-#include "engine/nodes/NodeEnvironment.h"
-#include "engine/nodes/Scene.h"
-
-#include "engine/base/AutoreleasePool.h"
-#include "engine/base/Log.h"
-#include "engine/base/Scheduler.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 #include <vector>
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/base/Scheduler.h"
+#include "engine/nodes/DrawContext.h"
+#include "engine/nodes/Layer.h"
+#include "engine/nodes/Node.h"
+#include "engine/nodes/NodeEnvironment.h"
+#include "engine/nodes/Scene.h"
 
 namespace {
 
@@ -39,9 +38,7 @@ public:
     }
     void update(float) override { journal_->push_back(name_ + ".update"); }
     void tick(float) { journal_->push_back(name_ + ".tick"); }
-    void draw(engine::DrawContext*, const engine::AffineTransform&) override {
-        journal_->push_back(name_ + ".draw");
-    }
+    void draw(engine::DrawContext*, const engine::AffineTransform&) override { journal_->push_back(name_ + ".draw"); }
 
 private:
     std::vector<std::string>* journal_;
@@ -296,9 +293,10 @@ TEST_F(NodeTest, EventHandlerAndCompanionsHearTheLifeCycle) {
     node->onExit();
     node->cleanup();
     engine::NodeEnvironment::get().removeCompanion(&companion);
-    EXPECT_EQ(events, (std::vector<engine::NodeEvent>{engine::NodeEvent::Enter, engine::NodeEvent::EnterTransitionDidFinish,
-                                                      engine::NodeEvent::ExitTransitionDidStart, engine::NodeEvent::Exit,
-                                                      engine::NodeEvent::Cleanup}));
+    EXPECT_EQ(events,
+              (std::vector<engine::NodeEvent>{engine::NodeEvent::Enter, engine::NodeEvent::EnterTransitionDidFinish,
+                                              engine::NodeEvent::ExitTransitionDidStart, engine::NodeEvent::Exit,
+                                              engine::NodeEvent::Cleanup}));
     EXPECT_EQ(companion.heard, (std::vector<std::string>{"resumed", "paused", "cleanup"}));
 }
 

@@ -1,10 +1,9 @@
 // Reading particle files: every field lands where it belongs, defaults hold for missing keys, and damaged
 // files are refused whole.
-#include "engine/particles/ParticleConfig.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/image/ImageDecoder.h"
+#include "engine/particles/ParticleConfig.h"
 #include "engine/plist/PlistReader.h"
 #include "tests/engine/particles/ParticleFixtures.h"
 
@@ -114,12 +113,14 @@ TEST(ParticleConfigTest, ReadsARadiusFileAndDefaults) {
 TEST(ParticleConfigTest, DecodesEmbeddedPicturesCompressedOrPlain) {
     const engine::Image dot = softDot(8);
     for (bool gzip : {true, false}) {
-        std::vector<Key> keys = with(fountainKeys(), "textureImageData", "<string>" + embeddedPicture(dot, gzip) + "</string>");
+        std::vector<Key> keys =
+            with(fountainKeys(), "textureImageData", "<string>" + embeddedPicture(dot, gzip) + "</string>");
         ParticleConfig c;
         std::string error;
         ASSERT_TRUE(read(keys, c, error)) << error;
         engine::Image decoded;
-        ASSERT_TRUE(engine::ImageDecoder().decode(c.textureImageBytes.data(), c.textureImageBytes.size(), "dot", decoded));
+        ASSERT_TRUE(
+            engine::ImageDecoder().decode(c.textureImageBytes.data(), c.textureImageBytes.size(), "dot", decoded));
         EXPECT_EQ(decoded.getWidth(), 8);
         EXPECT_EQ(decoded.getPixel(4, 4), dot.getPixel(4, 4));
     }
@@ -141,7 +142,8 @@ TEST(ParticleConfigTest, RefusesDamagedFilesWhole) {
         {"emitter type", with(fountainKeys(), "emitterType", integer(2)), "emitterType"},
         {"blend factor", with(fountainKeys(), "blendFuncSource", integer(12345)), "blend"},
         {"not base64", with(fountainKeys(), "textureImageData", "<string>!!!!</string>"), "textureImageData"},
-        {"truncated gzip", with(fountainKeys(), "textureImageData", "<string>" + gz.substr(0, gz.size() / 2 / 4 * 4) + "</string>"),
+        {"truncated gzip",
+         with(fountainKeys(), "textureImageData", "<string>" + gz.substr(0, gz.size() / 2 / 4 * 4) + "</string>"),
          "textureImageData"},
     };
     for (const auto& c : cases) {

@@ -19,41 +19,71 @@ std::string real(double value) {
     return out.str();
 }
 
-std::string integer(long long value) { return "<integer>" + std::to_string(value) + "</integer>"; }
+std::string integer(long long value) {
+    return "<integer>" + std::to_string(value) + "</integer>";
+}
 
 std::string particleFile(const std::vector<Key>& keys) {
-    std::string text =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
     for (const Key& key : keys) text += "  <key>" + key.first + "</key>" + key.second + "\n";
     return text + "</dict>\n</plist>\n";
 }
 
 std::vector<Key> fountainKeys() {
-    return {{"maxParticles", integer(40)},          {"duration", real(-1)},
-            {"emitterType", integer(0)},            {"angle", real(90)},
-            {"angleVariance", real(20)},            {"speed", real(50)},
-            {"speedVariance", real(10)},            {"gravityx", real(0)},
-            {"gravityy", real(-40)},                {"particleLifespan", real(1)},
-            {"particleLifespanVariance", real(0.2)}, {"sourcePositionx", real(0)},
-            {"sourcePositiony", real(0)},           {"sourcePositionVariancex", real(3)},
-            {"sourcePositionVariancey", real(0)},   {"startParticleSize", real(10)},
-            {"startParticleSizeVariance", real(2)}, {"finishParticleSize", real(4)},
-            {"startColorRed", real(1)},             {"startColorGreen", real(0.6)},
-            {"startColorBlue", real(0.2)},          {"startColorAlpha", real(1)},
-            {"finishColorRed", real(1)},            {"finishColorGreen", real(0.1)},
-            {"finishColorBlue", real(0)},           {"finishColorAlpha", real(0.2)},
-            {"blendFuncSource", integer(770)},      {"blendFuncDestination", integer(1)}};
+    return {{"maxParticles", integer(40)},
+            {"duration", real(-1)},
+            {"emitterType", integer(0)},
+            {"angle", real(90)},
+            {"angleVariance", real(20)},
+            {"speed", real(50)},
+            {"speedVariance", real(10)},
+            {"gravityx", real(0)},
+            {"gravityy", real(-40)},
+            {"particleLifespan", real(1)},
+            {"particleLifespanVariance", real(0.2)},
+            {"sourcePositionx", real(0)},
+            {"sourcePositiony", real(0)},
+            {"sourcePositionVariancex", real(3)},
+            {"sourcePositionVariancey", real(0)},
+            {"startParticleSize", real(10)},
+            {"startParticleSizeVariance", real(2)},
+            {"finishParticleSize", real(4)},
+            {"startColorRed", real(1)},
+            {"startColorGreen", real(0.6)},
+            {"startColorBlue", real(0.2)},
+            {"startColorAlpha", real(1)},
+            {"finishColorRed", real(1)},
+            {"finishColorGreen", real(0.1)},
+            {"finishColorBlue", real(0)},
+            {"finishColorAlpha", real(0.2)},
+            {"blendFuncSource", integer(770)},
+            {"blendFuncDestination", integer(1)}};
 }
 
 std::vector<Key> spiralKeys() {
-    return {{"maxParticles", integer(24)},     {"emitterType", integer(1)},       {"angle", real(0)},
-            {"angleVariance", real(180)},      {"maxRadius", real(26)},           {"maxRadiusVariance", real(2)},
-            {"minRadius", real(4)},            {"rotatePerSecond", real(90)},     {"particleLifespan", real(2)},
-            {"startParticleSize", real(8)},    {"finishParticleSize", real(-1)},  {"rotationStart", real(0)},
-            {"rotationEnd", real(180)},        {"startColorRed", real(0.2)},      {"startColorGreen", real(0.8)},
-            {"startColorBlue", real(1)},       {"startColorAlpha", real(1)},      {"finishColorRed", real(0.8)},
-            {"finishColorGreen", real(0.2)},   {"finishColorBlue", real(1)},      {"finishColorAlpha", real(1)},
-            {"blendFuncSource", integer(770)}, {"blendFuncDestination", integer(771)}};
+    return {{"maxParticles", integer(24)},
+            {"emitterType", integer(1)},
+            {"angle", real(0)},
+            {"angleVariance", real(180)},
+            {"maxRadius", real(26)},
+            {"maxRadiusVariance", real(2)},
+            {"minRadius", real(4)},
+            {"rotatePerSecond", real(90)},
+            {"particleLifespan", real(2)},
+            {"startParticleSize", real(8)},
+            {"finishParticleSize", real(-1)},
+            {"rotationStart", real(0)},
+            {"rotationEnd", real(180)},
+            {"startColorRed", real(0.2)},
+            {"startColorGreen", real(0.8)},
+            {"startColorBlue", real(1)},
+            {"startColorAlpha", real(1)},
+            {"finishColorRed", real(0.8)},
+            {"finishColorGreen", real(0.2)},
+            {"finishColorBlue", real(1)},
+            {"finishColorAlpha", real(1)},
+            {"blendFuncSource", integer(770)},
+            {"blendFuncDestination", integer(771)}};
 }
 
 std::vector<Key> with(std::vector<Key> keys, const std::string& key, const std::string& value) {

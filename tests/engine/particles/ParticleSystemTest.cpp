@@ -1,8 +1,5 @@
 // Particle systems over time: emission, lifetimes, duration, stop/reset, auto-remove, position types,
 // determinism, one drawing call a system, and making systems from files.
-#include "engine/particles/ParticleSystem.h"
-#include "engine/particles/ParticlePresets.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +11,8 @@
 #include "engine/files/FileUtils.h"
 #include "engine/nodes/Node.h"
 #include "engine/nodes/Scene.h"
+#include "engine/particles/ParticlePresets.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/plist/PlistReader.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/TextureCache.h"
@@ -141,8 +140,10 @@ TEST_F(ParticleSystemTest, TheSameSeedGivesTheSameParticles) {
 
 TEST_F(ParticleSystemTest, PositionTypesDecideWhetherParticlesFollowTheEmitter) {
     // A still particle (no speed, no gravity) born at the emitter; then the emitter moves 10 right.
-    std::vector<Key> still = {{"maxParticles", integer(1)}, {"particleLifespan", real(10)},
-                              {"startParticleSize", real(2)}, {"emissionRate", real(100)}};
+    std::vector<Key> still = {{"maxParticles", integer(1)},
+                              {"particleLifespan", real(10)},
+                              {"startParticleSize", real(2)},
+                              {"emissionRate", real(100)}};
     const struct {
         ParticlePositionType type;
         float expectedX;  // the particle's centre in the emitter's space after the move
@@ -214,8 +215,8 @@ TEST_F(ParticleSystemTest, MakesSystemsFromFilesWithNamedOrEmbeddedPictures) {
     const std::string dotPath = folder / "fx/dot.png";
     folder.write("fx/dot.png", "");
     ASSERT_TRUE(softDot(8).savePNG(dotPath));
-    const std::string named =
-        folder.write("fx/named.plist", particleFile(with(fountainKeys(), "textureFileName", "<string>dot.png</string>")));
+    const std::string named = folder.write(
+        "fx/named.plist", particleFile(with(fountainKeys(), "textureFileName", "<string>dot.png</string>")));
     const std::string embedded = folder.write(
         "fx/embedded.plist",
         particleFile(with(with(fountainKeys(), "textureFileName", "<string>missing.png</string>"), "textureImageData",

@@ -1,8 +1,8 @@
-#include "engine/plist/PlistGeometry.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "engine/plist/PlistGeometry.h"
 
 namespace {
 
@@ -27,15 +27,16 @@ TEST(PlistGeometry, ReadsPointsSizesAndRectangles) {
 }
 
 TEST(PlistGeometry, RefusesAnythingElseAndLeavesTheResultAlone) {
-    const char* points[] = {"", "{}", "{1}", "{1,2", "1,2", "{1,2,3}", "{1,2}x", "{a,b}", "{1e99,2}", "{nan,1}",
-                            "{{1,2},{3,4}}"};
+    const char* points[] = {"",       "{}",    "{1}",      "{1,2",    "1,2",          "{1,2,3}",
+                            "{1,2}x", "{a,b}", "{1e99,2}", "{nan,1}", "{{1,2},{3,4}}"};
     for (const char* text : points) {
         SCOPED_TRACE(text);
         Vec2 p(7, 7);
         EXPECT_FALSE(engine::parsePlistPoint(text, p));
         EXPECT_EQ(p, Vec2(7, 7));
     }
-    const char* rects[] = {"", "{1,2}", "{{1,2},{3}}", "{{1,2},{3,4}", "{{1,2}{3,4}}", "{{1,2},{3,4}},", "{{1,2},{inf,4}}"};
+    const char* rects[] = {
+        "", "{1,2}", "{{1,2},{3}}", "{{1,2},{3,4}", "{{1,2}{3,4}}", "{{1,2},{3,4}},", "{{1,2},{inf,4}}"};
     for (const char* text : rects) {
         SCOPED_TRACE(text);
         Rect r(7, 7, 7, 7);

@@ -1,8 +1,8 @@
-#include "engine/plist/PlistReader.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "engine/plist/PlistReader.h"
 
 namespace {
 
@@ -11,7 +11,8 @@ using engine::PlistValue;
 
 std::string wrap(const std::string& body) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
            "<plist version=\"1.0\">" +
            body + "</plist>\n";
 }

@@ -1,13 +1,12 @@
-#include "engine/render/DrawList.h"
-
-#include "engine/base/AutoreleasePool.h"
-#include "engine/image/Image.h"
-#include "engine/render/RenderBackend.h"
-#include "engine/textures/Texture2D.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/image/Image.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/textures/Texture2D.h"
 
 namespace {
 
@@ -89,8 +88,8 @@ TEST_F(DrawListTest, DropsTrianglesThatNameMissingVertices) {
                        engine::kBlendAdditive, engine::Sampling::Nearest);
     list.drawTriangles(nullptr, nullptr, 3, kOne, 3, engine::AffineTransform::identity(), engine::kBlendAdditive,
                        engine::Sampling::Nearest);
-    list.drawTriangles(nullptr, kTriangle, 3, nullptr, 3, engine::AffineTransform::identity(),
-                       engine::kBlendAdditive, engine::Sampling::Nearest);
+    list.drawTriangles(nullptr, kTriangle, 3, nullptr, 3, engine::AffineTransform::identity(), engine::kBlendAdditive,
+                       engine::Sampling::Nearest);
     list.drawTriangles(nullptr, kTriangle, 3, kOne, 2, engine::AffineTransform::identity(), engine::kBlendAdditive,
                        engine::Sampling::Nearest);
     list.drawSolidRect(engine::Size(0, 5), engine::AffineTransform::identity(), Color4B(1, 1, 1, 1));

@@ -1,14 +1,13 @@
-#include "engine/render/SoftwareRasterizer.h"
-
-#include "engine/image/Image.h"
-#include "tests/engine/support/GoldenImage.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
+
+#include "engine/image/Image.h"
+#include "engine/render/SoftwareRasterizer.h"
+#include "tests/engine/support/GoldenImage.h"
 
 namespace {
 
@@ -319,18 +318,33 @@ TEST(SoftwareRasterizerTest, BlendArithmetic) {
          Color4B(128, 128, 128, 128)},
         {"additive", engine::kBlendAdditive, Color4B(200, 100, 50, 128), Color4B(100, 100, 100, 255),
          Color4B(200, 150, 125, 255)},
-        {"one plus one", {BlendFactor::One, BlendFactor::One}, Color4B(200, 100, 50, 128),
-         Color4B(100, 100, 100, 100), Color4B(255, 200, 150, 228)},
-        {"multiply", {BlendFactor::DstColor, BlendFactor::Zero}, Color4B(128, 255, 0, 255),
-         Color4B(200, 100, 50, 255), Color4B(100, 100, 0, 255)},
-        {"multiply by source", {BlendFactor::Zero, BlendFactor::SrcColor}, Color4B(128, 255, 0, 255),
-         Color4B(200, 100, 50, 255), Color4B(100, 100, 0, 255)},
-        {"under", {BlendFactor::OneMinusDstAlpha, BlendFactor::One}, Color4B(10, 20, 30, 40),
-         Color4B(50, 0, 0, 100), Color4B(56, 12, 18, 124)},
-        {"replace", {BlendFactor::One, BlendFactor::Zero}, Color4B(10, 20, 30, 40), Color4B(50, 60, 70, 80),
+        {"one plus one",
+         {BlendFactor::One, BlendFactor::One},
+         Color4B(200, 100, 50, 128),
+         Color4B(100, 100, 100, 100),
+         Color4B(255, 200, 150, 228)},
+        {"multiply",
+         {BlendFactor::DstColor, BlendFactor::Zero},
+         Color4B(128, 255, 0, 255),
+         Color4B(200, 100, 50, 255),
+         Color4B(100, 100, 0, 255)},
+        {"multiply by source",
+         {BlendFactor::Zero, BlendFactor::SrcColor},
+         Color4B(128, 255, 0, 255),
+         Color4B(200, 100, 50, 255),
+         Color4B(100, 100, 0, 255)},
+        {"under",
+         {BlendFactor::OneMinusDstAlpha, BlendFactor::One},
+         Color4B(10, 20, 30, 40),
+         Color4B(50, 0, 0, 100),
+         Color4B(56, 12, 18, 124)},
+        {"replace",
+         {BlendFactor::One, BlendFactor::Zero},
+         Color4B(10, 20, 30, 40),
+         Color4B(50, 60, 70, 80),
          Color4B(10, 20, 30, 40)},
-        {"fully transparent straight", engine::kBlendStraight, Color4B(255, 255, 255, 0),
-         Color4B(1, 2, 3, 4), Color4B(1, 2, 3, 4)},
+        {"fully transparent straight", engine::kBlendStraight, Color4B(255, 255, 255, 0), Color4B(1, 2, 3, 4),
+         Color4B(1, 2, 3, 4)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -377,12 +391,14 @@ TEST(SoftwareRasterizerTest, TheRectanglePassDrawsWhatItsTwoTrianglesDraw) {
     const Case cases[] = {
         {2, 3, 18, 19, 0, 0, 1, 1, white, white},             // one texel every 4 pixels
         {5, 5, 9, 9, 0, 0, 1, 1, white, white},               // one to one
-        {4.5f, 2.25f, 8.5f, 6.25f, 0, 0, 1, 1, tint, tint},  // one to one between pixel centres
+        {4.5f, 2.25f, 8.5f, 6.25f, 0, 0, 1, 1, tint, tint},   // one to one between pixel centres
         {1.3f, 0.7f, 20.9f, 11.2f, 1, 0, 0, 1, white, tint},  // mirrored, a vertical gradient
         {-6, -3, 8, 30, 0.25f, 1, 0.75f, 0, tint, white},     // upside down, across the target's corner
         {17.5f, 10, 30, 22.5f, 0, 0, 1, 1, white, white},     // across the far corner
     };
-    const BlendFunc blends[] = {engine::kBlendPremultiplied, engine::kBlendStraight, engine::kBlendAdditive,
+    const BlendFunc blends[] = {engine::kBlendPremultiplied,
+                                engine::kBlendStraight,
+                                engine::kBlendAdditive,
                                 {BlendFactor::DstColor, BlendFactor::OneMinusSrcAlpha}};
     for (const Case& c : cases) {
         for (const BlendFunc& blend : blends) {
@@ -422,8 +438,8 @@ TEST(SoftwareRasterizerTest, TheRectanglePassDrawsWhatItsTwoTrianglesDraw) {
                             Sampling::Nearest));
     EXPECT_FALSE(r.fillQuad(corner(0, 6, white, 0, 1), corner(6, 6, white, 1, 1), corner(6, 0, white, 1, 0),
                             corner(0, 0, white, 0.5f, 0), &texels.view, engine::kBlendStraight, Sampling::Nearest));
-    EXPECT_FALSE(r.fillQuad(corner(0, 6, white), corner(6, 6, tint), corner(6, 0, white), corner(0, 0, white),
-                            nullptr, engine::kBlendStraight, Sampling::Nearest));
+    EXPECT_FALSE(r.fillQuad(corner(0, 6, white), corner(6, 6, tint), corner(6, 0, white), corner(0, 0, white), nullptr,
+                            engine::kBlendStraight, Sampling::Nearest));
     EXPECT_EQ(canvas.at(3, 3), Color4B(0, 0, 0, 255));
 }
 
@@ -432,7 +448,7 @@ TEST(SoftwareRasterizerTest, DegenerateTrianglesDrawNothing) {
     const engine::Image before = canvas.image;
     engine::SoftwareRasterizer r = canvas.rasterizer();
     const float nan = std::nanf(""), inf = INFINITY;
-    const float bad[][6] = {{1, 1, 7, 7, 4, 4}, {2, 2, 2, 2, 2, 2}, {nan, 1, 7, 1, 4, 7},
+    const float bad[][6] = {{1, 1, 7, 7, 4, 4},   {2, 2, 2, 2, 2, 2},    {nan, 1, 7, 1, 4, 7},
                             {0, 0, inf, 0, 0, 8}, {0, 0, 8, -inf, 0, 8}, {1, 1, 1.001f, 1, 1, 1.001f}};
     for (const auto& t : bad) {
         r.fillTriangle(corner(t[0], t[1]), corner(t[2], t[3]), corner(t[4], t[5]), nullptr, engine::kBlendStraight,

@@ -1,4 +1,7 @@
-#include "engine/render/SoftwareRenderer.h"
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/director/Director.h"
@@ -7,13 +10,8 @@
 #include "engine/nodes/LayerColor.h"
 #include "engine/nodes/Scene.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/SoftwareRenderer.h"
 #include "engine/textures/Texture2D.h"
-
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
-#include <string>
 
 namespace {
 
@@ -116,9 +114,9 @@ TEST_F(SoftwareRendererTest, TexturedRectUnderScaleAndRotation) {
     const engine::Image& out = renderer.getImage();
     // The picture covers design (40..60, 15..35) = pixels x 80..119, y 30..69; the texture's top row is
     // at the top.
-    EXPECT_EQ(out.getPixel(85, 35), Color4B(255, 0, 0, 255));     // top-left: red
-    EXPECT_EQ(out.getPixel(115, 35), Color4B(0, 255, 0, 255));    // top-right: green
-    EXPECT_EQ(out.getPixel(85, 65), Color4B(0, 0, 255, 255));     // bottom-left: blue
+    EXPECT_EQ(out.getPixel(85, 35), Color4B(255, 0, 0, 255));       // top-left: red
+    EXPECT_EQ(out.getPixel(115, 35), Color4B(0, 255, 0, 255));      // top-right: green
+    EXPECT_EQ(out.getPixel(85, 65), Color4B(0, 0, 255, 255));       // bottom-left: blue
     EXPECT_EQ(out.getPixel(115, 65), Color4B(255, 255, 255, 255));  // bottom-right: white
     EXPECT_EQ(out.getPixel(79, 50), Color4B(0, 0, 0, 255));
     EXPECT_EQ(out.getPixel(120, 50), Color4B(0, 0, 0, 255));

@@ -1,10 +1,9 @@
-#include "engine/scene_reader/SceneNodeInfo.h"
-
-#include "engine/base/Log.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "engine/base/Log.h"
+#include "engine/scene_reader/SceneNodeInfo.h"
 
 namespace {
 

@@ -1,15 +1,14 @@
-#include "engine/scene_reader/SceneReader.h"
+#include <gtest/gtest.h>
+
+#include <string>
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/scene_reader/SceneComponent.h"
 #include "engine/scene_reader/SceneNode.h"
+#include "engine/scene_reader/SceneReader.h"
 #include "engine/tilemap/TMXTiledMap.h"
 #include "tests/support/TempFolder.h"
-
-#include <gtest/gtest.h>
-
-#include <string>
 
 namespace {
 
@@ -26,7 +25,8 @@ TEST_F(SceneReaderTest, BuildsTheTreeWithTransformsAndComponents) {
     const std::string scene = Write("scene-test.json", R"({"root": {"name": "town", "tag": 9, "children": [
         {"name": "fx", "tag": 3, "position": [5, 6], "scale": [2, 0.5], "rotation": 30, "z": -1, "visible": false,
          "components": [{"type": "Armature", "file": "fx.barmature", "speed": 2}]},
-        {"name": "map", "tag": 9, "components": [{"type": "TileMap", "file": ")" + tmx + R"("}]}]}})");
+        {"name": "map", "tag": 9, "components": [{"type": "TileMap", "file": ")" +
+                                                           tmx + R"("}]}]}})");
     engine::SceneNode* root = engine::SceneReader::getInstance()->createNodeWithSceneFile(scene);
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->getName(), "town");
@@ -57,8 +57,7 @@ TEST_F(SceneReaderTest, BuildsTheTreeWithTransformsAndComponents) {
 
 TEST_F(SceneReaderTest, MissingFilesAndTileMapsGiveNullWithALogLine) {
     engine::LogRecorder logs;
-    EXPECT_EQ(engine::SceneReader::getInstance()->createNodeWithSceneFile(folder_ / "no-such-scene.json"),
-              nullptr);
+    EXPECT_EQ(engine::SceneReader::getInstance()->createNodeWithSceneFile(folder_ / "no-such-scene.json"), nullptr);
     EXPECT_TRUE(logs.contains("scene file: cannot read"));
     EXPECT_EQ(engine::SceneReader::getInstance()->createNodeWithSceneText(
                   R"({"root": {"children": [{"components": [{"type": "TileMap", "file": "no-such-map.tmx"}]}]}})"),

@@ -1,15 +1,13 @@
-#include "engine/script/LuaEngine.h"
-#include "engine/script/LuaStack.h"
-
-#include "engine/base/Log.h"
-#include "engine/base/Ref.h"
-
-#include "tests/support/TempFolder.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/base/Ref.h"
+#include "engine/script/LuaEngine.h"
+#include "engine/script/LuaStack.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -17,10 +15,7 @@ class LuaStackTest : public ::testing::Test {
 protected:
     bool logged(const std::string& part) const { return log.contains(part); }
 
-    std::string writeFile(const std::string& name, const std::string& text)
-    {
-        return folder.write(name, text);
-    }
+    std::string writeFile(const std::string& name, const std::string& text) { return folder.write(name, text); }
 
     test_support::TempFolder folder{"engine-script"};
     engine::LogRecorder log;
@@ -28,8 +23,7 @@ protected:
     lua_State* L = stack.getLuaState();
 };
 
-TEST_F(LuaStackTest, ExecuteStringGivesFirstResultAndLogsErrors)
-{
+TEST_F(LuaStackTest, ExecuteStringGivesFirstResultAndLogsErrors) {
     EXPECT_EQ(stack.executeString("return 6 * 7"), 42);
     EXPECT_EQ(stack.executeString("return true"), 1);
     EXPECT_EQ(stack.executeString("return 'text'"), 0);
@@ -45,18 +39,20 @@ TEST_F(LuaStackTest, ExecuteStringGivesFirstResultAndLogsErrors)
     EXPECT_EQ(lua_gettop(L), 0);
 }
 
-TEST_F(LuaStackTest, PrintWritesOneLogLine)
-{
-    EXPECT_EQ(stack.executeString("print('a', 1, nil, true) print() print(setmetatable({}, {__tostring = function() return 'obj' end}))"), 0);
+TEST_F(LuaStackTest, PrintWritesOneLogLine) {
+    EXPECT_EQ(
+        stack.executeString(
+            "print('a', 1, nil, true) print() print(setmetatable({}, {__tostring = function() return 'obj' end}))"),
+        0);
     EXPECT_EQ(log.lines(), (std::vector<std::string>{"a\t1\tnil\ttrue", "", "obj"}));
     EXPECT_EQ(stack.executeString("tostring = function() return {} end print(1)"), 0);
     EXPECT_TRUE(logged("'tostring' must return a string to 'print'"));
     EXPECT_EQ(lua_gettop(L), 0);
 }
 
-TEST_F(LuaStackTest, HandlersAreCalledByIdWithPushedArguments)
-{
-    stack.executeString("function add(a, b) return a + b end function yes(flag, s, n) return flag and s == 'x' and n == nil end");
+TEST_F(LuaStackTest, HandlersAreCalledByIdWithPushedArguments) {
+    stack.executeString(
+        "function add(a, b) return a + b end function yes(flag, s, n) return flag and s == 'x' and n == nil end");
     lua_getglobal(L, "add");
     const int add = stack.registerHandler(-1);
     lua_getglobal(L, "yes");
@@ -89,8 +85,7 @@ TEST_F(LuaStackTest, HandlersAreCalledByIdWithPushedArguments)
     EXPECT_EQ(lua_gettop(L), 0);
 }
 
-TEST_F(LuaStackTest, ExecuteFunctionPopsFunctionAndArgumentsOnError)
-{
+TEST_F(LuaStackTest, ExecuteFunctionPopsFunctionAndArgumentsOnError) {
     stack.executeString("function fail(a) error('bad ' .. a) end");
     lua_getglobal(L, "fail");
     stack.pushString("input");
@@ -108,8 +103,7 @@ private:
     bool* m_deleted;
 };
 
-TEST_F(LuaStackTest, PushedObjectIsRetainedUntilCollected)
-{
+TEST_F(LuaStackTest, PushedObjectIsRetainedUntilCollected) {
     bool deleted = false;
     Counted* object = new Counted(&deleted);
     stack.pushObject(object, "Node");
@@ -117,7 +111,8 @@ TEST_F(LuaStackTest, PushedObjectIsRetainedUntilCollected)
     lua_setglobal(L, "node");
     stack.pushObject(object, "Node");
     lua_pop(L, 1);
-    EXPECT_EQ(stack.executeString("return getmetatable(node) == debug.getregistry().Node and type(node) == 'userdata'"), 1);
+    EXPECT_EQ(stack.executeString("return getmetatable(node) == debug.getregistry().Node and type(node) == 'userdata'"),
+              1);
 
     object->release();
     lua_gc(L, LUA_GCCOLLECT, 0);
@@ -132,10 +127,10 @@ TEST_F(LuaStackTest, PushedObjectIsRetainedUntilCollected)
     lua_pop(L, 1);
 }
 
-TEST_F(LuaStackTest, ObjectMetatableMadeByABindingKeepsItsCollector)
-{
-    stack.executeString("local mt = {} mt.__gc = function(u) collected = (collected or 0) + 1 end "
-                        "debug.getregistry().Sprite = mt");
+TEST_F(LuaStackTest, ObjectMetatableMadeByABindingKeepsItsCollector) {
+    stack.executeString(
+        "local mt = {} mt.__gc = function(u) collected = (collected or 0) + 1 end "
+        "debug.getregistry().Sprite = mt");
     bool deleted = false;
     Counted* object = new Counted(&deleted);
     stack.pushObject(object, "Sprite");
@@ -146,8 +141,7 @@ TEST_F(LuaStackTest, ObjectMetatableMadeByABindingKeepsItsCollector)
     EXPECT_EQ(stack.executeString("return collected"), 1);
 }
 
-int virtualLoader(lua_State* L)
-{
+int virtualLoader(lua_State* L) {
     const std::string name = luaL_checkstring(L, 1);
     if (name != "virtual.mod") {
         lua_pushstring(L, "\n\tnot virtual");
@@ -157,15 +151,14 @@ int virtualLoader(lua_State* L)
     return 1;
 }
 
-TEST_F(LuaStackTest, AddedLoaderIsTriedByRequire)
-{
+TEST_F(LuaStackTest, AddedLoaderIsTriedByRequire) {
     stack.addLuaLoader(virtualLoader);
     EXPECT_EQ(stack.executeString("return require('virtual.mod').answer"), 42);
-    EXPECT_EQ(stack.executeString("return select(2, pcall(require, 'absent.mod')):find('not virtual', 1, true) ~= nil"), 1);
+    EXPECT_EQ(stack.executeString("return select(2, pcall(require, 'absent.mod')):find('not virtual', 1, true) ~= nil"),
+              1);
 }
 
-TEST_F(LuaStackTest, ScriptFileRunsThroughPlainLoader)
-{
+TEST_F(LuaStackTest, ScriptFileRunsThroughPlainLoader) {
     const std::string path = writeFile("it's \"quoted\".lua", "ran = (ran or 0) + 1");
     EXPECT_EQ(stack.executeScriptFile(path.c_str()), 0);
     EXPECT_EQ(stack.executeString("return ran"), 1);
@@ -182,17 +175,14 @@ TEST_F(LuaStackTest, ScriptFileRunsThroughPlainLoader)
 
 std::vector<std::string> g_runnerCalls;
 
-int failingRunner(lua_State* L, const char* path)
-{
+int failingRunner(lua_State* L, const char* path) {
     g_runnerCalls.push_back(path);
-    if (std::string(path) == "quiet")
-        return 1;
+    if (std::string(path) == "quiet") return 1;
     lua_pushfstring(L, "cannot run %s", path);
     return 1;
 }
 
-TEST_F(LuaStackTest, InstalledRunnerReplacesPlainFileLoading)
-{
+TEST_F(LuaStackTest, InstalledRunnerReplacesPlainFileLoading) {
     g_runnerCalls.clear();
     stack.setScriptFileRunner(failingRunner, virtualLoader);
 
@@ -212,8 +202,7 @@ TEST_F(LuaStackTest, InstalledRunnerReplacesPlainFileLoading)
     EXPECT_EQ(stack.executeString("return require('virtual.mod').answer"), 42);
 }
 
-TEST(LuaEngineTest, OneHostWithOneStackUntilDestroyed)
-{
+TEST(LuaEngineTest, OneHostWithOneStackUntilDestroyed) {
     engine::LuaEngine* host = engine::LuaEngine::getInstance();
     EXPECT_EQ(host, engine::LuaEngine::getInstance());
     EXPECT_EQ(host->getLuaStack()->executeString("kept = 1 return 1"), 1);
@@ -224,4 +213,4 @@ TEST(LuaEngineTest, OneHostWithOneStackUntilDestroyed)
     engine::LuaEngine::destroyInstance();
 }
 
-} // namespace
+}  // namespace

@@ -1,10 +1,13 @@
-#include "engine/sprites/AnimationCache.h"
+#include <gtest/gtest.h>
+
+#include <string>
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/files/FileUtils.h"
 #include "engine/plist/PlistReader.h"
 #include "engine/sprites/Animation.h"
+#include "engine/sprites/AnimationCache.h"
 #include "engine/sprites/AnimationFrame.h"
 #include "engine/sprites/SpriteFrame.h"
 #include "engine/sprites/SpriteFrameCache.h"
@@ -12,10 +15,6 @@
 #include "engine/textures/TextureCache.h"
 #include "tests/engine/sprites/SheetAtlas.h"
 #include "tests/support/TempFolder.h"
-
-#include <gtest/gtest.h>
-
-#include <string>
 
 namespace {
 
@@ -58,7 +57,8 @@ TEST_F(AnimationCacheTest, ReadsFormatTwoWithItsSheetsDelaysLoopsAndUserInformat
     ASSERT_NE(turn, nullptr);
     ASSERT_EQ(turn->getFrames().size(), 2u);  // the unknown frame is skipped
     EXPECT_TRUE(logs.contains("animation turn: no sprite frame named nowhere.png"));
-    EXPECT_EQ(turn->getFrames()[0]->getSpriteFrame(), SpriteFrameCache::getInstance()->getSpriteFrameByName("arrow.png"));
+    EXPECT_EQ(turn->getFrames()[0]->getSpriteFrame(),
+              SpriteFrameCache::getInstance()->getSpriteFrameByName("arrow.png"));
     EXPECT_EQ(turn->getFrames()[1]->getSpriteFrame()->isRotated(), true);
     EXPECT_FLOAT_EQ(turn->getTotalDelayUnits(), 3.5f);
     EXPECT_FLOAT_EQ(turn->getDelayPerUnit(), 0.1f);
@@ -77,11 +77,12 @@ TEST_F(AnimationCacheTest, ReadsFormatTwoWithItsSheetsDelaysLoopsAndUserInformat
 
 TEST_F(AnimationCacheTest, ReadsFormatOneNameLists) {
     ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("format2.plist"));
-    ASSERT_TRUE(cache->addAnimationsWithDictionary(parsed(
-        "<plist><dict><key>animations</key><dict><key>spin</key><dict>"
-        "<key>delay</key><real>0.25</real>"
-        "<key>frames</key><array><string>arrow.png</string><string>arrow_rot.png</string><string>arrow.png</string></array>"
-        "</dict></dict></dict></plist>")));
+    ASSERT_TRUE(cache->addAnimationsWithDictionary(
+        parsed("<plist><dict><key>animations</key><dict><key>spin</key><dict>"
+               "<key>delay</key><real>0.25</real>"
+               "<key>frames</key><array><string>arrow.png</string><string>arrow_rot.png</string><string>arrow.png</"
+               "string></array>"
+               "</dict></dict></dict></plist>")));
     Animation* spin = cache->getAnimation("spin");
     ASSERT_NE(spin, nullptr);
     EXPECT_EQ(spin->getFrames().size(), 3u);
@@ -92,27 +93,41 @@ TEST_F(AnimationCacheTest, ReadsFormatOneNameLists) {
 
 TEST_F(AnimationCacheTest, RefusesAFileWithAValueOfTheWrongKindWhole) {
     ASSERT_TRUE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("format2.plist"));
-    const std::string good = "<key>a</key><dict><key>frames</key><array><dict><key>spriteframe</key>"
-                             "<string>arrow.png</string></dict></array></dict>";
+    const std::string good =
+        "<key>a</key><dict><key>frames</key><array><dict><key>spriteframe</key>"
+        "<string>arrow.png</string></dict></array></dict>";
     const struct {
         const char* what;
         std::string animations;
         const char* reason;
     } cases[] = {
-        {"frames not an array", "<key>b</key><dict><key>frames</key><string>x</string></dict>", "\"frames\" is missing"},
-        {"frame without a name", "<key>b</key><dict><key>frames</key><array><dict/></array></dict>", "no \"spriteframe\""},
-        {"negative delay", "<key>b</key><dict><key>frames</key><array/><key>delayPerUnit</key><real>-1</real></dict>", "\"delayPerUnit\" is not a time"},
-        {"delay units as a string", "<key>b</key><dict><key>frames</key><array><dict><key>spriteframe</key><string>arrow.png</string><key>delayUnits</key><string>2</string></dict></array></dict>", "\"delayUnits\" is not a time"},
-        {"huge loops", "<key>b</key><dict><key>frames</key><array/><key>loops</key><integer>99999999999</integer></dict>", "\"loops\" is not a count"},
-        {"restore as a number", "<key>b</key><dict><key>frames</key><array/><key>restoreOriginalFrame</key><integer>1</integer></dict>", "\"restoreOriginalFrame\" is not a boolean"},
-        {"notification not a dictionary", "<key>b</key><dict><key>frames</key><array><dict><key>spriteframe</key><string>arrow.png</string><key>notification</key><string>x</string></dict></array></dict>", "\"notification\" is not a dictionary"},
+        {"frames not an array", "<key>b</key><dict><key>frames</key><string>x</string></dict>",
+         "\"frames\" is missing"},
+        {"frame without a name", "<key>b</key><dict><key>frames</key><array><dict/></array></dict>",
+         "no \"spriteframe\""},
+        {"negative delay", "<key>b</key><dict><key>frames</key><array/><key>delayPerUnit</key><real>-1</real></dict>",
+         "\"delayPerUnit\" is not a time"},
+        {"delay units as a string",
+         "<key>b</key><dict><key>frames</key><array><dict><key>spriteframe</key><string>arrow.png</"
+         "string><key>delayUnits</key><string>2</string></dict></array></dict>",
+         "\"delayUnits\" is not a time"},
+        {"huge loops",
+         "<key>b</key><dict><key>frames</key><array/><key>loops</key><integer>99999999999</integer></dict>",
+         "\"loops\" is not a count"},
+        {"restore as a number",
+         "<key>b</key><dict><key>frames</key><array/><key>restoreOriginalFrame</key><integer>1</integer></dict>",
+         "\"restoreOriginalFrame\" is not a boolean"},
+        {"notification not a dictionary",
+         "<key>b</key><dict><key>frames</key><array><dict><key>spriteframe</key><string>arrow.png</"
+         "string><key>notification</key><string>x</string></dict></array></dict>",
+         "\"notification\" is not a dictionary"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         engine::LogRecorder logs;
-        EXPECT_FALSE(cache->addAnimationsWithDictionary(parsed(
-            "<plist><dict><key>animations</key><dict>" + good + c.animations +
-            "</dict><key>properties</key><dict><key>format</key><integer>2</integer></dict></dict></plist>")));
+        EXPECT_FALSE(cache->addAnimationsWithDictionary(
+            parsed("<plist><dict><key>animations</key><dict>" + good + c.animations +
+                   "</dict><key>properties</key><dict><key>format</key><integer>2</integer></dict></dict></plist>")));
         EXPECT_EQ(cache->getAnimation("a"), nullptr);  // the good one before it is not added either
         EXPECT_TRUE(logs.contains(c.reason)) << (logs.lines().empty() ? "" : logs.lines().back());
     }

@@ -1,6 +1,11 @@
 // What sprites, batches, sheet frames and the draw node look like, checked against golden pictures,
 // plus the exact equalities a picture cannot show at a glance (a rotated frame draws as its upright
 // twin, a batch draws as its sprites would alone, in one call).
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
 #include "engine/base/AutoreleasePool.h"
 #include "engine/image/Image.h"
 #include "engine/nodes/Node.h"
@@ -16,11 +21,6 @@
 #include "tests/engine/sprites/SheetAtlas.h"
 #include "tests/engine/support/GoldenImage.h"
 #include "tests/support/TempFolder.h"
-
-#include <gtest/gtest.h>
-
-#include <functional>
-#include <string>
 
 namespace {
 
@@ -232,7 +232,8 @@ TEST_F(SpriteDrawingTest, ATrimmedFrameSitsAtItsOffsetInTheOriginalBox) {
 
 TEST_F(SpriteDrawingTest, ABatchDrawsItsSpritesInOneCallAsTheyWouldAlone) {
     ASSERT_TRUE(engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(folder / "format3.plist"));
-    engine::Texture2D* sheetTexture = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("arrow.png")->getTexture();
+    engine::Texture2D* sheetTexture =
+        engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("arrow.png")->getTexture();
     // The same sprites under a batch and under a plain node.
     const auto build = [&](engine::Node* parent) {
         Sprite* a = Sprite::createWithSpriteFrameName("arrow.png");
@@ -280,8 +281,10 @@ TEST_F(SpriteDrawingTest, AnRGBA4444TextureDrawsWithItsFourBitChannels) {
     engine::Image picture(16, 16);
     for (int y = 0; y < 16; ++y) {
         for (int x = 0; x < 16; ++x) {
-            picture.setPixel(x, y, Color4B(static_cast<unsigned char>(x * 17), static_cast<unsigned char>(y * 16),
-                                           static_cast<unsigned char>(255 - x * 8), static_cast<unsigned char>(x < 8 ? 255 : 136)));
+            picture.setPixel(
+                x, y,
+                Color4B(static_cast<unsigned char>(x * 17), static_cast<unsigned char>(y * 16),
+                        static_cast<unsigned char>(255 - x * 8), static_cast<unsigned char>(x < 8 ? 255 : 136)));
         }
     }
     engine::Texture2D* texture = engine::Texture2D::createWithImage(picture, engine::PixelFormat::RGBA4444);

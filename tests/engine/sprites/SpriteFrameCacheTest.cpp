@@ -1,4 +1,8 @@
-#include "engine/sprites/SpriteFrameCache.h"
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
@@ -6,16 +10,11 @@
 #include "engine/plist/PlistReader.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/sprites/SpriteFrame.h"
+#include "engine/sprites/SpriteFrameCache.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/TextureCache.h"
 #include "tests/engine/sprites/SheetAtlas.h"
 #include "tests/support/TempFolder.h"
-
-#include <gtest/gtest.h>
-
-#include <string>
-#include <thread>
-#include <vector>
 
 namespace {
 
@@ -41,8 +40,8 @@ protected:
     engine::Texture2D* atlasTexture() { return engine::TextureCache::getInstance()->addImage(folder / "atlas.png"); }
     PlistValue sheetFromText(const std::string& framesBody, int format = 2) {
         const std::string text = "<plist><dict><key>frames</key><dict>" + framesBody +
-                                 "</dict><key>metadata</key><dict><key>format</key><integer>" +
-                                 std::to_string(format) + "</integer></dict></dict></plist>";
+                                 "</dict><key>metadata</key><dict><key>format</key><integer>" + std::to_string(format) +
+                                 "</integer></dict></dict></plist>";
         PlistValue sheet;
         std::string error;
         EXPECT_TRUE(engine::PlistReader::parse(text.data(), text.size(), sheet, error)) << error;
@@ -198,17 +197,40 @@ TEST_F(SpriteFrameCacheTest, RefusesADamagedSheetWholeWithAReason) {
         const char* reason;
     } cases[] = {
         {"frame not a dictionary", "<key>bad.png</key><string>x</string>", 2, "frame \"bad.png\" is not a dictionary"},
-        {"format 0 coordinate as a string", "<key>bad.png</key><dict><key>x</key><string>1</string><key>y</key><integer>0</integer><key>width</key><integer>1</integer><key>height</key><integer>1</integer></dict>", 0, "\"x\" is not a number"},
-        {"format 0 size missing", "<key>bad.png</key><dict><key>x</key><integer>0</integer><key>y</key><integer>0</integer></dict>", 0, "\"width\" is missing"},
-        {"rectangle string damaged", "<key>bad.png</key><dict><key>frame</key><string>{{0,0},{4}}</string></dict>", 2, "\"frame\" is not a \"{{x,y},{w,h}}\""},
-        {"rectangle as a number", "<key>bad.png</key><dict><key>frame</key><integer>4</integer></dict>", 1, "\"frame\" is not a"},
-        {"rotated as a string", "<key>bad.png</key><dict><key>frame</key><string>{{0,0},{4,4}}</string><key>rotated</key><string>true</string></dict>", 2, "\"rotated\" is not a boolean"},
-        {"offset damaged", "<key>bad.png</key><dict><key>frame</key><string>{{0,0},{4,4}}</string><key>offset</key><string>{1}</string></dict>", 2, "\"offset\" is not a \"{x,y}\""},
-        {"alias not a string", "<key>bad.png</key><dict><key>textureRect</key><string>{{0,0},{4,4}}</string><key>aliases</key><array><integer>1</integer></array></dict>", 3, "\"aliases\" holds something"},
-        {"outside the texture", "<key>bad.png</key><dict><key>frame</key><string>{{30,0},{4,4}}</string></dict>", 2, "lies outside the 32x32 texture"},
-        {"rotated outside the texture", "<key>bad.png</key><dict><key>frame</key><string>{{0,20},{14,2}}</string><key>rotated</key><true/></dict>", 2, "lies outside"},
-        {"negative size", "<key>bad.png</key><dict><key>frame</key><string>{{4,4},{-2,2}}</string></dict>", 2, "negative size"},
-        {"huge coordinate", "<key>bad.png</key><dict><key>x</key><real>1e300</real><key>y</key><integer>0</integer><key>width</key><integer>1</integer><key>height</key><integer>1</integer></dict>", 0, "\"x\" is not a number"},
+        {"format 0 coordinate as a string",
+         "<key>bad.png</key><dict><key>x</key><string>1</string><key>y</key><integer>0</integer><key>width</"
+         "key><integer>1</integer><key>height</key><integer>1</integer></dict>",
+         0, "\"x\" is not a number"},
+        {"format 0 size missing",
+         "<key>bad.png</key><dict><key>x</key><integer>0</integer><key>y</key><integer>0</integer></dict>", 0,
+         "\"width\" is missing"},
+        {"rectangle string damaged", "<key>bad.png</key><dict><key>frame</key><string>{{0,0},{4}}</string></dict>", 2,
+         "\"frame\" is not a \"{{x,y},{w,h}}\""},
+        {"rectangle as a number", "<key>bad.png</key><dict><key>frame</key><integer>4</integer></dict>", 1,
+         "\"frame\" is not a"},
+        {"rotated as a string",
+         "<key>bad.png</key><dict><key>frame</key><string>{{0,0},{4,4}}</string><key>rotated</key><string>true</"
+         "string></dict>",
+         2, "\"rotated\" is not a boolean"},
+        {"offset damaged",
+         "<key>bad.png</key><dict><key>frame</key><string>{{0,0},{4,4}}</string><key>offset</key><string>{1}</string></"
+         "dict>",
+         2, "\"offset\" is not a \"{x,y}\""},
+        {"alias not a string",
+         "<key>bad.png</key><dict><key>textureRect</key><string>{{0,0},{4,4}}</string><key>aliases</"
+         "key><array><integer>1</integer></array></dict>",
+         3, "\"aliases\" holds something"},
+        {"outside the texture", "<key>bad.png</key><dict><key>frame</key><string>{{30,0},{4,4}}</string></dict>", 2,
+         "lies outside the 32x32 texture"},
+        {"rotated outside the texture",
+         "<key>bad.png</key><dict><key>frame</key><string>{{0,20},{14,2}}</string><key>rotated</key><true/></dict>", 2,
+         "lies outside"},
+        {"negative size", "<key>bad.png</key><dict><key>frame</key><string>{{4,4},{-2,2}}</string></dict>", 2,
+         "negative size"},
+        {"huge coordinate",
+         "<key>bad.png</key><dict><key>x</key><real>1e300</real><key>y</key><integer>0</integer><key>width</"
+         "key><integer>1</integer><key>height</key><integer>1</integer></dict>",
+         0, "\"x\" is not a number"},
         {"unknown format", "", 7, "\"format\" is not one of 0, 1, 2, 3"},
     };
     engine::Texture2D* texture = atlasTexture();

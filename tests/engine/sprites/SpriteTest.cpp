@@ -1,4 +1,7 @@
-#include "engine/sprites/Sprite.h"
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
@@ -9,15 +12,11 @@
 #include "engine/nodes/Scene.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/SoftwareRenderer.h"
+#include "engine/sprites/Sprite.h"
 #include "engine/sprites/SpriteFrame.h"
 #include "engine/textures/Texture2D.h"
 #include "engine/textures/TextureCache.h"
 #include "tests/support/TempFolder.h"
-
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -119,18 +118,46 @@ struct Placement {
 TEST_F(SpriteTest, DrawsItsTexelsWhereAnchorPositionAndScalePutThem) {
     const Placement placements[] = {
         {"centred at (20, 10): drawing x 18..22, y 9..11",
-         Vec2(0.5f, 0.5f), 1.0f, Vec2(20, 10), Color3B(),
-         {{18, 9, kRed}, {19, 9, kGreen}, {21, 9, kWhite}, {18, 10, kYellow}, {21, 10, kGrey},
-          {17, 9, kBackground}, {22, 10, kBackground}, {18, 8, kBackground}, {18, 11, kBackground}}},
+         Vec2(0.5f, 0.5f),
+         1.0f,
+         Vec2(20, 10),
+         Color3B(),
+         {{18, 9, kRed},
+          {19, 9, kGreen},
+          {21, 9, kWhite},
+          {18, 10, kYellow},
+          {21, 10, kGrey},
+          {17, 9, kBackground},
+          {22, 10, kBackground},
+          {18, 8, kBackground},
+          {18, 11, kBackground}}},
         {"corner at (4, 4), twice the size: drawing x 4..12, y 4..8",
-         Vec2(0, 0), 2.0f, Vec2(4, 4), Color3B(),
-         {{4, 12, kRed}, {5, 13, kRed}, {6, 12, kGreen}, {11, 12, kWhite}, {4, 15, kYellow}, {11, 15, kGrey},
-          {9, 14, kMagenta}, {3, 12, kBackground}, {12, 12, kBackground}, {4, 11, kBackground}, {4, 16, kBackground}}},
+         Vec2(0, 0),
+         2.0f,
+         Vec2(4, 4),
+         Color3B(),
+         {{4, 12, kRed},
+          {5, 13, kRed},
+          {6, 12, kGreen},
+          {11, 12, kWhite},
+          {4, 15, kYellow},
+          {11, 15, kGrey},
+          {9, 14, kMagenta},
+          {3, 12, kBackground},
+          {12, 12, kBackground},
+          {4, 11, kBackground},
+          {4, 16, kBackground}}},
         {"top-right corner at the frame's top-right",
-         Vec2(1, 1), 1.0f, Vec2(40, 20), Color3B(),
+         Vec2(1, 1),
+         1.0f,
+         Vec2(40, 20),
+         Color3B(),
          {{36, 0, kRed}, {39, 0, kWhite}, {39, 1, kGrey}, {35, 0, kBackground}, {36, 2, kBackground}}},
         {"tinted red",
-         Vec2(0.5f, 0.5f), 1.0f, Vec2(20, 10), Color3B(255, 0, 0),
+         Vec2(0.5f, 0.5f),
+         1.0f,
+         Vec2(20, 10),
+         Color3B(255, 0, 0),
          {{21, 9, kRed}, {19, 9, kBackground}, {18, 10, kRed}}},
     };
     for (const Placement& p : placements) {
@@ -158,8 +185,8 @@ TEST_F(SpriteTest, DrawsItsTexelsWhereAnchorPositionAndScalePutThem) {
 TEST_F(SpriteTest, ShowsTheFrameItIsGivenAndKeepsItForAnimations) {
     engine::Texture2D* texture = engine::Texture2D::createWithImage(fourByTwo());
     ASSERT_NE(texture, nullptr);
-    engine::SpriteFrame* trimmed =
-        engine::SpriteFrame::createWithTexture(texture, engine::Rect(1, 0, 2, 2), false, Vec2(1, 0), engine::Size(6, 4));
+    engine::SpriteFrame* trimmed = engine::SpriteFrame::createWithTexture(texture, engine::Rect(1, 0, 2, 2), false,
+                                                                          Vec2(1, 0), engine::Size(6, 4));
     engine::Sprite* sprite = engine::Sprite::createWithTexture(texture);
     engine::SpriteFrame* original = sprite->getSpriteFrame();
     ASSERT_NE(original, nullptr);

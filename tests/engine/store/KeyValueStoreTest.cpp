@@ -1,5 +1,3 @@
-#include "engine/store/KeyValueStore.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/store/KeyValueStore.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempFolder.h"
 
@@ -25,8 +24,7 @@ protected:
     engine::KeyValueStore store;
 };
 
-TEST_F(KeyValueStoreTest, EachKindComesBackAndSurvivesReopening)
-{
+TEST_F(KeyValueStoreTest, EachKindComesBackAndSurvivesReopening) {
     ASSERT_TRUE(store.open(path()));
     const std::vector<unsigned char> blob{0, 1, 2, 255, 0};
     EXPECT_TRUE(store.setStringForKey("name", std::string("caf\xC3\xA9\0x", 7)));
@@ -59,8 +57,7 @@ TEST_F(KeyValueStoreTest, EachKindComesBackAndSurvivesReopening)
     EXPECT_FALSE(again.hasKey("level2"));
 }
 
-TEST_F(KeyValueStoreTest, AFileThatIsNotAStoreAndAClosedStoreGiveDefaults)
-{
+TEST_F(KeyValueStoreTest, AFileThatIsNotAStoreAndAClosedStoreGiveDefaults) {
     test_support::writeFile(path(), std::string(4096, 'x'));
     EXPECT_FALSE(store.open(path()));
     EXPECT_TRUE(log.contains("is not a store"));
@@ -72,8 +69,7 @@ TEST_F(KeyValueStoreTest, AFileThatIsNotAStoreAndAClosedStoreGiveDefaults)
 
 // A writer killed at random points: every value acknowledged before the kill is there (or a later
 // one), no value is half written, and the file always opens.
-TEST_F(KeyValueStoreTest, AWriterKilledAtAnyPointLosesNothingAcknowledged)
-{
+TEST_F(KeyValueStoreTest, AWriterKilledAtAnyPointLosesNothingAcknowledged) {
     std::mt19937 random(12);
     // The last value acknowledged by the writer, then the last seen in the store, for each key's text
     // and number: the text of a key is written before its number, so after a kill it may be newer.
@@ -123,7 +119,8 @@ TEST_F(KeyValueStoreTest, AWriterKilledAtAnyPointLosesNothingAcknowledged)
             ASSERT_NE(colon, std::string::npos) << "round " << round << " key " << key;
             const int written = std::stoi(text.substr(0, colon));
             EXPECT_GE(written, lastText[key]) << "round " << round << " key " << key;
-            EXPECT_EQ(text.substr(colon + 1), std::string(static_cast<size_t>(written % 3000), static_cast<char>('a' + key)));
+            EXPECT_EQ(text.substr(colon + 1),
+                      std::string(static_cast<size_t>(written % 3000), static_cast<char>('a' + key)));
             EXPECT_GE(number, lastNumber[key]) << "round " << round << " key " << key;
             lastText[key] = written;
             lastNumber[key] = std::max(lastNumber[key], number);

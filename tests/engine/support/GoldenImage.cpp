@@ -13,8 +13,8 @@ PictureComparison comparePictures(const engine::Image& actual, const engine::Ima
     PictureComparison result;
     if (actual.getWidth() != expected.getWidth() || actual.getHeight() != expected.getHeight()) {
         result.message = "sizes differ: " + std::to_string(actual.getWidth()) + "x" +
-                         std::to_string(actual.getHeight()) + " against " + std::to_string(expected.getWidth()) +
-                         "x" + std::to_string(expected.getHeight());
+                         std::to_string(actual.getHeight()) + " against " + std::to_string(expected.getWidth()) + "x" +
+                         std::to_string(expected.getHeight());
         return result;
     }
     engine::Image diff(actual.getWidth(), actual.getHeight(), engine::Color4B(0, 0, 0, 255));
@@ -34,9 +34,8 @@ PictureComparison comparePictures(const engine::Image& actual, const engine::Ima
     }
     result.matches = result.pixelsOver == 0;
     if (result.matches) return result;
-    result.message = std::to_string(result.pixelsOver) + " pixel(s) differ by more than " +
-                     std::to_string(tolerance) + " (largest difference " + std::to_string(result.maxDifference) +
-                     ")";
+    result.message = std::to_string(result.pixelsOver) + " pixel(s) differ by more than " + std::to_string(tolerance) +
+                     " (largest difference " + std::to_string(result.maxDifference) + ")";
     if (!diffPath.empty()) {
         std::error_code error;
         std::filesystem::create_directories(std::filesystem::path(diffPath).parent_path(), error);

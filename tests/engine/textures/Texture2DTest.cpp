@@ -1,11 +1,10 @@
-#include "engine/textures/Texture2D.h"
-
-#include "engine/base/AutoreleasePool.h"
-#include "engine/image/Image.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/image/Image.h"
+#include "engine/textures/Texture2D.h"
 
 namespace {
 
@@ -55,8 +54,8 @@ TEST(Texture2D, NamesAreUniqueAndNeverZero) {
     engine::AutoreleasePool pool;
     std::vector<unsigned int> names;
     for (int i = 0; i < 5; ++i) {
-        engine::Texture2D* texture = i % 2 ? engine::Texture2D::create()
-                                           : engine::Texture2D::createWithImage(engine::Image(1, 1));
+        engine::Texture2D* texture =
+            i % 2 ? engine::Texture2D::create() : engine::Texture2D::createWithImage(engine::Image(1, 1));
         names.push_back(texture->getName());
         pool.clear();  // freed before the next is made: a freed texture's name is not given again
     }

@@ -1,14 +1,3 @@
-#include "engine/textures/TextureCache.h"
-
-#include "engine/base/AutoreleasePool.h"
-#include "engine/base/Log.h"
-#include "engine/base/Scheduler.h"
-#include "engine/director/Director.h"
-#include "engine/files/FileUtils.h"
-#include "engine/image/Image.h"
-#include "engine/textures/Texture2D.h"
-#include "tests/support/TempFolder.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -17,6 +6,16 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/base/Scheduler.h"
+#include "engine/director/Director.h"
+#include "engine/files/FileUtils.h"
+#include "engine/image/Image.h"
+#include "engine/textures/Texture2D.h"
+#include "engine/textures/TextureCache.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -165,7 +164,7 @@ TEST_F(TextureCacheAsyncTest, FailedLoadsReachTheirWaitersWithNullAndLeaveNothin
     cache->addImageAsync(missing, recordAs(0))->addObserver(&observer);
     cache->addImageAsync(broken, recordAs(1))->addObserver(&observer);
     cache->addImageAsync(broken, recordAs(2));  // a second waiter of the same failing load
-    cache->setMaxImageBytes(16 * 8 * 4 - 1);   // asks taken from now on refuse a 16x8 sheet
+    cache->setMaxImageBytes(16 * 8 * 4 - 1);    // asks taken from now on refuse a 16x8 sheet
     cache->addImageAsync(big, recordAs(3));
     cache->setMaxImageBytes(engine::ImageDecoder::kDefaultMaxBytes);
     cache->addImageAsync(good, recordAs(4));

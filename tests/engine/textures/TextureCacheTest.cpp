@@ -1,4 +1,8 @@
-#include "engine/textures/TextureCache.h"
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
@@ -6,14 +10,9 @@
 #include "engine/files/FileUtils.h"
 #include "engine/image/Image.h"
 #include "engine/textures/Texture2D.h"
+#include "engine/textures/TextureCache.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempFolder.h"
-
-#include <gtest/gtest.h>
-
-#include <map>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -41,7 +40,8 @@ engine::Image picture() {
     engine::Image image(3, 2);
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x)
-            image.setPixel(x, y, Color4B(static_cast<unsigned char>(40 * x), static_cast<unsigned char>(100 * y), 7, 255));
+            image.setPixel(x, y,
+                           Color4B(static_cast<unsigned char>(40 * x), static_cast<unsigned char>(100 * y), 7, 255));
     return image;
 }
 
@@ -106,7 +106,8 @@ TEST_F(TextureCacheTest, PackedFilesAreReadThroughTheFileSourceByTheirName) {
     engine::Texture2D* texture = cache->addImage("art/packed.png");
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texels(texture), picture().getData());
-    EXPECT_EQ(cache->getTextureForKey(engine::FileUtils::getInstance()->fullPathForFilename("art/packed.png")), texture);
+    EXPECT_EQ(cache->getTextureForKey(engine::FileUtils::getInstance()->fullPathForFilename("art/packed.png")),
+              texture);
 }
 
 TEST_F(TextureCacheTest, UnreadableOrUndecodablePicturesGiveNullAndALogLine) {

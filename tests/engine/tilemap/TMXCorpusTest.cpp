@@ -1,11 +1,5 @@
 // The reader against an independent one (tmx_facts.py) on maps saved the editor's way: both print the
 // facts of every map in one form, which must agree line by line.
-#include "engine/base/Log.h"
-#include "engine/files/FileUtils.h"
-#include "engine/tilemap/TMXLayerData.h"
-#include "engine/tilemap/TMXMapInfo.h"
-#include "tests/support/ChildProcess.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +8,12 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/files/FileUtils.h"
+#include "engine/tilemap/TMXLayerData.h"
+#include "engine/tilemap/TMXMapInfo.h"
+#include "tests/support/ChildProcess.h"
 
 namespace {
 
@@ -28,9 +28,12 @@ std::string g(double v) {
 std::string esc(const std::string& text) {
     std::string out;
     for (char c : text) {
-        if (c == '\\') out += "\\\\";
-        else if (c == '\n') out += "\\n";
-        else out += c;
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else
+            out += c;
     }
     return out;
 }
@@ -43,13 +46,20 @@ std::string hex(uint32_t v) {
 
 const char* shapeName(engine::TMXObjectShape shape) {
     switch (shape) {
-        case engine::TMXObjectShape::Rectangle: return "rectangle";
-        case engine::TMXObjectShape::Ellipse: return "ellipse";
-        case engine::TMXObjectShape::Point: return "point";
-        case engine::TMXObjectShape::Polygon: return "polygon";
-        case engine::TMXObjectShape::Polyline: return "polyline";
-        case engine::TMXObjectShape::Text: return "text";
-        case engine::TMXObjectShape::Capsule: return "capsule";
+        case engine::TMXObjectShape::Rectangle:
+            return "rectangle";
+        case engine::TMXObjectShape::Ellipse:
+            return "ellipse";
+        case engine::TMXObjectShape::Point:
+            return "point";
+        case engine::TMXObjectShape::Polygon:
+            return "polygon";
+        case engine::TMXObjectShape::Polyline:
+            return "polyline";
+        case engine::TMXObjectShape::Text:
+            return "text";
+        case engine::TMXObjectShape::Capsule:
+            return "capsule";
     }
     return "?";
 }
@@ -93,10 +103,10 @@ struct Facts {
             << g(group.offsetX) << " " << g(group.offsetY) << "\n";
         for (const auto& p : group.properties) out << "groupprop " << p.first << "=" << esc(p.second) << "\n";
         for (const engine::TMXObject& o : group.objects) {
-            out << "object " << o.id << " name=" << esc(o.name) << " type=" << esc(o.type) << " shape="
-                << shapeName(o.shape) << " " << o.x << " " << o.y << " " << o.width << " " << o.height << " "
-                << g(o.rotation) << " " << o.visible << " " << o.gid << " " << hex(o.gidFlags >> engine::kTMXFlagShift)
-                << " text=" << esc(o.text) << "\n";
+            out << "object " << o.id << " name=" << esc(o.name) << " type=" << esc(o.type)
+                << " shape=" << shapeName(o.shape) << " " << o.x << " " << o.y << " " << o.width << " " << o.height
+                << " " << g(o.rotation) << " " << o.visible << " " << o.gid << " "
+                << hex(o.gidFlags >> engine::kTMXFlagShift) << " text=" << esc(o.text) << "\n";
             if (o.hasPoints) {
                 out << "points";
                 for (const engine::TMXPoint& p : o.points) out << " " << p.x << "," << p.y;
@@ -146,13 +156,18 @@ std::string engineFacts(const std::string& name, engine::LogRecorder& logs) {
     for (const engine::TMXTilesetInfo& t : map.tilesets) facts.tileset(t);
     size_t l = 0, o = 0, i = 0;
     for (const auto& entry : layerOrder(std::string(bytes.begin(), bytes.end()))) {
-        if (entry.first == 'l' && l < map.layers.size() && map.layers[l].name == entry.second) facts.layer(map.layers[l++]);
-        else if (entry.first == 'o' && o < map.objectGroups.size() && map.objectGroups[o].name == entry.second) facts.group(map.objectGroups[o++]);
-        else if (entry.first == 'i' && i < map.imageLayers.size() && map.imageLayers[i].name == entry.second) facts.image(map.imageLayers[i++]);
-        else facts.out << "missing " << entry.second << "\n";
+        if (entry.first == 'l' && l < map.layers.size() && map.layers[l].name == entry.second)
+            facts.layer(map.layers[l++]);
+        else if (entry.first == 'o' && o < map.objectGroups.size() && map.objectGroups[o].name == entry.second)
+            facts.group(map.objectGroups[o++]);
+        else if (entry.first == 'i' && i < map.imageLayers.size() && map.imageLayers[i].name == entry.second)
+            facts.image(map.imageLayers[i++]);
+        else
+            facts.out << "missing " << entry.second << "\n";
     }
     for (const auto& tile : map.tileProperties)
-        for (const auto& p : tile.second) facts.out << "tileprop " << tile.first << " " << p.first << "=" << esc(p.second) << "\n";
+        for (const auto& p : tile.second)
+            facts.out << "tileprop " << tile.first << " " << p.first << "=" << esc(p.second) << "\n";
     return facts.out.str();
 }
 
@@ -192,8 +207,8 @@ const CorpusMap kMaps[] = {
 };
 
 TEST(TMXCorpus, AgreesWithTheIndependentReaderInEveryFact) {
-    std::vector<std::string> argv = {BRAMBLE_PYTHON, std::string(BRAMBLE_SOURCE_DIR) + "/tests/engine/tilemap/tmx_facts.py",
-                                     "--base", kCorpus};
+    std::vector<std::string> argv = {
+        BRAMBLE_PYTHON, std::string(BRAMBLE_SOURCE_DIR) + "/tests/engine/tilemap/tmx_facts.py", "--base", kCorpus};
     for (const CorpusMap& m : kMaps) argv.push_back(m.name);
     const test_support::ProgramRun run = test_support::runProgram(argv, test_support::ChildOutput::Capture);
     ASSERT_EQ(run.status, 0) << run.output;

@@ -1,5 +1,3 @@
-#include "engine/tilemap/TMXLayerData.h"
-
 #include <gtest/gtest.h>
 #include <zlib.h>
 #include <zstd.h>
@@ -8,6 +6,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "engine/tilemap/TMXLayerData.h"
 
 namespace {
 
@@ -65,7 +65,8 @@ std::vector<unsigned char> zstdOf(const std::vector<unsigned char>& in) {
 }
 
 // Every flag bit appears, the hexagonal 120-degree rotation (0x10000000) among them.
-const std::vector<uint32_t> kIds = {0, 1, 2, 3, 0x80000005u, 6, 7, 0x40000000u | 8, 0x20000009u, 0x1000000Au, 0xF000000Bu, 0};
+const std::vector<uint32_t> kIds = {0,           1,           2,           3, 0x80000005u, 6, 7, 0x40000000u | 8,
+                                    0x20000009u, 0x1000000Au, 0xF000000Bu, 0};
 const std::vector<uint32_t> kPlain = {0, 1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 0};
 const std::vector<uint8_t> kFlags = {0, 0, 0, 0, 8, 0, 0, 4, 2, 1, 15, 0};
 
@@ -89,8 +90,8 @@ TEST(TMXLayerData, EveryEncodingGivesTheSameIdsAndFlags) {
     for (const Case& c : cases) {
         std::vector<uint32_t> out;
         std::vector<uint8_t> flags;
-        ASSERT_EQ(engine::decodeTMXLayerData(c.text.data(), c.text.size(), c.encoding, c.compression, kIds.size(),
-                                             out, flags),
+        ASSERT_EQ(engine::decodeTMXLayerData(c.text.data(), c.text.size(), c.encoding, c.compression, kIds.size(), out,
+                                             flags),
                   engine::TMXDataResult::Ok)
             << c.label;
         EXPECT_EQ(out, kPlain) << c.label;
@@ -144,20 +145,22 @@ TEST(TMXLayerData, DamagedDataFailsAndLeavesTheOutputAlone) {
              auto z = zstdOf(raw);
              z.push_back(0);
              return z;
-         }()), "base64", "zstd", kIds.size()},
+         }()),
+         "base64", "zstd", kIds.size()},
         {"zlib read as zstd", zlib, "base64", "zstd", kIds.size()},
     };
     for (const Case& c : cases) {
         std::vector<uint32_t> out = {42};
         std::vector<uint8_t> flags = {7};
-        EXPECT_EQ(engine::decodeTMXLayerData(c.text.data(), c.text.size(), c.encoding, c.compression, c.count, out,
-                                             flags),
-                  engine::TMXDataResult::Damaged)
+        EXPECT_EQ(
+            engine::decodeTMXLayerData(c.text.data(), c.text.size(), c.encoding, c.compression, c.count, out, flags),
+            engine::TMXDataResult::Damaged)
             << c.label;
         EXPECT_EQ(out, std::vector<uint32_t>{42}) << c.label;
         EXPECT_EQ(flags, std::vector<uint8_t>{7}) << c.label;
     }
-    for (const auto& names : {std::make_pair("base64", "lzma"), std::make_pair("xml", ""), std::make_pair("csv", "zlib")}) {
+    for (const auto& names :
+         {std::make_pair("base64", "lzma"), std::make_pair("xml", ""), std::make_pair("csv", "zlib")}) {
         std::vector<uint32_t> out;
         std::vector<uint8_t> flags;
         EXPECT_EQ(engine::decodeTMXLayerData("1,2", 3, names.first, names.second, 2, out, flags),
@@ -217,11 +220,12 @@ TEST(TMXLayerData, CsvReadsAsAPlainReadingWouldAtEveryPlace) {
                 size_t runs = 0;
                 for (size_t i = 0; i < variant.size(); ++i) {
                     const bool separator = std::strchr(", \n\r\t\v\f", variant[i]) != nullptr && variant[i] != '\0';
-                    const bool before = i > 0 && (std::strchr(", \n\r\t\v\f", variant[i - 1]) == nullptr || variant[i - 1] == '\0');
+                    const bool before =
+                        i > 0 && (std::strchr(", \n\r\t\v\f", variant[i - 1]) == nullptr || variant[i - 1] == '\0');
                     if (!separator && !before) ++runs;
                 }
-                const auto result = engine::decodeTMXLayerData(variant.data(), variant.size(), "csv", "",
-                                                               runs ? runs : 1, out, flags);
+                const auto result =
+                    engine::decodeTMXLayerData(variant.data(), variant.size(), "csv", "", runs ? runs : 1, out, flags);
                 if (readable && !expected.empty() && expected.size() == runs) {
                     ASSERT_EQ(result, engine::TMXDataResult::Ok) << testing::PrintToString(variant);
                     std::vector<uint32_t> plain = expected;

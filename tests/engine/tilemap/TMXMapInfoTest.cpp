@@ -1,10 +1,9 @@
-#include "engine/tilemap/TMXMapInfo.h"
-
-#include "engine/base/Log.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "engine/base/Log.h"
+#include "engine/tilemap/TMXMapInfo.h"
 
 namespace {
 
@@ -139,15 +138,17 @@ TEST(TMXMapInfo, DamagedFilesFailWholeWithALogLine) {
         withLayer(good, "<tileset firstgid=\"0\" name=\"t\"/>"),
         withLayer(good, "<tileset firstgid=\"1\" name=\"t\"><tile id=\"-4\"/></tileset>"),
         withLayer(good, "<tileset firstgid=\"268435456\" name=\"t\"/>"),  // past the 28 bits of an id
-        withLayer(good, "<tileset firstgid=\"1\" name=\"t\"><tile id=\"0\"><animation><frame tileid=\"-1\"/>"
-                        "</animation></tile></tileset>"),
+        withLayer(good,
+                  "<tileset firstgid=\"1\" name=\"t\"><tile id=\"0\"><animation><frame tileid=\"-1\"/>"
+                  "</animation></tile></tileset>"),
         withLayer("infinite=\"1\" " + good, ""),
         withLayer(good, "<layer name=\"a\"><data encoding=\"base64\" compression=\"lzma\">AAAA</data></layer>"),
-        withLayer(good, [] {
-            std::string nested;
-            for (int i = 0; i < 100; ++i) nested = "<group>" + nested + "</group>";
-            return nested;
-        }()),
+        withLayer(good,
+                  [] {
+                      std::string nested;
+                      for (int i = 0; i < 100; ++i) nested = "<group>" + nested + "</group>";
+                      return nested;
+                  }()),
     };
     for (const std::string& text : cases) {
         engine::LogRecorder logs;

@@ -1,13 +1,12 @@
-#include "engine/tilemap/TMXTiledMap.h"
+#include <gtest/gtest.h>
+
+#include <string>
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/tilemap/TMXLayer.h"
+#include "engine/tilemap/TMXTiledMap.h"
 #include "tests/support/TempFolder.h"
-
-#include <gtest/gtest.h>
-
-#include <string>
 
 namespace {
 
@@ -64,7 +63,8 @@ TEST(TMXTiledMap, LoadsThroughTheFileUtilitiesAndFailsWithALogLine) {
     engine::LogRecorder logs;
     EXPECT_EQ(engine::TMXTiledMap::create(path), nullptr);
     EXPECT_TRUE(logs.contains("TMX: cannot read"));
-    EXPECT_EQ(engine::TMXTiledMap::createWithXML("<map width=\"2\" height=\"2\"><layer name=\"a\"><data encoding=\"csv\">1</data></layer></map>"),
+    EXPECT_EQ(engine::TMXTiledMap::createWithXML(
+                  "<map width=\"2\" height=\"2\"><layer name=\"a\"><data encoding=\"csv\">1</data></layer></map>"),
               nullptr);
     EXPECT_TRUE(logs.contains("is not a readable tile map"));
 }
@@ -74,20 +74,24 @@ TEST(TMXTiledMap, LoadsThroughTheFileUtilitiesAndFailsWithALogLine) {
 TEST(TMXTiledMap, KeepsFlagsTilesetsAndImageLayers) {
     engine::AutoreleasePool pool;
     test_support::TempFolder folder("tiled-map-editor");
-    folder.write("sets/t.tsx", "<tileset name=\"t\" tilewidth=\"8\" tileheight=\"8\"><image source=\"t.png\"/>"
-                               "<tile id=\"1\"><properties><property name=\"id\" value=\"4\"/></properties></tile>"
-                               "<tile id=\"2\"><animation><frame tileid=\"0\" duration=\"5\"/></animation></tile></tileset>");
-    folder.write("maps/door.tx", "<template><tileset firstgid=\"1\" source=\"../sets/t.tsx\"/>"
-                                 "<object gid=\"2\" width=\"8\" height=\"8\"/></template>");
+    folder.write("sets/t.tsx",
+                 "<tileset name=\"t\" tilewidth=\"8\" tileheight=\"8\"><image source=\"t.png\"/>"
+                 "<tile id=\"1\"><properties><property name=\"id\" value=\"4\"/></properties></tile>"
+                 "<tile id=\"2\"><animation><frame tileid=\"0\" duration=\"5\"/></animation></tile></tileset>");
+    folder.write("maps/door.tx",
+                 "<template><tileset firstgid=\"1\" source=\"../sets/t.tsx\"/>"
+                 "<object gid=\"2\" width=\"8\" height=\"8\"/></template>");
     for (const char* orientation : {"orthogonal", "isometric", "staggered", "hexagonal"}) {
-        const std::string path = folder.write(
-            "maps/map.tmx",
-            std::string("<map orientation=\"") + orientation + "\" width=\"2\" height=\"1\" tilewidth=\"8\" tileheight=\"8\">"
-            "<tileset firstgid=\"11\" source=\"../sets/t.tsx\"/>"
-            "<group offsetx=\"3\"><layer name=\"a\"><data encoding=\"csv\">268435467,3221225484</data></layer></group>"
-            "<objectgroup name=\"o\"><object template=\"door.tx\" gid=\"0\" x=\"1\" y=\"2\"/>"
-            "<object template=\"door.tx\" x=\"1\" y=\"2\"/></objectgroup>"
-            "<imagelayer name=\"sky\" offsety=\"2\"><image source=\"sky.png\"/></imagelayer></map>");
+        const std::string path =
+            folder.write("maps/map.tmx",
+                         std::string("<map orientation=\"") + orientation +
+                             "\" width=\"2\" height=\"1\" tilewidth=\"8\" tileheight=\"8\">"
+                             "<tileset firstgid=\"11\" source=\"../sets/t.tsx\"/>"
+                             "<group offsetx=\"3\"><layer name=\"a\"><data "
+                             "encoding=\"csv\">268435467,3221225484</data></layer></group>"
+                             "<objectgroup name=\"o\"><object template=\"door.tx\" gid=\"0\" x=\"1\" y=\"2\"/>"
+                             "<object template=\"door.tx\" x=\"1\" y=\"2\"/></objectgroup>"
+                             "<imagelayer name=\"sky\" offsety=\"2\"><image source=\"sky.png\"/></imagelayer></map>");
         engine::TMXTiledMap* map = engine::TMXTiledMap::create(path);
         ASSERT_NE(map, nullptr) << orientation;
         engine::TMXLayer* layer = map->getLayer("a");

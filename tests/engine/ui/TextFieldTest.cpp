@@ -54,7 +54,9 @@ TEST_F(TextFieldTest, MaximumLengthCountsCharactersAndPasswordsAreMasked) {
     ASSERT_TRUE(text->attachWithIME());
     view->handleInsertText("\xE4\xB8\xAD\xE4\xB8\xAD");
     view->handleInsertText("abc");
-    EXPECT_EQ(text->getStringValue(), "\xE4\xB8\xAD\xE4\xB8\xAD" "a");
+    EXPECT_EQ(text->getStringValue(),
+              "\xE4\xB8\xAD\xE4\xB8\xAD"
+              "a");
     EXPECT_EQ(text->getShownText(), "###");
     text->setText("abcdef");
     EXPECT_EQ(text->getStringValue(), "abc");

@@ -67,7 +67,7 @@ TEST_F(UIActionManagerTest, KeyFramesAreReachedAtTheirFrameTimes) {
     frames(10);  // 0.5 s
     EXPECT_NEAR(image->getPositionX(), 50.0f, 0.01f);
     EXPECT_NEAR(image->getOpacity(), 255, 2);  // the fade begins here
-    frames(5);  // 0.75 s
+    frames(5);                                 // 0.75 s
     EXPECT_NEAR(image->getOpacity(), 128, 1);
     frames(10);
     EXPECT_FLOAT_EQ(image->getPositionX(), 100.0f);

@@ -49,8 +49,8 @@ protected:
         if (phase == 2) view->handleTouchesEnd(1, ids, vx, vy);
     }
     // A picture cached under `name`: a frame of `border` around `fill`.
-    void cachePicture(const std::string& name, int w, int h, const engine::Color4B& fill,
-                             const engine::Color4B& border, int borderWidth) {
+    void cachePicture(const std::string& name, int w, int h, const engine::Color4B& fill, const engine::Color4B& border,
+                      int borderWidth) {
         engine::Image image(w, h, fill);
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {

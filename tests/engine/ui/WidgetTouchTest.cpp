@@ -21,10 +21,14 @@ using Journal = std::vector<std::string>;
 
 const char* name(TouchEventType type) {
     switch (type) {
-        case TouchEventType::Began: return "began";
-        case TouchEventType::Moved: return "moved";
-        case TouchEventType::Ended: return "ended";
-        default: return "canceled";
+        case TouchEventType::Began:
+            return "began";
+        case TouchEventType::Moved:
+            return "moved";
+        case TouchEventType::Ended:
+            return "ended";
+        default:
+            return "canceled";
     }
 }
 
@@ -38,9 +42,8 @@ protected:
         widget->setSize(size);
         widget->setPosition(at);
         widget->setTouchEnabled(true);
-        widget->addTouchEventListener([this](Widget* sender, TouchEventType type) {
-            journal.push_back(sender->getName() + " " + name(type));
-        });
+        widget->addTouchEventListener(
+            [this](Widget* sender, TouchEventType type) { journal.push_back(sender->getName() + " " + name(type)); });
         if (parent) parent->addChild(widget);
         return widget;
     }
@@ -66,9 +69,9 @@ TEST_F(WidgetTouchTest, TheDeepestEnabledVisibleWidgetUnderTheFingerTakesTheTouc
     inner->setVisible(false);
     down(50, 50);
     up(50, 50);
-    EXPECT_EQ(journal, (Journal{"button began", "button ended", "inner began", "inner ended", "panel began",
-                                "panel moved", "panel canceled", "inner began", "inner ended", "panel began",
-                                "panel ended"}));
+    EXPECT_EQ(journal,
+              (Journal{"button began", "button ended", "inner began", "inner ended", "panel began", "panel moved",
+                       "panel canceled", "inner began", "inner ended", "panel began", "panel ended"}));
 }
 
 TEST_F(WidgetTouchTest, ClippingContainersHideTheirChildrenOutsideTheirArea) {
@@ -124,7 +127,8 @@ TEST_F(WidgetTouchTest, PagesTurnAfterADragOfMoreThanAQuarter) {
         down(50, 50);
         move(50 + drags[i], 50);
         up(50 + drags[i], 50);
-        EXPECT_EQ(pages->getCurPageIndex(), expected[i]) << "drag " << i << " at " << pages->getInnerContainer()->getPositionX();
+        EXPECT_EQ(pages->getCurPageIndex(), expected[i])
+            << "drag " << i << " at " << pages->getInnerContainer()->getPositionX();
     }
     pages->scrollToPage(99);
     EXPECT_EQ(pages->getCurPageIndex(), 2);

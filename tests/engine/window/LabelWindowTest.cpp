@@ -1,4 +1,9 @@
 // Labels in a window: the window backend shows the three kinds of label as the software backend draws them.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
 #include "engine/base/AutoreleasePool.h"
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
@@ -17,11 +22,6 @@
 #include "tests/engine/support/GoldenImage.h"
 #include "tests/support/TempFolder.h"
 
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
-
 namespace {
 
 using engine::Color3B;
@@ -39,8 +39,8 @@ TEST(LabelWindowTest, TheWindowShowsTheLabelsAsTheSoftwareBackendDraws) {
     std::unique_ptr<engine::SdlWindow> window = engine::SdlWindow::open("labels", 200, 120);
     ASSERT_NE(window, nullptr) << "no window: is there a display?";
     engine::Director* director = engine::Director::getInstance();
-    engine::GLView* view = engine::GLView::createWithFrameSize(float(window->getPixelWidth()),
-                                                               float(window->getPixelHeight()));
+    engine::GLView* view =
+        engine::GLView::createWithFrameSize(float(window->getPixelWidth()), float(window->getPixelHeight()));
     director->setOpenGLView(view);
     engine::SoftwareRenderer software;
     window->getBackend().configure(*view);
@@ -55,7 +55,8 @@ TEST(LabelWindowTest, TheWindowShowsTheLabelsAsTheSoftwareBackendDraws) {
     ttf->setAnchorPoint(Vec2(0, 0));
     ttf->setPosition(6, 50);
     scene->addChild(ttf);
-    engine::LabelBMFont* bitmap = engine::LabelBMFont::create("HIP AB \u00e9", label_fixtures::writePixelFont(folder.path()));
+    engine::LabelBMFont* bitmap =
+        engine::LabelBMFont::create("HIP AB \u00e9", label_fixtures::writePixelFont(folder.path()));
     ASSERT_NE(bitmap, nullptr);
     bitmap->setColor(Color3B(120, 255, 160));
     bitmap->setAnchorPoint(Vec2(0, 0));

@@ -1,6 +1,11 @@
-#include "engine/window/SdlWindow.h"
-
 #include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/director/Director.h"
@@ -18,15 +23,8 @@
 #include "engine/render/SoftwareRenderer.h"
 #include "engine/sprites/Sprite.h"
 #include "engine/textures/Texture2D.h"
+#include "engine/window/SdlWindow.h"
 #include "tests/engine/support/GoldenImage.h"
-
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <cmath>
-#include <string>
-#include <thread>
-#include <vector>
 
 namespace {
 
@@ -43,8 +41,10 @@ engine::Image rampPicture(int side) {
     for (int y = 0; y < side; ++y) {
         for (int x = 0; x < side; ++x) {
             const int edge = std::min(std::min(x, y), std::min(side - 1 - x, side - 1 - y));
-            image.setPixel(x, y, Color4B(static_cast<unsigned char>(255 * x / side), static_cast<unsigned char>(255 * y / side),
-                                         200, static_cast<unsigned char>(std::min(255, 60 + edge * 40))));
+            image.setPixel(
+                x, y,
+                Color4B(static_cast<unsigned char>(255 * x / side), static_cast<unsigned char>(255 * y / side), 200,
+                        static_cast<unsigned char>(std::min(255, 60 + edge * 40))));
         }
     }
     return image;
@@ -153,8 +153,9 @@ TEST_F(SdlWindowTest, TheWindowShowsWhatTheSoftwareBackendDraws) {
     const test_support::PictureComparison result =
         test_support::comparePictures(shown, software.getImage(), kTolerance,
                                       std::string(BRAMBLE_BINARY_DIR) + "/golden-diff/engine/window/window.diff.png");
-    EXPECT_TRUE(result.matches) << result.message << " (renderer composes blend modes: "
-                                << window->getBackend().composesBlendModes() << ")";
+    EXPECT_TRUE(result.matches) << result.message
+                                << " (renderer composes blend modes: " << window->getBackend().composesBlendModes()
+                                << ")";
     if (!result.matches) {
         shown.savePNG(std::string(BRAMBLE_BINARY_DIR) + "/golden-diff/engine/window/window.actual.png");
         software.getImage().savePNG(std::string(BRAMBLE_BINARY_DIR) + "/golden-diff/engine/window/software.png");
@@ -259,8 +260,9 @@ TEST_F(SdlWindowTest, TheMouseTouchesKeysPressAndClosingEnds) {
     pushKey(SDL_KEYDOWN, SDLK_F3);
     EXPECT_TRUE(window->pumpEvents(view));
     const std::vector<std::string> expected = {
-        "began 10,80", "moved 20,70", "ended 30,60", "pressed 97", "released 97", "back", "pressed 1", "released 1",
-        "pressed " + std::to_string(engine::kKeyF1 + 2)};
+        "began 10,80", "moved 20,70", "ended 30,60",
+        "pressed 97",  "released 97", "back",
+        "pressed 1",   "released 1",  "pressed " + std::to_string(engine::kKeyF1 + 2)};
     EXPECT_EQ(witness.events, expected);
     EXPECT_EQ(view->getTouchCount(), 0u);
 

@@ -1,11 +1,9 @@
-#include "host/bridge/HostDevice.h"
-
-#include "engine/director/Application.h"
-#include "src/platform/GamePlatformMgr.h"
-#include "src/platform/HostBridge.h"
-
 #include <gtest/gtest.h>
 
+#include "engine/director/Application.h"
+#include "host/bridge/HostDevice.h"
+#include "src/platform/GamePlatformMgr.h"
+#include "src/platform/HostBridge.h"
 #include "tests/support/RuntimeFixture.h"
 
 namespace {

@@ -1,11 +1,10 @@
-#include "host/entry/HostEntryPoints.h"
-
 #include <gtest/gtest.h>
 
+#include "engine/base/Log.h"
 #include "engine/base/NotificationCenter.h"
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
-#include "engine/base/Log.h"
+#include "host/entry/HostEntryPoints.h"
 #include "src/app/GameApplication.h"
 #include "src/app/Runtime.h"
 #include "src/common/ThreadPool.h"

@@ -1,5 +1,3 @@
-#include "host/program/HostInputFeed.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,6 +11,7 @@
 #include "engine/input/Touch.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/Scene.h"
+#include "host/program/HostInputFeed.h"
 
 namespace {
 
@@ -31,7 +30,9 @@ public:
     void onTouchMoved(engine::Touch* t) override { note("moved", t); }
     void onTouchEnded(engine::Touch* t) override { note("ended", t); }
     void keyBackClicked() override { journal_->push_back(std::to_string(*frame_) + " back"); }
-    void keyReleased(int code) override { journal_->push_back(std::to_string(*frame_) + " up " + std::to_string(code)); }
+    void keyReleased(int code) override {
+        journal_->push_back(std::to_string(*frame_) + " up " + std::to_string(code));
+    }
 
 private:
     bool note(const char* phase, engine::Touch* t) {
@@ -60,8 +61,8 @@ TEST(HostInputFeedTest, PlaysTapsDragsAndKeysIntoTheViewAfterTheirFrames) {
 
     HostOptions options;
     std::string error;
-    ASSERT_TRUE(options.parse({"--work", "w", "--assets", "a", "--touch-at", "2:100,700", "--touch-at",
-                               "3:0,0:640,360", "--key-at", "4:back"},
+    ASSERT_TRUE(options.parse({"--work", "w", "--assets", "a", "--touch-at", "2:100,700", "--touch-at", "3:0,0:640,360",
+                               "--key-at", "4:back"},
                               error))
         << error;
     std::FILE* out = std::tmpfile();
@@ -109,9 +110,9 @@ TEST(HostInputFeedTest, TypesTextAndDeletionsIntoTheAttachedDelegate) {
 
     HostOptions options;
     std::string error;
-    ASSERT_TRUE(options.parse({"--work", "w", "--assets", "a", "--text-at", "2:ab", "--text-at", "3:<back>",
-                               "--text-at", "3:\xE4\xB8\xAD"},
-                              error))
+    ASSERT_TRUE(options.parse(
+        {"--work", "w", "--assets", "a", "--text-at", "2:ab", "--text-at", "3:<back>", "--text-at", "3:\xE4\xB8\xAD"},
+        error))
         << error;
     std::FILE* out = std::tmpfile();
     {

@@ -1,19 +1,58 @@
-#include "host/program/HostOptions.h"
-
 #include <gtest/gtest.h>
+
+#include "host/program/HostOptions.h"
 
 namespace {
 
 TEST(HostOptionsTest, ReadsEveryOption) {
     HostOptions options;
     std::string error;
-    ASSERT_TRUE(options.parse({"--work", "w", "--assets", "a", "--width", "800", "--height", "480", "--frames", "0",
-                               "--frame-time", "0.05", "--log", "l.txt", "--heap-size", "600000", "--heap-free",
-                               "81919", "--language", "1", "--check-update-at", "7", "--realtime", "--screenshot", "s.png",
+    ASSERT_TRUE(options.parse({"--work",
+                               "w",
+                               "--assets",
+                               "a",
+                               "--width",
+                               "800",
+                               "--height",
+                               "480",
+                               "--frames",
+                               "0",
+                               "--frame-time",
+                               "0.05",
+                               "--log",
+                               "l.txt",
+                               "--heap-size",
+                               "600000",
+                               "--heap-free",
+                               "81919",
+                               "--language",
+                               "1",
+                               "--check-update-at",
+                               "7",
+                               "--realtime",
+                               "--screenshot",
+                               "s.png",
                                "--window",
-                               "--login-at", "20", "--login-server", "127.0.0.1:9", "--login-user", "ann",
-                               "--map-at", "30", "--map", "-4", "--find-path", "1,2.5:-3,4e2", "--find-path", "0,0:5,6",
-                               "--monster-at", "50", "--monster", "monster/bat", "--monster-hues", "-180,0,45"},
+                               "--login-at",
+                               "20",
+                               "--login-server",
+                               "127.0.0.1:9",
+                               "--login-user",
+                               "ann",
+                               "--map-at",
+                               "30",
+                               "--map",
+                               "-4",
+                               "--find-path",
+                               "1,2.5:-3,4e2",
+                               "--find-path",
+                               "0,0:5,6",
+                               "--monster-at",
+                               "50",
+                               "--monster",
+                               "monster/bat",
+                               "--monster-hues",
+                               "-180,0,45"},
                               error))
         << error;
     EXPECT_EQ(options.workDir, "w");
@@ -60,8 +99,8 @@ TEST(HostOptionsTest, LeavesLoginAndTheMapOffByDefault) {
 TEST(HostOptionsTest, ReadsScriptedText) {
     HostOptions options;
     std::string error;
-    ASSERT_TRUE(options.parse({"--work", "w", "--assets", "a", "--text-at", "3:h\xC3\xA9:llo", "--text-at", "4:<back>"},
-                              error))
+    ASSERT_TRUE(
+        options.parse({"--work", "w", "--assets", "a", "--text-at", "3:h\xC3\xA9:llo", "--text-at", "4:<back>"}, error))
         << error;
     ASSERT_EQ(options.texts.size(), 2u);
     EXPECT_EQ(options.texts[0].frame, 3);
@@ -72,8 +111,8 @@ TEST(HostOptionsTest, ReadsScriptedText) {
 TEST(HostOptionsTest, ReadsScriptedTouchesAndKeys) {
     HostOptions options;
     std::string error;
-    ASSERT_TRUE(options.parse({"--work", "w", "--assets", "a", "--touch-at", "3:10,20.5", "--touch-at",
-                               "4:1,2:300,-4", "--key-at", "5:back", "--key-at", "6:menu", "--key-at", "7:97"},
+    ASSERT_TRUE(options.parse({"--work", "w", "--assets", "a", "--touch-at", "3:10,20.5", "--touch-at", "4:1,2:300,-4",
+                               "--key-at", "5:back", "--key-at", "6:menu", "--key-at", "7:97"},
                               error))
         << error;
     ASSERT_EQ(options.touches.size(), 2u);
@@ -95,9 +134,9 @@ TEST(HostOptionsTest, ReadsScriptedTouchesAndKeys) {
 
 TEST(HostOptionsTest, RefusesBadInputWithAReason) {
     const std::vector<std::vector<std::string>> bad = {
-        {},                                                     // folders are required
+        {},  // folders are required
         {"--work", "w"},
-        {"--work", "w", "--assets", "a", "--width"},            // value missing
+        {"--work", "w", "--assets", "a", "--width"},  // value missing
         {"--work", "w", "--assets", "a", "--width", "0"},
         {"--work", "w", "--assets", "a", "--width", "12x"},
         {"--work", "w", "--assets", "a", "--frames", "-1"},
@@ -106,12 +145,12 @@ TEST(HostOptionsTest, RefusesBadInputWithAReason) {
         {"--work", "w", "--assets", "a", "--heap-size", "99999999999999999999"},
         {"--work", "w", "--assets", "a", "--language", "-1"},
         {"--work", "w", "--assets", "a", "--colour", "red"},
-        {"--work", "w", "--assets", "a", "--login-at", "5"},                        // no server or user
+        {"--work", "w", "--assets", "a", "--login-at", "5"},  // no server or user
         {"--work", "w", "--assets", "a", "--login-at", "5", "--login-server", "h:1"},
         {"--work", "w", "--assets", "a", "--login-at", "0", "--login-server", "h:1", "--login-user", "u"},
         {"--work", "w", "--assets", "a", "--login-user", ""},
-        {"--work", "w", "--assets", "a", "--password", "secret"},                 // never an option
-        {"--work", "w", "--assets", "a", "--find-path", "1,2:3,4"},                 // no --map-at
+        {"--work", "w", "--assets", "a", "--password", "secret"},    // never an option
+        {"--work", "w", "--assets", "a", "--find-path", "1,2:3,4"},  // no --map-at
         {"--work", "w", "--assets", "a", "--map-at", "3", "--find-path", "1,2"},
         {"--work", "w", "--assets", "a", "--map-at", "3", "--find-path", "1,2:3"},
         {"--work", "w", "--assets", "a", "--map-at", "3", "--find-path", "1,:3,4"},
@@ -124,7 +163,7 @@ TEST(HostOptionsTest, RefusesBadInputWithAReason) {
         {"--work", "w", "--assets", "a", "--monster-hues", "181"},
         {"--work", "w", "--assets", "a", "--monster-hues", "0,,30"},
         {"--work", "w", "--assets", "a", "--monster-hues", "0,"},
-        {"--work", "w", "--assets", "a", "--touch-at", "10,20"},                    // no frame
+        {"--work", "w", "--assets", "a", "--touch-at", "10,20"},  // no frame
         {"--work", "w", "--assets", "a", "--touch-at", "0:10,20"},
         {"--work", "w", "--assets", "a", "--touch-at", "x:10,20"},
         {"--work", "w", "--assets", "a", "--touch-at", "3:10"},

@@ -1,20 +1,19 @@
-#include "host/program/HostSession.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ostream>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "engine/director/Application.h"
 #include "engine/image/Image.h"
 #include "engine/image/WdpCodec.h"
+#include "host/program/HostSession.h"
 #include "src/engine_ext/BitWriter.h"
-#include "tests/support/FileBytes.h"
 #include "tests/integration/net/GameServerProcess.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -86,10 +85,12 @@ TEST(HostSessionTest, LoginWithoutAPasswordAndAMapWithoutATableAreSkippedWithARe
     std::string log;
     EXPECT_EQ(runSession(options, log), 0);
     EXPECT_NE(log.find("[frame    4] host   login: no password in BRAMBLE_LOGIN_PASSWORD; not logging in"),
-              std::string::npos) << log;
+              std::string::npos)
+        << log;
     EXPECT_EQ(log.find("connecting to the login service"), std::string::npos) << log;
     EXPECT_NE(log.find("[frame    5] host   world: the map table config/res/mapinfo.csv is missing or empty"),
-              std::string::npos) << log;
+              std::string::npos)
+        << log;
     EXPECT_EQ(log.find("world: path"), std::string::npos) << log;
     EXPECT_NE(log.find("login: did not get into the game: no password in BRAMBLE_LOGIN_PASSWORD"), std::string::npos)
         << log;
@@ -154,7 +155,9 @@ struct RefusedLogin {
     const char* stopped;
 };
 
-void PrintTo(const RefusedLogin& login, std::ostream* out) { *out << login.fault; }
+void PrintTo(const RefusedLogin& login, std::ostream* out) {
+    *out << login.fault;
+}
 
 class HostSessionLoginTest : public ::testing::TestWithParam<RefusedLogin> {};
 

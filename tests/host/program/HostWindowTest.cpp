@@ -1,13 +1,11 @@
-#include "host/program/HostSession.h"
-
 #include <SDL.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 
 #include "engine/image/Image.h"
+#include "host/program/HostSession.h"
 #include "tests/engine/support/GoldenImage.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempFolder.h"
@@ -24,8 +22,9 @@ TEST(HostWindowTest, TheWindowShowsTheFramesTheHeadlessRunDraws) {
     test_support::TempFolder folder{"host-window"};
     const std::string assets = folder.write("assets/.keep", "");
     auto run = [&](bool window, const std::string& shot) {
-        std::vector<std::string> argv = {kHost, "--work", folder / "work", "--assets", folder / "assets", "--frames",
-                                         "4", "--width", "320", "--height", "200", "--screenshot", shot};
+        std::vector<std::string> argv = {
+            kHost,     "--work", folder / "work", "--assets", folder / "assets", "--frames", "4",
+            "--width", "320",    "--height",      "200",      "--screenshot",    shot};
         if (window) argv.push_back("--window");
         return test_support::runProgram(argv, test_support::ChildOutput::CaptureWithErrors);
     };

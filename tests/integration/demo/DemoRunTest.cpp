@@ -37,8 +37,8 @@ TEST(DemoRunTest, TheSampleWorldStartsUpdatesLogsInAndFindsPathsOnItsMap) {
 
     // The listed scripts come out of the table pack, in order, then the two start-up scripts; the
     // failing one is logged and loading goes on.
-    const char* const scripts[] = {"demo/journal", "demo/tables", "demo/places", "demo/people",
-                                   "demo/broken", "demo/summary", "strict",      "main"};
+    const char* const scripts[] = {"demo/journal", "demo/tables",  "demo/places", "demo/people",
+                                   "demo/broken",  "demo/summary", "strict",      "main"};
     for (const char* script : scripts) {
         at = find(log, std::string("LoadLuaTick: scripts/") + script + ".lua", at);
         ASSERT_GE(at, 0) << "script not run in order: " << script << "\n" << dump(log);
@@ -105,14 +105,16 @@ TEST(DemoRunTest, TheSampleWorldStartsUpdatesLogsInAndFindsPathsOnItsMap) {
     EXPECT_NE(find(log, "ran 90 frame(s)"), -1);
     EXPECT_NE(find(log, "scripts: 8 queued in all, 0 still waiting"), -1);
     EXPECT_NE(find(log, "login: reached the role list (1 role(s)) and entered the game as role 1 \"Wren\""), -1);
-    EXPECT_NE(find(log, "world: map 1 \"maps/meadow.tmx\" loaded; 3 path(s) asked for, 2 found, 1 of them around "
-                        "obstacles"),
+    EXPECT_NE(find(log,
+                   "world: map 1 \"maps/meadow.tmx\" loaded; 3 path(s) asked for, 2 found, 1 of them around "
+                   "obstacles"),
               -1);
     EXPECT_NE(find(log, "PlatformHelper.getNativeHeapSize ()J 1 time(s)"), -1);
     EXPECT_NE(find(log, "GET /newVer.csv"), -1);
     EXPECT_NE(find(log, "drew 90 frame(s); last frame written to"), -1);
     const char* const decoded[] = {"opcode 1 c_login_req_msg", "opcode 3 c_auth_req_msg",
-                                   "opcode 16 pb.client.select_role_request_msg", "opcode 51 pb.client.lua_message_msg"};
+                                   "opcode 16 pb.client.select_role_request_msg",
+                                   "opcode 51 pb.client.lua_message_msg"};
     at = find(log, "demo: messages the game server decoded:");
     for (const char* message : decoded) {
         ASSERT_EQ(find(log, message, at), at + 1) << "not next: " << message << "\n" << dump(log);

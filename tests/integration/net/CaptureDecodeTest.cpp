@@ -12,8 +12,7 @@
 namespace {
 
 // Runs protoc --decode on bytes and returns its text output.
-std::string protocDecode(const std::string& type, const std::string& definition, const WorldPacket& payload)
-{
+std::string protocDecode(const std::string& type, const std::string& definition, const WorldPacket& payload) {
     const std::string bytes(reinterpret_cast<const char*>(payload.contents()), payload.size());
     return test_support::runProgram({BRAMBLE_PROTOC, "--decode=" + type, "-I", BRAMBLE_SOURCE_DIR "/proto", definition},
                                     test_support::ChildOutput::Capture, bytes)
@@ -22,8 +21,7 @@ std::string protocDecode(const std::string& type, const std::string& definition,
 
 using CaptureDecodeTest = RuntimeFixture;
 
-TEST_F(CaptureDecodeTest, ProtocReadsCapturedFramePayloads)
-{
+TEST_F(CaptureDecodeTest, ProtocReadsCapturedFramePayloads) {
     LocalListener listener;
     ClientMgrHarness harness;
     harness.mgr().Connect(listener.address().c_str());
@@ -54,4 +52,4 @@ TEST_F(CaptureDecodeTest, ProtocReadsCapturedFramePayloads)
               "message_id: 2001\ndata: \"a\\000b\"\ncompressed: false\n");
 }
 
-} // namespace
+}  // namespace

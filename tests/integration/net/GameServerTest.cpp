@@ -20,8 +20,7 @@ const double kBroadcastId = 900;
 const double kRawFrameId = 901;
 
 // A received packet opened for reading with the packet readers, as a script reads it.
-WorldPacket opened(const ReceivedPacket& received)
-{
+WorldPacket opened(const ReceivedPacket& received) {
     WorldPacket packet(received.opcode, received.data.size());
     packet.append(received.data.data(), received.data.size());
     return packet;
@@ -30,31 +29,26 @@ WorldPacket opened(const ReceivedPacket& received)
 namespace cmd_id = pb::client::cmd_id;
 
 // The server's record of what it decoded, one JSON object a line, filtered by opcode.
-std::vector<std::string> recordedLines(const std::string& path, int opcode)
-{
+std::vector<std::string> recordedLines(const std::string& path, int opcode) {
     std::vector<std::string> found;
     std::istringstream lines(test_support::readFile(path));
     const std::string key = "\"opcode\": " + std::to_string(opcode) + ",";
     for (std::string line; std::getline(lines, line);)
-        if (line.find(key) != std::string::npos)
-            found.push_back(line);
+        if (line.find(key) != std::string::npos) found.push_back(line);
     return found;
 }
 
-class GameServerTest : public RuntimeFixture
-{
+class GameServerTest : public RuntimeFixture {
 protected:
     // Starts a server with the given extra arguments, recording what it decoded.
-    void startServer(std::vector<std::string> args = {})
-    {
+    void startServer(std::vector<std::string> args = {}) {
         args.push_back("--record");
         args.push_back(recordPath);
         server.reset(new GameServerProcess(args));
         ASSERT_NE(server->port(), 0);
     }
     // Connects and expects the 10000 event to say connected.
-    void connect()
-    {
+    void connect() {
         harness.mgr().Connect(server->address().c_str());
         ASSERT_TRUE(nextPacket());
         ASSERT_EQ(last().opcode, ClientMgr::OPCODE_CONNECTED);
@@ -65,8 +59,7 @@ protected:
     const ReceivedPacket& last() const { return harness.received.back(); }
 
     // Register, log in, enter the game, create a role and select it; the tunnel is open after.
-    void loginToGame()
-    {
+    void loginToGame() {
         connect();
         harness.mgr().SendRegisterPacket("ann", "pass word");
         ASSERT_TRUE(nextPacket());
@@ -118,8 +111,7 @@ protected:
     }
 
     // Sends a script message and returns the echo as the handler saw it.
-    ReceivedPacket echo(double id, const std::string& data)
-    {
+    ReceivedPacket echo(double id, const std::string& data) {
         harness.mgr().SendPacketForLua(id, data.data(), data.size());
         EXPECT_TRUE(nextPacket());
         return last();
@@ -133,8 +125,7 @@ protected:
     uint32_t roleId = 0;
 };
 
-TEST_F(GameServerTest, RefusedConnectionReportsFalseFalseAndNoClose)
-{
+TEST_F(GameServerTest, RefusedConnectionReportsFalseFalseAndNoClose) {
     startServer({"--fault", "refuse"});
     harness.mgr().Connect(server->address().c_str());
     ASSERT_TRUE(nextPacket());
@@ -144,8 +135,7 @@ TEST_F(GameServerTest, RefusedConnectionReportsFalseFalseAndNoClose)
     EXPECT_EQ(harness.received.size(), 1u);
 }
 
-TEST_F(GameServerTest, FullLoginAndTheScriptTunnel)
-{
+TEST_F(GameServerTest, FullLoginAndTheScriptTunnel) {
     const std::string root = folder / "key";
     test_support::writeFile(root + "/config/public_key.pem", "PUBLIC KEY TEXT");
     engine::FileUtils::getInstance()->setDefaultResourceRootPath(root);
@@ -178,7 +168,8 @@ TEST_F(GameServerTest, FullLoginAndTheScriptTunnel)
     lines = recordedLines(recordPath, cmd_id::MSG_TYPE_CREATE_ROLE_REQUEST);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("\"role_career\": 2, \"role_name\": \"hero\", \"role_sex\": 2, \"role_type\": 2}"),
-              std::string::npos) << lines[0];
+              std::string::npos)
+        << lines[0];
     EXPECT_EQ(recordedLines(recordPath, cmd_id::MSG_TYPE_SELECT_ROLE).size(), 1u);
     EXPECT_EQ(recordedLines(recordPath, cmd_id::MSG_TYPE_LUA_MESSAGE_TO_GAME_SERVER).size(), 4u);
     lines = recordedLines(recordPath, cmd_id::MSG_TYPE_LUA_MESSAGE_TO_SOCIAL_SERVER);
@@ -188,8 +179,7 @@ TEST_F(GameServerTest, FullLoginAndTheScriptTunnel)
     EXPECT_EQ(test_support::readFile(recordPath).find("pass word"), std::string::npos);
 }
 
-TEST_F(GameServerTest, BroadcastBurstTakesOneFramePerPacket)
-{
+TEST_F(GameServerTest, BroadcastBurstTakesOneFramePerPacket) {
     startServer();
     loginToGame();
     harness.mgr().SendPacketForLua(kBroadcastId, "5", 1);
@@ -205,8 +195,7 @@ TEST_F(GameServerTest, BroadcastBurstTakesOneFramePerPacket)
     }
 }
 
-TEST_F(GameServerTest, FailedLoginLeavesTheEmptyCertificateForEnterGame)
-{
+TEST_F(GameServerTest, FailedLoginLeavesTheEmptyCertificateForEnterGame) {
     startServer();
     connect();
     harness.mgr().SendLoginPacket("nobody", "wrong");
@@ -225,8 +214,7 @@ TEST_F(GameServerTest, FailedLoginLeavesTheEmptyCertificateForEnterGame)
     EXPECT_NE(lines[0].find("\"session_cert\": {}"), std::string::npos) << lines[0];
 }
 
-TEST_F(GameServerTest, ExpiredCertificateIsRefusedByTheGate)
-{
+TEST_F(GameServerTest, ExpiredCertificateIsRefusedByTheGate) {
     startServer({"--cert-timeout", "0"});
     connect();
     harness.mgr().SendRegisterPacket("bo", "pw");
@@ -240,8 +228,7 @@ TEST_F(GameServerTest, ExpiredCertificateIsRefusedByTheGate)
     EXPECT_EQ(opened(last()).ReadUInt(), 2u);
 }
 
-TEST_F(GameServerTest, RegisteringATakenNameFails)
-{
+TEST_F(GameServerTest, RegisteringATakenNameFails) {
     startServer();
     connect();
     harness.mgr().SendRegisterPacket("cy", "pw");
@@ -252,10 +239,8 @@ TEST_F(GameServerTest, RegisteringATakenNameFails)
 }
 
 // Each fault mode answers a register request in its own broken way.
-TEST_F(GameServerTest, FaultModesEndInTheirEvents)
-{
-    const struct
-    {
+TEST_F(GameServerTest, FaultModesEndInTheirEvents) {
+    const struct {
         const char* fault;
         uint16_t opcode;  // the event after the register request; 0: nothing within the wait
     } cases[] = {
@@ -292,8 +277,7 @@ TEST_F(GameServerTest, FaultModesEndInTheirEvents)
     }
 }
 
-TEST_F(GameServerTest, BurstOnConnectArrivesOnConsecutiveFrames)
-{
+TEST_F(GameServerTest, BurstOnConnectArrivesOnConsecutiveFrames) {
     startServer({"--fault", "burst", "--burst-count", "3"});
     harness.mgr().Connect(server->address().c_str());
     ASSERT_TRUE(harness.waitUntilQueued(4));  // connected, then the three
@@ -307,8 +291,7 @@ TEST_F(GameServerTest, BurstOnConnectArrivesOnConsecutiveFrames)
     }
 }
 
-TEST_F(GameServerTest, ShutdownStopsTheWorkerQuickly)
-{
+TEST_F(GameServerTest, ShutdownStopsTheWorkerQuickly) {
     startServer({"--fault", "silent"});
     connect();
     harness.mgr().SendRegisterPacket("eve", "pw");
@@ -321,4 +304,4 @@ TEST_F(GameServerTest, ShutdownStopsTheWorkerQuickly)
     EXPECT_LT(harness.stop(), 500);
 }
 
-} // namespace
+}  // namespace

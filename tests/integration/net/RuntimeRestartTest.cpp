@@ -12,8 +12,7 @@ namespace {
 
 // Two runtimes one after the other in one process, each with its own connection manager and
 // worker: the second connects, registers and is answered just as the first was.
-TEST(RuntimeRestartTest, EachRuntimeInTurnHasAWorkingConnection)
-{
+TEST(RuntimeRestartTest, EachRuntimeInTurnHasAWorkingConnection) {
     GameServerProcess server;
     ASSERT_NE(server.port(), 0);
     for (int round = 0; round < 2; ++round) {

@@ -1,5 +1,14 @@
 // The update manager against the reference update service on 127.0.0.1, driven frame by frame.
-#include "src/update/AutoUpdateMgr.h"
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <set>
+#include <thread>
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
@@ -7,6 +16,7 @@
 #include "src/platform/HostBridge.h"
 #include "src/storage/tables/ZCsv.h"
 #include "src/update/AutoUpdateListener.h"
+#include "src/update/AutoUpdateMgr.h"
 #include "src/update/CCNetwork.h"
 #include "src/update/FolderUtil.h"
 #include "tests/support/FileBytes.h"
@@ -14,22 +24,11 @@
 #include "tests/support/TempFolder.h"
 #include "tests/update/support/UpdateTools.h"
 
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <chrono>
-#include <dirent.h>
-#include <functional>
-#include <map>
-#include <set>
-#include <thread>
-#include <unistd.h>
-
 namespace {
 
-using test_support::TempFolder;
 using test_support::fileExists;
 using test_support::readFile;
+using test_support::TempFolder;
 
 class RecordingListener : public AutoUpdateListener {
 public:
@@ -173,21 +172,23 @@ TEST_F(AutoUpdateFlowTest, NewerPacksDownloadInOrderAndUnpackOnePerTick) {
     installVersion("1.0.5");
     announce("1.0.7");
     std::string six = makePack("1.0.6", {{"config/ver.csv", "1,0,6,unused,a,b,c\n"}, {"a.txt", "six"}});
-    std::string seven = makePack("1.0.7", {{"config/ver.csv", "1,0,7,unused,a,b,c\n"}, {"a.txt", "seven"},
-                                           {"maps/b.txt", "only in seven"}});
+    std::string seven = makePack(
+        "1.0.7", {{"config/ver.csv", "1,0,7,unused,a,b,c\n"}, {"a.txt", "seven"}, {"maps/b.txt", "only in seven"}});
     writeList({"1.0.7=" + seven, "1.0.5", "1.0.6=" + six});
     unsigned total = static_cast<unsigned>(readFile(six).size() + readFile(seven).size());
 
     ASSERT_TRUE(manager->CheckUpdate());
     ASSERT_TRUE(driveToState(UPDATE_STATE_PACKS_WAITING));
-    EXPECT_EQ(listener.stateList(), (std::vector<int>{UPDATE_STATE_CHECKING_VERSION, UPDATE_STATE_FETCHING_LIST, UPDATE_STATE_PACKS_WAITING}));
+    EXPECT_EQ(listener.stateList(), (std::vector<int>{UPDATE_STATE_CHECKING_VERSION, UPDATE_STATE_FETCHING_LIST,
+                                                      UPDATE_STATE_PACKS_WAITING}));
     EXPECT_EQ(listener.states.back().second, static_cast<int>(total));
 
     listener.states.clear();
     engine::LogRecorder log;
     manager->UpdatePack();
     ASSERT_TRUE(driveToState(UPDATE_STATE_UNPACKING));
-    EXPECT_EQ(listener.stateList(), (std::vector<int>{UPDATE_STATE_DOWNLOADING, UPDATE_STATE_DOWNLOADING, UPDATE_STATE_UNPACKING}));
+    EXPECT_EQ(listener.stateList(),
+              (std::vector<int>{UPDATE_STATE_DOWNLOADING, UPDATE_STATE_DOWNLOADING, UPDATE_STATE_UNPACKING}));
     EXPECT_EQ(packRequests(), (std::vector<std::string>{"/data-1-0-6.zip", "/data-1-0-7.zip"}));
     EXPECT_FALSE(listener.progress.empty());
     for (int percent : listener.progress) EXPECT_TRUE(percent >= 0 && percent <= 100) << percent;
@@ -205,7 +206,8 @@ TEST_F(AutoUpdateFlowTest, NewerPacksDownloadInOrderAndUnpackOnePerTick) {
     EXPECT_EQ(manager->GetState(), UPDATE_STATE_FINISHED);
     tick();
     EXPECT_EQ(log.count("AutoUpdateMgr::Uncompress:"), 2u);
-    EXPECT_EQ(listener.stateList(), (std::vector<int>{UPDATE_STATE_DOWNLOADING, UPDATE_STATE_DOWNLOADING, UPDATE_STATE_UNPACKING, UPDATE_STATE_FINISHED}));
+    EXPECT_EQ(listener.stateList(), (std::vector<int>{UPDATE_STATE_DOWNLOADING, UPDATE_STATE_DOWNLOADING,
+                                                      UPDATE_STATE_UNPACKING, UPDATE_STATE_FINISHED}));
     EXPECT_EQ(readFile(storage() + "a.txt"), "seven");
     EXPECT_EQ(readFile(storage() + "maps/b.txt"), "only in seven");
 
@@ -221,8 +223,7 @@ TEST_F(AutoUpdateFlowTest, NewerPacksDownloadInOrderAndUnpackOnePerTick) {
 TEST_F(AutoUpdateFlowTest, PackListIsReloadedAfterTheLastPack) {
     temp.write("packsrc/assets/ui/new.txt", "from the updated pack");
     FolderUtil::Create(temp / "packs/1.0.7");
-    ASSERT_TRUE(runTool({PACKTOOL_PATH, "pack", temp / "packs/1.0.7/update.pak", temp / "packsrc",
-                         "assets"}));
+    ASSERT_TRUE(runTool({PACKTOOL_PATH, "pack", temp / "packs/1.0.7/update.pak", temp / "packsrc", "assets"}));
     installVersion("1.0.5");
     announce("1.0.7");
     std::string six = makePack("1.0.6", {{"ini/paklist.ini", "missing.pak\n"}});
@@ -237,7 +238,7 @@ TEST_F(AutoUpdateFlowTest, PackListIsReloadedAfterTheLastPack) {
         if (manager->GetState() == UPDATE_STATE_PACKS_WAITING) manager->UpdatePack();
         return manager->GetState() == UPDATE_STATE_UNPACKING;
     }));
-    tick();  // the second pack
+    tick();                                                     // the second pack
     EXPECT_TRUE(files->getDataFromFile("ui/new.txt").empty());  // the list is not read between packs
     tick();
     ASSERT_EQ(manager->GetState(), UPDATE_STATE_FINISHED);
@@ -266,7 +267,8 @@ TEST_F(AutoUpdateFlowTest, NewApplicationNeeded) {
         writeList(c.list);
         ASSERT_TRUE(manager->CheckUpdate());
         ASSERT_TRUE(driveToState(UPDATE_STATE_NEW_APP_NEEDED));
-        EXPECT_EQ(listener.stateList(), (std::vector<int>{UPDATE_STATE_CHECKING_VERSION, UPDATE_STATE_FETCHING_LIST, UPDATE_STATE_NEW_APP_NEEDED}));
+        EXPECT_EQ(listener.stateList(), (std::vector<int>{UPDATE_STATE_CHECKING_VERSION, UPDATE_STATE_FETCHING_LIST,
+                                                          UPDATE_STATE_NEW_APP_NEEDED}));
         EXPECT_TRUE(packRequests().empty());
     }
 }
@@ -329,7 +331,8 @@ void AutoUpdateFlowTest::runFaults(const std::vector<FaultCase>& cases) {
         driveUntil([&] {
             int state = manager->GetState();
             if (state == UPDATE_STATE_PACKS_WAITING) manager->UpdatePack();
-            return state == UPDATE_STATE_NEW_APP_NEEDED || state == UPDATE_STATE_FINISHED || state == UPDATE_STATE_REQUEST_FAILED || state == UPDATE_STATE_UNPACK_FAILED;
+            return state == UPDATE_STATE_NEW_APP_NEEDED || state == UPDATE_STATE_FINISHED ||
+                   state == UPDATE_STATE_REQUEST_FAILED || state == UPDATE_STATE_UNPACK_FAILED;
         });
         EXPECT_EQ(manager->GetState(), c.finalState);
         EXPECT_EQ(listener.stateList().back(), c.finalState);
@@ -346,26 +349,41 @@ void AutoUpdateFlowTest::runFaults(const std::vector<FaultCase>& cases) {
 
 TEST_F(AutoUpdateFlowTest, VersionCheckAndListFaults) {
     runFaults({
-        {"version check answers an error page", "_fault/error/newVer.csv", "updateVerList.csv", "", false, UPDATE_STATE_FINISHED},
-        {"version check answers nothing", "_fault/empty/newVer.csv", "updateVerList.csv", "", false, UPDATE_STATE_FINISHED},
-        {"version check stalls past its time-out", "_fault/stall/newVer.csv", "updateVerList.csv", "", false, UPDATE_STATE_FINISHED},
-        {"update list is an error page that looks valid", "newVer.csv", "_fault/error/updateVerList.csv", "", false, UPDATE_STATE_REQUEST_FAILED},
-        {"update list is empty", "newVer.csv", "_fault/empty/updateVerList.csv", "", false, UPDATE_STATE_REQUEST_FAILED},
+        {"version check answers an error page", "_fault/error/newVer.csv", "updateVerList.csv", "", false,
+         UPDATE_STATE_FINISHED},
+        {"version check answers nothing", "_fault/empty/newVer.csv", "updateVerList.csv", "", false,
+         UPDATE_STATE_FINISHED},
+        {"version check stalls past its time-out", "_fault/stall/newVer.csv", "updateVerList.csv", "", false,
+         UPDATE_STATE_FINISHED},
+        {"update list is an error page that looks valid", "newVer.csv", "_fault/error/updateVerList.csv", "", false,
+         UPDATE_STATE_REQUEST_FAILED},
+        {"update list is empty", "newVer.csv", "_fault/empty/updateVerList.csv", "", false,
+         UPDATE_STATE_REQUEST_FAILED},
     });
 }
 
 TEST_F(AutoUpdateFlowTest, PackFaults) {
     runFaults({
-        {"pack is missing", "newVer.csv", "updateVerList.csv", "missing/data-1-0-6.zip", false, UPDATE_STATE_REQUEST_FAILED},
-        {"pack is an error page", "newVer.csv", "updateVerList.csv", "_fault/error/data-1-0-6.zip", false, UPDATE_STATE_REQUEST_FAILED},
-        {"pack stalls", "newVer.csv", "updateVerList.csv", "_fault/stall/data-1-0-6.zip", false, UPDATE_STATE_REQUEST_FAILED},
-        {"pack does not match its checksum", "newVer.csv", "updateVerList.csv", "_fault/truncate/data-1-0-6.zip", true, UPDATE_STATE_REQUEST_FAILED},
-        {"pack is truncated", "newVer.csv", "updateVerList.csv", "_fault/truncate/data-1-0-6.zip", false, UPDATE_STATE_UNPACK_FAILED},
-        {"pack climbs out", "newVer.csv", "updateVerList.csv", "_fault/hostile/parent/data-1-0-6.zip", false, UPDATE_STATE_UNPACK_FAILED},
-        {"pack climbs out twice", "newVer.csv", "updateVerList.csv", "_fault/hostile/nested-parent/x.zip", false, UPDATE_STATE_UNPACK_FAILED},
-        {"pack climbs with a backslash", "newVer.csv", "updateVerList.csv", "_fault/hostile/backslash/x.zip", false, UPDATE_STATE_UNPACK_FAILED},
-        {"pack has an absolute name", "newVer.csv", "updateVerList.csv", "_fault/hostile/absolute/x.zip", false, UPDATE_STATE_UNPACK_FAILED},
-        {"pack holds a link", "newVer.csv", "updateVerList.csv", "_fault/hostile/link/x.zip", false, UPDATE_STATE_UNPACK_FAILED},
+        {"pack is missing", "newVer.csv", "updateVerList.csv", "missing/data-1-0-6.zip", false,
+         UPDATE_STATE_REQUEST_FAILED},
+        {"pack is an error page", "newVer.csv", "updateVerList.csv", "_fault/error/data-1-0-6.zip", false,
+         UPDATE_STATE_REQUEST_FAILED},
+        {"pack stalls", "newVer.csv", "updateVerList.csv", "_fault/stall/data-1-0-6.zip", false,
+         UPDATE_STATE_REQUEST_FAILED},
+        {"pack does not match its checksum", "newVer.csv", "updateVerList.csv", "_fault/truncate/data-1-0-6.zip", true,
+         UPDATE_STATE_REQUEST_FAILED},
+        {"pack is truncated", "newVer.csv", "updateVerList.csv", "_fault/truncate/data-1-0-6.zip", false,
+         UPDATE_STATE_UNPACK_FAILED},
+        {"pack climbs out", "newVer.csv", "updateVerList.csv", "_fault/hostile/parent/data-1-0-6.zip", false,
+         UPDATE_STATE_UNPACK_FAILED},
+        {"pack climbs out twice", "newVer.csv", "updateVerList.csv", "_fault/hostile/nested-parent/x.zip", false,
+         UPDATE_STATE_UNPACK_FAILED},
+        {"pack climbs with a backslash", "newVer.csv", "updateVerList.csv", "_fault/hostile/backslash/x.zip", false,
+         UPDATE_STATE_UNPACK_FAILED},
+        {"pack has an absolute name", "newVer.csv", "updateVerList.csv", "_fault/hostile/absolute/x.zip", false,
+         UPDATE_STATE_UNPACK_FAILED},
+        {"pack holds a link", "newVer.csv", "updateVerList.csv", "_fault/hostile/link/x.zip", false,
+         UPDATE_STATE_UNPACK_FAILED},
     });
 }
 

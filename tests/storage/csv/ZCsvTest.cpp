@@ -1,18 +1,16 @@
-#include "src/storage/tables/ZCsv.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
 
+#include "src/storage/tables/ZCsv.h"
 #include "tests/storage/csv/ZCsvTestUtil.h"
 
 namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
 
-TEST(ZCsv, QuotedItemsAndDefaults)
-{
+TEST(ZCsv, QuotedItemsAndDefaults) {
     std::unique_ptr<ZCsv> csv(makeCsv("1,\"a \"\"b\"\" c\",,x\n"));
     EXPECT_EQ(csv->ReadValue(0), 1);
     EXPECT_STREQ(csv->ReadItem().GetItem(), "a \"b\" c");
@@ -20,16 +18,18 @@ TEST(ZCsv, QuotedItemsAndDefaults)
     EXPECT_STREQ(csv->ReadItem().GetItem(), "x");
 }
 
-TEST(ZCsv, ItemForms)
-{
-    struct Case { const char* text; const char* item; } cases[] = {
+TEST(ZCsv, ItemForms) {
+    struct Case {
+        const char* text;
+        const char* item;
+    } cases[] = {
         {"\"line1\nline2\",next", "line1\r\nline2"},  // a break inside quotes becomes CR LF
         {"\"a\tb\rc\",next", "abc"},                  // other control bytes inside quotes are dropped
         {"\"ab\"cd,next", "abcd"},                    // text after the closing quote is kept
         {"\\#5,next", "#5"},                          // a leading backslash is stepped over
         {"\"\\#5\",next", "#5"},
         {"\"unterminated, still", "unterminated, still"},
-        {"plain\tword,next", "plain\tword"},          // outside quotes bytes are kept as they are
+        {"plain\tword,next", "plain\tword"},  // outside quotes bytes are kept as they are
         {"\xE4\xB8\xAD\xFF,next", "\xE4\xB8\xAD\xFF"},
         {"\"\",next", ""},
         {",next", ""},
@@ -43,8 +43,7 @@ TEST(ZCsv, ItemForms)
     }
 }
 
-TEST(ZCsv, ShortRowsGiveDefaultsAndStayOnTheirRow)
-{
+TEST(ZCsv, ShortRowsGiveDefaultsAndStayOnTheirRow) {
     std::unique_ptr<ZCsv> csv(makeCsv("1,2\n3,4,5\n"));
     EXPECT_EQ(csv->ReadValue(-1), 1);
     EXPECT_EQ(csv->ReadValue(-1), 2);
@@ -54,8 +53,7 @@ TEST(ZCsv, ShortRowsGiveDefaultsAndStayOnTheirRow)
     EXPECT_EQ(csv->ReadValue(-1), 3);
 }
 
-TEST(ZCsv, LineBreaksBlankLinesAndCommentRows)
-{
+TEST(ZCsv, LineBreaksBlankLinesAndCommentRows) {
     const Rows expected = {{"a", "1"}, {"b", "2"}, {"c", "3"}};
     const char* const tables[] = {
         "a,1\nb,2\nc,3\n",
@@ -70,14 +68,12 @@ TEST(ZCsv, LineBreaksBlankLinesAndCommentRows)
     }
 }
 
-TEST(ZCsv, QuotedBreakDoesNotEndTheRow)
-{
+TEST(ZCsv, QuotedBreakDoesNotEndTheRow) {
     std::unique_ptr<ZCsv> csv(makeCsv("k,\"two\nlines\",z\nnext,row\n"));
     EXPECT_EQ(readAll(*csv, 3), (Rows{{"k", "two\r\nlines", "z"}, {"next", "row", ""}}));
 }
 
-TEST(ZCsv, ReadsAtTheEndAreEmpty)
-{
+TEST(ZCsv, ReadsAtTheEndAreEmpty) {
     for (const char* table : {"", "# nothing but a comment\n", "\n\n"}) {
         std::unique_ptr<ZCsv> csv(makeCsv(table));
         EXPECT_TRUE(csv->IsEnd()) << table;
@@ -91,8 +87,7 @@ TEST(ZCsv, ReadsAtTheEndAreEmpty)
     EXPECT_TRUE(none.IsEnd());
 }
 
-TEST(ZCsv, ZeroByteEndsTheTable)
-{
+TEST(ZCsv, ZeroByteEndsTheTable) {
     std::unique_ptr<ZCsv> csv(makeCsv(std::string("a,b\0c,d\ne,f\n", 12)));
     EXPECT_STREQ(csv->ReadItem().GetItem(), "a");
     EXPECT_STREQ(csv->ReadItem().GetItem(), "b");
@@ -100,8 +95,7 @@ TEST(ZCsv, ZeroByteEndsTheTable)
     EXPECT_TRUE(csv->IsEnd());
 }
 
-TEST(ZCsv, LongItemsAreCutAndSteppedOver)
-{
+TEST(ZCsv, LongItemsAreCutAndSteppedOver) {
     const std::string longText(6000, 'q');
     for (const std::string& item : {longText, "\"" + longText + "\"", "\"" + longText + "\"" + longText}) {
         std::unique_ptr<ZCsv> csv(makeCsv(item + ",after\n"));
@@ -111,8 +105,7 @@ TEST(ZCsv, LongItemsAreCutAndSteppedOver)
     // A quoted break that no longer fits as CR LF ends the item there: 4094 bytes, then the
     // closing zero, with nothing stale in between.
     std::string breaks = "\"y";
-    for (int i = 0; i < 3000; ++i)
-        breaks += "x\n";
+    for (int i = 0; i < 3000; ++i) breaks += "x\n";
     std::unique_ptr<ZCsv> csv(makeCsv(std::string(6000, 'w') + "," + breaks + "\",after"));
     csv->ReadItem();
     const std::string item = csv->ReadItem().GetItem();
@@ -121,8 +114,7 @@ TEST(ZCsv, LongItemsAreCutAndSteppedOver)
     EXPECT_STREQ(csv->ReadItem().GetItem(), "after");
 }
 
-TEST(ZCsv, StringReadsAndUnsignedShift)
-{
+TEST(ZCsv, StringReadsAndUnsignedShift) {
     std::unique_ptr<ZCsv> csv(makeCsv("hello world,abc,,0x20,7\n"));
     char small[6];
     csv->ReadString(small, sizeof small);
@@ -139,11 +131,9 @@ TEST(ZCsv, StringReadsAndUnsignedShift)
     EXPECT_TRUE(csv->ReadLine().IsEnd());
 }
 
-TEST(ZCsv, ResetAndSeparatorAndOwnCopy)
-{
+TEST(ZCsv, ResetAndSeparatorAndOwnCopy) {
     std::vector<unsigned char> bytes;
-    for (char c : std::string("#top\nx;1;2\n"))
-        bytes.push_back(static_cast<unsigned char>(c));
+    for (char c : std::string("#top\nx;1;2\n")) bytes.push_back(static_cast<unsigned char>(c));
     ZCsv csv(bytes.data(), bytes.size(), "semi.csv", ';');
     std::fill(bytes.begin(), bytes.end(), 'z');  // the table keeps its own copy
     EXPECT_STREQ(csv.GetName(), "semi.csv");
@@ -156,8 +146,7 @@ TEST(ZCsv, ResetAndSeparatorAndOwnCopy)
     EXPECT_STREQ(csv.ReadItem().GetItem(), "x");
 }
 
-TEST(ZCsv, NameIsCutToItsBuffer)
-{
+TEST(ZCsv, NameIsCutToItsBuffer) {
     const std::string name(400, 'n');
     ZCsv csv(reinterpret_cast<const unsigned char*>("a"), 1, name.c_str());
     EXPECT_EQ(std::string(csv.GetName()), name.substr(0, ZCsv::NAME_SIZE - 1));
@@ -165,4 +154,4 @@ TEST(ZCsv, NameIsCutToItsBuffer)
     EXPECT_STREQ(unnamed.GetName(), "");
 }
 
-} // namespace
+}  // namespace

@@ -1,12 +1,12 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
 #include "engine/armature/ArmatureJsonReader.h"
 #include "src/engine_ext/BinaryArmatureReader.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/TempFolder.h"
-
-#include <gtest/gtest.h>
-
-#include <string>
 
 namespace {
 
@@ -16,8 +16,8 @@ engine::ArmatureFileContents readJson(const std::string& path) {
     const std::string text = test_support::readFile(path);
     engine::ArmatureFileContents contents;
     std::string reason;
-    EXPECT_TRUE(engine::ArmatureJsonReader::read(text.data(), text.size(), engine::ArmatureReadOptions(), contents,
-                                                 reason))
+    EXPECT_TRUE(
+        engine::ArmatureJsonReader::read(text.data(), text.size(), engine::ArmatureReadOptions(), contents, reason))
         << path << ": " << reason;
     return contents;
 }
@@ -28,16 +28,17 @@ TEST(ArmatureToolTest, BuildAndDumpKeepEveryValue) {
     const std::string built = folder / "hero.barmature";
     const std::string dumped = folder / "hero.dump.ExportJson";
     const std::string rebuilt = folder / "again.barmature";
-    test_support::ProgramRun run =
-        test_support::runProgram({ARMATURETOOL_PATH, "build", kHero, built}, test_support::ChildOutput::CaptureWithErrors);
+    test_support::ProgramRun run = test_support::runProgram({ARMATURETOOL_PATH, "build", kHero, built},
+                                                            test_support::ChildOutput::CaptureWithErrors);
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("1 armatures, 1 animations, 5 textures, 1 sheets"), std::string::npos) << run.output;
-    ASSERT_EQ(test_support::runProgram({ARMATURETOOL_PATH, "dump", built, dumped}, test_support::ChildOutput::Discard)
-                  .status,
-              0);
-    ASSERT_EQ(test_support::runProgram({ARMATURETOOL_PATH, "build", dumped, rebuilt}, test_support::ChildOutput::Discard)
-                  .status,
-              0);
+    ASSERT_EQ(
+        test_support::runProgram({ARMATURETOOL_PATH, "dump", built, dumped}, test_support::ChildOutput::Discard).status,
+        0);
+    ASSERT_EQ(
+        test_support::runProgram({ARMATURETOOL_PATH, "build", dumped, rebuilt}, test_support::ChildOutput::Discard)
+            .status,
+        0);
 
     const engine::ArmatureFileContents original = readJson(kHero);
     const std::vector<unsigned char> bytes = test_support::readFileBytes(built);
@@ -70,7 +71,8 @@ TEST(ArmatureToolTest, FailuresGiveOneLineReasons) {
     for (const Case& c : cases) {
         std::vector<std::string> argv{ARMATURETOOL_PATH};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
-        const test_support::ProgramRun run = test_support::runProgram(argv, test_support::ChildOutput::CaptureWithErrors);
+        const test_support::ProgramRun run =
+            test_support::runProgram(argv, test_support::ChildOutput::CaptureWithErrors);
         EXPECT_EQ(run.status, 1) << c.reason;
         // Progress lines may come first; the reason is the one last line.
         ASSERT_FALSE(run.output.empty());
@@ -80,7 +82,8 @@ TEST(ArmatureToolTest, FailuresGiveOneLineReasons) {
         EXPECT_NE(reason.find(c.reason), std::string::npos) << run.output;
     }
     EXPECT_EQ(test_support::runProgram({ARMATURETOOL_PATH, "--help"}, test_support::ChildOutput::Discard).status, 0);
-    EXPECT_EQ(test_support::runProgram({ARMATURETOOL_PATH, "frobnicate"}, test_support::ChildOutput::Discard).status, 2);
+    EXPECT_EQ(test_support::runProgram({ARMATURETOOL_PATH, "frobnicate"}, test_support::ChildOutput::Discard).status,
+              2);
 }
 
 }  // namespace

@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "engine/image/Image.h"
-#include "engine/image/WdpCodec.h"
-
 #include <string>
 #include <vector>
 
+#include "engine/image/Image.h"
+#include "engine/image/WdpCodec.h"
 #include "src/engine_ext/TesselSpriteInfo.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FileBytes.h"
@@ -28,8 +27,7 @@ const char* kDescription = R"({
                                                       {"x": 0, "y": 2, "duration": 3, "frame": 2}]}]
 })";
 
-TEST(SpriteToolTest, BuildDumpBuildGivesTheSameBytesAndTheReaderSeesTheModel)
-{
+TEST(SpriteToolTest, BuildDumpBuildGivesTheSameBytesAndTheReaderSeesTheModel) {
     std::vector<unsigned char> first, second;
     std::string json, reason;
     ASSERT_TRUE(BuildSprite(kDescription, first, reason)) << reason;
@@ -47,8 +45,7 @@ TEST(SpriteToolTest, BuildDumpBuildGivesTheSameBytesAndTheReaderSeesTheModel)
     EXPECT_EQ(info.FindAnimation("fly")->steps[1].frame, info.frames.at(2).get());
 }
 
-TEST(SpriteToolTest, DescriptionsAndFilesThatAreNotOneAreRefusedWithAReason)
-{
+TEST(SpriteToolTest, DescriptionsAndFilesThatAreNotOneAreRefusedWithAReason) {
     struct Case {
         const char* json;
         const char* reason;
@@ -60,7 +57,8 @@ TEST(SpriteToolTest, DescriptionsAndFilesThatAreNotOneAreRefusedWithAReason)
          "\"id\" is not a 32-bit integer"},
         {R"({"images": [{"id": 1}], "modules": [], "frames": [], "animations": []})", "missing \"file\""},
         {R"({"images": [], "modules": [{"id": 1, "image": 0, "x": 0, "y": 0, "width": 4294967296, "height": 1}],
-             "frames": [], "animations": []})", "\"width\" is not a 32-bit integer"},
+             "frames": [], "animations": []})",
+         "\"width\" is not a 32-bit integer"},
     };
     for (const Case& c : cases) {
         std::vector<unsigned char> bytes;
@@ -76,8 +74,7 @@ TEST(SpriteToolTest, DescriptionsAndFilesThatAreNotOneAreRefusedWithAReason)
     EXPECT_NE(reason.find("damaged at byte"), std::string::npos) << reason;
 }
 
-TEST(SpriteToolTest, TheCommandWritesFilesAndSaysWhyItFails)
-{
+TEST(SpriteToolTest, TheCommandWritesFilesAndSaysWhyItFails) {
     test_support::TempFolder folder("spritetool");
     const std::string desc = folder.path() + "/bat.json";
     const std::string out = folder.path() + "/bat.bsprite";
@@ -96,8 +93,7 @@ TEST(SpriteToolTest, TheCommandWritesFilesAndSaysWhyItFails)
 
 // A 6x8 frame picture: transparent but for a w x h box of `color` at (x, y), with a dark pixel in its
 // top-left corner.
-engine::Image FramePicture(int x, int y, int w, int h, const engine::Color4B& color)
-{
+engine::Image FramePicture(int x, int y, int w, int h, const engine::Color4B& color) {
     engine::Image picture(6, 8);
     for (int j = 0; j < h; ++j)
         for (int i = 0; i < w; ++i) picture.setPixel(x + i, y + j, color);
@@ -109,8 +105,7 @@ engine::Image FramePicture(int x, int y, int w, int h, const engine::Color4B& co
 // a one-step animation without a number.
 class SpriteSheetTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         frames = folder.path() + "/frames";
         const engine::Color4B red(255, 0, 0, 255), blue(0, 0, 255, 255);
         ASSERT_TRUE(folder.write("frames/notes.txt", "not a frame").size() > 0);
@@ -125,8 +120,7 @@ protected:
     std::string frames;
 };
 
-TEST_F(SpriteSheetTest, CutsFramesIntoASheetWhoseDescriptionBuilds)
-{
+TEST_F(SpriteSheetTest, CutsFramesIntoASheetWhoseDescriptionBuilds) {
     SheetOptions options;
     options.folder = frames;
     options.name = "monster/imp";
@@ -179,8 +173,7 @@ TEST_F(SpriteSheetTest, CutsFramesIntoASheetWhoseDescriptionBuilds)
     }
 }
 
-TEST_F(SpriteSheetTest, TheCommandWritesBothFilesReportsProgressAndSaysWhyItFails)
-{
+TEST_F(SpriteSheetTest, TheCommandWritesBothFilesReportsProgressAndSaysWhyItFails) {
     const std::string png = folder.path() + "/imp.png", json = folder.path() + "/imp.json";
     const test_support::ProgramRun run = test_support::runProgram(
         {SPRITETOOL_PATH, "sheet", frames, png, json, "--origin", "3,7"}, test_support::ChildOutput::CaptureWithErrors);
@@ -195,9 +188,10 @@ TEST_F(SpriteSheetTest, TheCommandWritesBothFilesReportsProgressAndSaysWhyItFail
 
     // A sheet named .wdp is written scrambled, and the description names it as the game asks for it.
     const std::string wdp = folder.path() + "/imp.wdp";
-    EXPECT_EQ(test_support::runProgram({SPRITETOOL_PATH, "sheet", frames, wdp, json}, test_support::ChildOutput::Discard)
-                  .status,
-              0);
+    EXPECT_EQ(
+        test_support::runProgram({SPRITETOOL_PATH, "sheet", frames, wdp, json}, test_support::ChildOutput::Discard)
+            .status,
+        0);
     const std::vector<unsigned char> scrambled = test_support::readFileBytes(wdp);
     EXPECT_TRUE(engine::isWdp(scrambled.data(), scrambled.size()));
     EXPECT_NE(test_support::readFile(json).find("\"file\": \"imp.png\""), std::string::npos);
@@ -215,13 +209,14 @@ TEST_F(SpriteSheetTest, TheCommandWritesBothFilesReportsProgressAndSaysWhyItFail
     for (const auto& failure : failures) {
         std::vector<std::string> args{SPRITETOOL_PATH};
         args.insert(args.end(), failure.args.begin(), failure.args.end());
-        const test_support::ProgramRun bad = test_support::runProgram(args, test_support::ChildOutput::CaptureWithErrors);
+        const test_support::ProgramRun bad =
+            test_support::runProgram(args, test_support::ChildOutput::CaptureWithErrors);
         EXPECT_EQ(bad.status, 1) << failure.reason;
         EXPECT_NE(bad.output.find(failure.reason), std::string::npos) << bad.output;
     }
     folder.write("frames/broken.png", "not a picture");
-    const test_support::ProgramRun broken =
-        test_support::runProgram({SPRITETOOL_PATH, "sheet", frames, png, json}, test_support::ChildOutput::CaptureWithErrors);
+    const test_support::ProgramRun broken = test_support::runProgram({SPRITETOOL_PATH, "sheet", frames, png, json},
+                                                                     test_support::ChildOutput::CaptureWithErrors);
     EXPECT_EQ(broken.status, 1);
     EXPECT_NE(broken.output.find("spritetool: cannot read the PNG frame"), std::string::npos) << broken.output;
 }

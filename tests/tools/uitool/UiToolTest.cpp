@@ -33,23 +33,28 @@ TEST(UiToolTest, BuildsDumpsAndRebuildsBothVariantsToTheSameBytes) {
             test_support::runProgram({UITOOL_PATH, "build", json, built}, test_support::ChildOutput::CaptureWithErrors);
         ASSERT_EQ(run.status, 0) << run.output;
         EXPECT_NE(run.output.find("uitool: built"), std::string::npos) << run.output;
-        ASSERT_EQ(test_support::runProgram({UITOOL_PATH, "dump", built, dumped}, test_support::ChildOutput::Discard).status, 0);
+        ASSERT_EQ(
+            test_support::runProgram({UITOOL_PATH, "dump", built, dumped}, test_support::ChildOutput::Discard).status,
+            0);
         EXPECT_NE(slurp(dumped).find("\"name\":\"ok\""), std::string::npos);
-        ASSERT_EQ(test_support::runProgram({UITOOL_PATH, "build", dumped, rebuilt}, test_support::ChildOutput::Discard).status, 0);
+        ASSERT_EQ(test_support::runProgram({UITOOL_PATH, "build", dumped, rebuilt}, test_support::ChildOutput::Discard)
+                      .status,
+                  0);
         EXPECT_EQ(slurp(built), slurp(rebuilt));
     }
 }
 
 TEST(UiToolTest, TheCommittedSeedsDumpToStandardOutput) {
-    test_support::ProgramRun run = test_support::runProgram({UITOOL_PATH, "dump", std::string(CORPUS_DIR) + "/newer.bui"},
-                                                            test_support::ChildOutput::Capture);
+    test_support::ProgramRun run = test_support::runProgram(
+        {UITOOL_PATH, "dump", std::string(CORPUS_DIR) + "/newer.bui"}, test_support::ChildOutput::Capture);
     ASSERT_EQ(run.status, 0);
     EXPECT_NE(run.output.find("\"classname\":\"ScrollView\""), std::string::npos) << run.output;
 }
 
 TEST(UiToolTest, HelpAndOneLineReasonsOnFailure) {
     test_support::TempFolder folder("uitool");
-    test_support::ProgramRun help = test_support::runProgram({UITOOL_PATH, "--help"}, test_support::ChildOutput::Capture);
+    test_support::ProgramRun help =
+        test_support::runProgram({UITOOL_PATH, "--help"}, test_support::ChildOutput::Capture);
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.output.find("uitool build LAYOUT.json OUT.bui"), std::string::npos);
     const std::string bad = folder.path() + "/bad.json";

@@ -1,10 +1,10 @@
 #include "tests/update/support/UpdateTools.h"
 
-#include "tests/support/ChildProcess.h"
-
 #include <curl/curl.h>
 
 #include <sstream>
+
+#include "tests/support/ChildProcess.h"
 
 namespace {
 
@@ -16,9 +16,12 @@ size_t collect(char* data, size_t size, size_t count, void* out) {
 }  // namespace
 
 UpdateServerProcess::UpdateServerProcess(const std::string& root)
-    : m_server({BRAMBLE_PYTHON, BRAMBLE_SOURCE_DIR "/servers/update/update_server.py", "--root", root, "--port", "0"}) {}
+    : m_server({BRAMBLE_PYTHON, BRAMBLE_SOURCE_DIR "/servers/update/update_server.py", "--root", root, "--port", "0"}) {
+}
 
-std::string UpdateServerProcess::baseUrl() const { return "http://127.0.0.1:" + std::to_string(port()) + "/"; }
+std::string UpdateServerProcess::baseUrl() const {
+    return "http://127.0.0.1:" + std::to_string(port()) + "/";
+}
 
 std::vector<std::string> UpdateServerProcess::requests() const {
     std::istringstream lines(httpGet(baseUrl() + "_log"));

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "tests/support/ServerProcess.h"
-
 #include <string>
 #include <vector>
+
+#include "tests/support/ServerProcess.h"
 
 // The reference update service as a child process on 127.0.0.1, serving one folder.
 class UpdateServerProcess {

@@ -16,11 +16,12 @@ bool writeZip(const std::string& path, const std::vector<ZipEntry>& entries) {
     for (const ZipEntry& entry : entries) {
         zip_fileinfo info = {};
         info.external_fa = static_cast<uLong>(entry.unixMode) << 16;
-        ok = ok && zipOpenNewFileInZip4_64(archive, entry.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
-                                           Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL,
-                                           Z_DEFAULT_STRATEGY, nullptr, 0, entry.unixMode ? kMadeOnUnix : 20, 0,
-                                           0) == ZIP_OK;
-        ok = ok && zipWriteInFileInZip(archive, entry.bytes.data(), static_cast<unsigned>(entry.bytes.size())) == ZIP_OK;
+        ok = ok &&
+             zipOpenNewFileInZip4_64(archive, entry.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                     Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr,
+                                     0, entry.unixMode ? kMadeOnUnix : 20, 0, 0) == ZIP_OK;
+        ok =
+            ok && zipWriteInFileInZip(archive, entry.bytes.data(), static_cast<unsigned>(entry.bytes.size())) == ZIP_OK;
         ok = ok && zipCloseFileInZip(archive) == ZIP_OK;
     }
     return zipClose(archive, nullptr) == ZIP_OK && ok;
