@@ -12,9 +12,10 @@ namespace engine {
 
 namespace {
 
+// Never destroyed by static destruction: a runtime held by a static object stops after it.
 std::unique_ptr<AudioEngine>& instanceSlot() {
-    static std::unique_ptr<AudioEngine> instance;
-    return instance;
+    static auto* instance = new std::unique_ptr<AudioEngine>();
+    return *instance;
 }
 
 int mixerVolume(float volume) {

@@ -10,7 +10,11 @@ namespace engine {
 
 namespace {
 
-std::unique_ptr<KeyValueStore> g_store;
+// Never destroyed by static destruction: a runtime held by a static object stops after it.
+std::unique_ptr<KeyValueStore>& instance() {
+    static auto* store = new std::unique_ptr<KeyValueStore>();
+    return *store;
+}
 
 // Values are stored as bytes with their kind: text and binary as they are, numbers and booleans as
 // their decimal text (exact for integers, 17 significant digits for reals), so the file reads the same
@@ -28,12 +32,12 @@ std::string numberText(double value) {
 }  // namespace
 
 KeyValueStore* KeyValueStore::getInstance() {
-    if (!g_store) g_store = std::make_unique<KeyValueStore>();
-    return g_store.get();
+    if (!instance()) instance() = std::make_unique<KeyValueStore>();
+    return instance().get();
 }
 
 void KeyValueStore::destroyInstance() {
-    g_store.reset();
+    instance().reset();
 }
 
 KeyValueStore::~KeyValueStore() {

@@ -5,9 +5,10 @@
 namespace engine::ui {
 
 namespace {
+// Never destroyed by static destruction: a runtime held by a static object stops after it.
 std::unique_ptr<UIActionManager>& instance() {
-    static std::unique_ptr<UIActionManager> manager;
-    return manager;
+    static auto* manager = new std::unique_ptr<UIActionManager>();
+    return *manager;
 }
 }  // namespace
 

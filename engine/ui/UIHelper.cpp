@@ -8,9 +8,10 @@ namespace engine::ui {
 
 namespace {
 
+// Never destroyed by static destruction: a runtime held by a static object stops after it.
 std::unique_ptr<UIHelper>& instance() {
-    static std::unique_ptr<UIHelper> helper;
-    return helper;
+    static auto* helper = new std::unique_ptr<UIHelper>();
+    return *helper;
 }
 
 template <typename Match>
