@@ -46,7 +46,9 @@ const rapidjson::Value* UILayoutJsonCoder::member(const char* key) const {
 
 int UILayoutJsonCoder::Int(const char* key) {
     const double value = number(member(key), key);
-    const int clamped = std::isfinite(value) && std::fabs(value) < 2147483647.0 ? static_cast<int>(value) : 0;
+    // Every int, INT_MIN included, comes back as it was dumped; what no int holds is written as 0.
+    const int clamped =
+        std::isfinite(value) && value >= -2147483648.0 && value <= 2147483647.0 ? static_cast<int>(value) : 0;
     writer_.WriteInt(clamped);
     return clamped;
 }
