@@ -52,7 +52,8 @@ function(bramble_bench name)
 endfunction()
 
 # bramble_fuzzer(NAME SOURCES ... [DEPS ...] [CORPUS dir] [RUNS n]): a libFuzzer target that
-# CTest runs over its seed corpus and then for a bounded number of generated inputs.
+# CTest runs over its seed corpus and then for a bounded number of generated inputs, from a fixed random
+# seed so that a clean run repeats (longer runs with other seeds are for people hunting faults).
 function(bramble_fuzzer name)
   cmake_parse_arguments(ARG "" "CORPUS;RUNS" "SOURCES;DEPS" ${ARGN})
   if(NOT ARG_RUNS)
@@ -69,7 +70,7 @@ function(bramble_fuzzer name)
     set(seeds ${ARG_CORPUS})
   endif()
   add_test(NAME fuzz.${name}
-           COMMAND ${name} -runs=${ARG_RUNS} -max_len=65536 -timeout=20 -rss_limit_mb=2048 ${work} ${seeds})
+           COMMAND ${name} -seed=1 -runs=${ARG_RUNS} -max_len=65536 -timeout=20 -rss_limit_mb=2048 ${work} ${seeds})
   set_tests_properties(fuzz.${name} PROPERTIES TIMEOUT 600 LABELS fuzz)
 endfunction()
 

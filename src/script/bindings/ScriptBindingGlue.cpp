@@ -39,6 +39,12 @@ int bramble_tolua_toint(lua_State* L, int lo, lua_Number def) {
     return cutToRange<int>(tolua_tonumber(L, lo, def));
 }
 
+void* bramble_tolua_toobject(lua_State* L, int lo) {
+    void* object = tolua_tousertype(L, lo, 0);
+    if (object == nullptr) luaL_error(L, "invalid object in argument #%d", lo);
+    return object;
+}
+
 unsigned int bramble_tolua_touint(lua_State* L, int lo, lua_Number def) {
     return cutToRange<unsigned int>(tolua_tonumber(L, lo, def));
 }

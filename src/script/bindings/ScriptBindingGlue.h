@@ -24,6 +24,9 @@ int bramble_tolua_ref_function(lua_State* L, int lo, int def);
 int bramble_tolua_toint(lua_State* L, int lo, lua_Number def);
 unsigned int bramble_tolua_touint(lua_State* L, int lo, lua_Number def);
 unsigned short bramble_tolua_touint16(lua_State* L, int lo, lua_Number def);
+// The object an argument names, for parameters taken by reference: one the script has deleted (or
+// only borrowed, past its handler) raises a script error instead of reaching the method as null.
+void* bramble_tolua_toobject(lua_State* L, int lo);
 
 // The script type name of each class the scripts can own.
 template <typename T>

@@ -55,6 +55,8 @@ assert(owned:GetOpcode() == 5)
 owned:delete()
 raises("invalid 'self' in function 'GetOpcode'", function() return owned:GetOpcode() end)
 raises("invalid 'self' in function 'delete'", function() owned:delete() end)
+-- A deleted packet handed to another one as an argument is refused, not read.
+raises("invalid object in argument #2", function() WorldPacket():AppendPacket(owned) end)
 local collected = WorldPacket()
 assert(collected:GetOpcode() == 0)
 local copy = WorldPacket:new_local(WorldPacket:new_local(9, 8))
