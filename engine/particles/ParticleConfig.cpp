@@ -1,10 +1,9 @@
 #include "engine/particles/ParticleConfig.h"
 
-#include <zlib.h>
-
 #include <cmath>
 
 #include "engine/base/Base64.h"
+#include "engine/base/Inflate.h"
 
 namespace engine {
 
@@ -63,32 +62,6 @@ private:
     std::string error_;
 };
 
-// Inflates a gzip or zlib stream (auto-detected), growing the output only with what really comes out and
-// never past `limit`. False when the stream is damaged, truncated or too large.
-bool inflateBounded(const std::vector<unsigned char>& in, size_t limit, std::vector<unsigned char>& out) {
-    z_stream stream{};
-    if (inflateInit2(&stream, 15 + 32) != Z_OK) return false;
-    stream.next_in = const_cast<Bytef*>(in.data());
-    stream.avail_in = static_cast<uInt>(in.size());
-    unsigned char chunk[16384];
-    int rc = Z_OK;
-    while (rc == Z_OK) {
-        stream.next_out = chunk;
-        stream.avail_out = sizeof(chunk);
-        rc = inflate(&stream, Z_NO_FLUSH);
-        if (rc != Z_OK && rc != Z_STREAM_END) break;
-        const size_t produced = sizeof(chunk) - stream.avail_out;
-        if (out.size() + produced > limit) {
-            rc = Z_DATA_ERROR;
-            break;
-        }
-        out.insert(out.end(), chunk, chunk + produced);
-        if (rc == Z_OK && produced == 0 && stream.avail_in == 0) rc = Z_BUF_ERROR;  // truncated stream
-    }
-    inflateEnd(&stream);
-    return rc == Z_STREAM_END;
-}
-
 // The embedded picture: Base64 (white space allowed between groups), then gzip/zlib when it starts like
 // one, else the bytes as they are.
 bool decodeEmbeddedImage(const std::string& text, std::vector<unsigned char>& out, std::string& error) {
@@ -116,7 +89,7 @@ bool decodeEmbeddedImage(const std::string& text, std::vector<unsigned char>& ou
         return true;
     }
     std::vector<unsigned char> inflated;
-    if (!inflateBounded(raw, ParticleConfig::kMaxEmbeddedImageBytes, inflated) || inflated.empty()) {
+    if (!inflateBounded(raw, 15 + 32, ParticleConfig::kMaxEmbeddedImageBytes, inflated) || inflated.empty()) {
         error = "\"textureImageData\" does not inflate";
         return false;
     }
