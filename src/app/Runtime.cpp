@@ -87,8 +87,7 @@ const std::vector<Runtime::Service>& Runtime::Order() {
         EngineSingleton<engine::LuaEngine>("script engine"),
         Owned(&RuntimeServices::luaPack, "script pack"),
         EngineSingleton<engine::KeyValueStore>("key-value store"),
-        // The library's hue-aware variants take the engine caches' places; the frame cache reads the
-        // 32-bit texture list when it is made, so after the file layer.
+        // The library's hue-aware variants take the engine caches' places.
         {"texture cache", [](Runtime&) { engine::TextureCache::setInstance(std::make_unique<HueTextureCache>()); },
          [](Runtime&) { engine::TextureCache::destroyInstance(); }},
         {"sprite frame cache",

@@ -35,13 +35,17 @@ HueSpriteFrameCache* HueSpriteFrameCache::getInstance() {
     return installed;
 }
 
-HueSpriteFrameCache::HueSpriteFrameCache() {
-    ReadTex32List(m_tex32);
-}
+HueSpriteFrameCache::HueSpriteFrameCache() = default;
 
 HueSpriteFrameCache::~HueSpriteFrameCache() = default;
 
 bool HueSpriteFrameCache::IsTex32FileName(const char* name) const {
+    // Read on first use, not when the cache is made: the runtime makes it at start-up, before the
+    // packs and search paths that hold the table are in place.
+    if (!m_tex32Read) {
+        ReadTex32List(m_tex32);
+        m_tex32Read = true;
+    }
     return name && m_tex32.count(name) != 0;
 }
 

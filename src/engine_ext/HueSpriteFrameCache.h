@@ -28,7 +28,7 @@ class Texture2D;
 //     flight, pausing two ticks after a load was started (three on low-memory phones).
 // A texture that fails to load drops the sheets waiting for it, with a log line.
 //
-// The 32-bit list is "res/texture32bit.csv" (first cell of each row), read when the cache is made.
+// The 32-bit list is "res/texture32bit.csv" (first cell of each row), read once, when first asked.
 // Installed as the engine's instance by the runtime (getInstance installs one otherwise). Main thread only.
 class HueSpriteFrameCache : public engine::SpriteFrameCache {
 public:
@@ -71,7 +71,8 @@ private:
     // Adds a sheet's frames from its loaded texture: the hue loader for h not 0, the engine's for h = 0.
     void addLoadedSheet(const std::string& sheet, engine::Texture2D* texture, int hue, int saturation, int lightness);
 
-    std::set<std::string> m_tex32;                           // the 32-bit list
+    mutable std::set<std::string> m_tex32;                   // the 32-bit list
+    mutable bool m_tex32Read = false;                        // whether the list has been read
     std::map<std::string, std::vector<LazyTexInfo>> m_lazy;  // texture key -> sheets waiting for it
     std::deque<WaitLoadSpriteFrameInfo> m_waitList;          // in request order
     int m_pauseTicks = 0;                                    // ticks left to wait after a load started
